@@ -1,0 +1,52 @@
+// Message boxes, input boxes, the mouse pointer and the shell's "Open" go through this one
+// service, so that tests can replace it with a scripted one that records and answers.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// Message box styles and answers, with the platform's values.
+enum MsgStyle : int {
+    kOkOnly = 0,
+    kYesNo = 4,
+    kCritical = 16,
+    kQuestion = 32,
+    kExclamation = 48,
+    kInformation = 64,
+    kDefaultButton2 = 256,
+};
+enum MsgAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+
+// Mouse pointer values.
+enum MousePointer : int { kPointerDefault = 0, kPointerHourglass = 11 };
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+    // An empty title shows the application title, as the platform's box does.
+    virtual int msgBox(const QString& text, int style, const QString& title) = 0;
+    // The entered text, or nothing when the user cancels.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) = 0;
+    virtual void setMousePointer(int pointer) = 0;
+    // Opens a file, folder or address with the system's associated application.
+    virtual bool openWithShell(const QString& target) = 0;
+};
+
+// The service in use; the Qt one unless a test installed another.
+UiService& ui();
+// Installs a service (not owned); nullptr goes back to the Qt one.
+void setUi(UiService* service);
+
+// Sets the mouse pointer and puts it back when the scope ends, also when an error passes.
+class WaitCursor {
+public:
+    WaitCursor() { ui().setMousePointer(kPointerHourglass); }
+    ~WaitCursor() { ui().setMousePointer(kPointerDefault); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace platform

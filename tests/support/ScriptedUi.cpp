@@ -1,0 +1,47 @@
+#include "support/ScriptedUi.h"
+
+namespace support {
+
+ScriptedUi::ScriptedUi() { platform::setUi(this); }
+ScriptedUi::~ScriptedUi() { platform::setUi(nullptr); }
+
+int ScriptedUi::msgBox(const QString& text, int style, const QString& title) {
+    boxes.push_back({text, style, title});
+    if (onBox)
+        onBox(boxes.back());
+    if (!boxAnswers_.empty()) {
+        const int a = boxAnswers_.front();
+        boxAnswers_.pop_front();
+        return a;
+    }
+    return (style & 0x7) == platform::kYesNo ? platform::kAnswerYes : platform::kAnswerOk;
+}
+
+std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) {
+    inputs.push_back({prompt, title, defaultText});
+    if (inputAnswers_.empty())
+        return std::nullopt;
+    auto a = inputAnswers_.front();
+    inputAnswers_.pop_front();
+    return a;
+}
+
+void ScriptedUi::setMousePointer(int pointer) {
+    pointers.push_back(pointer);
+    mousePointer = pointer;
+}
+
+bool ScriptedUi::openWithShell(const QString& target) {
+    opened.append(target);
+    return true;
+}
+
+QStringList ScriptedUi::boxTexts() const {
+    QStringList l;
+    for (const auto& b : boxes)
+        l.append(b.text);
+    return l;
+}
+
+}  // namespace support
