@@ -1,0 +1,345 @@
+"""End-to-end harness: the real Veltorin executable under Xvfb against real servers.
+
+A scenario script does
+
+    from harness import Harness
+    with Harness("my_scenario") as h:
+        prog = h.launch()
+        login = h.wait_window("^로그인$", pid=prog.pid)
+        h.type_text(login, "demo1234"); h.key(login, "Return")
+        main = h.wait_window("^Veltorin v", pid=prog.pid)
+        h.screenshot("main", main)
+        rows = h.db_rows("SELECT ...")
+
+CTest passes the build facts in the environment (see tests/e2e/CMakeLists.txt). The harness
+starts Xvfb on a free display, loads the sample data into the test MariaDB (the CTest fixture's
+server), registers this computer's MAC address for the demo staff member, starts the demo HTTP
+services (address service and update folder, scripts/lib/demo-http.py) on the built-in address,
+and prepares a temporary program folder with the executable and a private home (settings,
+instance lock). Screenshots and logs go to build/e2e-output/<scenario>/.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+DEMO_USER = "kimjh"
+DEMO_PASSWORD = "demo1234"
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def env(name, default=None):
+    value = os.environ.get(name, default)
+    if value is None:
+        raise E2EFailure("missing environment variable %s (run the scenario through ctest)" % name)
+    return value
+
+
+def my_mac_address(source_dir):
+    """The address the program reports for this computer (see scripts/lib/demo-http.py)."""
+    return subprocess.run(["/usr/bin/python3", os.path.join(source_dir, "scripts/lib/demo-http.py"),
+                           "--print-mac"], check=True, capture_output=True, text=True).stdout.strip()
+
+
+class Program:
+    """One run of the executable."""
+
+    def __init__(self, popen, log_path):
+        self.popen = popen
+        self.pid = popen.pid
+        self.log_path = log_path
+
+    def wait(self, timeout=30):
+        return self.popen.wait(timeout=timeout)
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def stop(self):
+        if self.running():
+            self.popen.terminate()
+            try:
+                self.popen.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.popen.kill()
+                self.popen.wait()
+
+
+class Harness:
+    def __init__(self, name, register_mac=True, sample_data=True):
+        self.name = name
+        self.register_mac = register_mac
+        self.sample_data = sample_data
+        self.source_dir = env("VELTORIN_SOURCE_DIR")
+        self.binary = env("VELTORIN_BIN")
+        self.license_host = env("VELTORIN_LICENSE_HOST")
+        self.inhouse_host = env("VELTORIN_INHOUSE_HOST")
+        self.update_host = env("VELTORIN_UPDATE_HOST")
+        self.address_service_host = env("VELTORIN_ADDRESS_SERVICE_HOST")
+        self.root_password = env("VELTORIN_TEST_ROOT_PASSWORD")
+        self.output = os.path.join(env("VELTORIN_E2E_OUTPUT"), name)
+        self.xvfb = None
+        self.http = None
+        self.programs = []
+        self.display = None
+        self.mac = ""
+
+    # --- lifecycle -------------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            try:
+                self.screenshot("failure")
+            except Exception:
+                pass
+        self.stop()
+        return False
+
+    def start(self):
+        shutil.rmtree(self.output, ignore_errors=True)
+        os.makedirs(self.output)
+        self.work = tempfile.mkdtemp(prefix="veltorin-e2e-")
+        self.home = os.path.join(self.work, "home")
+        self.program_folder = os.path.join(self.work, "program")
+        for d in (self.home, self.program_folder, os.path.join(self.home, "config"),
+                  os.path.join(self.home, "runtime")):
+            os.makedirs(d, exist_ok=True)
+        os.chmod(os.path.join(self.home, "runtime"), 0o700)
+        shutil.copy2(self.binary, self.program_folder)
+        self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
+        self._start_xvfb()
+        self._seed_database()
+        self._start_http()
+
+    def stop(self):
+        for p in self.programs:
+            p.stop()
+        self.programs = []
+        if self.http and self.http.poll() is None:
+            self.http.terminate()
+            self.http.wait(timeout=10)
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=10)
+        if getattr(self, "work", None):
+            # Keep the program folder's files with the output for a look after a failure.
+            shutil.copytree(self.program_folder, os.path.join(self.output, "program"),
+                            dirs_exist_ok=True, ignore=shutil.ignore_patterns(os.path.basename(self.binary)))
+            shutil.rmtree(self.work, ignore_errors=True)
+            self.work = None
+
+    def _start_xvfb(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.output, "xvfb.log"), "w"))
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise E2EFailure("Xvfb did not start")
+        self.display = ":" + number
+
+    def _start_http(self):
+        self.http_log = os.path.join(self.output, "http-requests.log")
+        ready = os.path.join(self.work, "http-ready")
+        binds = [self._host_port(self.update_host), self._host_port(self.address_service_host)]
+        cmd = ["/usr/bin/python3", os.path.join(self.source_dir, "scripts/lib/demo-http.py"),
+               "--update-host", self.update_host, "--inhouse-host", self.inhouse_host,
+               "--log", self.http_log, "--ready", ready]
+        for b in binds:
+            cmd += ["--bind", b]
+        self.http = subprocess.Popen(cmd, stderr=open(os.path.join(self.output, "http.err"), "w"))
+        self._wait_for(lambda: os.path.exists(ready) or self.http.poll() is not None, 10, "HTTP services")
+        if self.http.poll() is not None:
+            raise E2EFailure("demo HTTP services ended: " + open(os.path.join(self.output, "http.err")).read())
+
+    @staticmethod
+    def _host_port(host):
+        return host if ":" in host else host + ":80"
+
+    def _seed_database(self):
+        if self.sample_data:
+            with open(os.path.join(self.source_dir, "scripts/sql/sample-data.sql"), "rb") as f:
+                self._mariadb([], stdin=f.read())
+        if self.register_mac:
+            self.mac = my_mac_address(self.source_dir)
+            self.db_exec("DELETE FROM qv_inhouse.user_mac WHERE mac_addr = '%s'" % self.mac)
+            self.db_exec("INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) VALUES ('%s', '%s', 0)"
+                         % (DEMO_USER, self.mac))
+
+    # --- the program -----------------------------------------------------------------------
+    def program_env(self):
+        e = dict(os.environ)
+        e.update({
+            "DISPLAY": self.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "QT_ACCESSIBILITY": "0",
+        })
+        for k in ("ASAN_OPTIONS",):
+            e.setdefault(k, "detect_leaks=0")
+        return e
+
+    def launch(self):
+        n = len(self.programs) + 1
+        log_path = os.path.join(self.output, "program-%d.log" % n)
+        p = subprocess.Popen([self.exe], cwd=self.program_folder, env=self.program_env(),
+                             stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
+        prog = Program(p, log_path)
+        self.programs.append(prog)
+        return prog
+
+    def program_file(self, relative):
+        return os.path.join(self.program_folder, relative)
+
+    # --- X: windows, keys, mouse, screenshots, clipboard -----------------------------------
+    def x(self, *args, check=True):
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.program_env(),
+                           capture_output=True, text=True)
+        if check and r.returncode != 0:
+            raise E2EFailure("xdotool %s failed: %s" % (" ".join(map(str, args)), r.stderr.strip()))
+        return r.stdout.strip()
+
+    def windows(self, title_regex, pid=None):
+        args = ["search", "--onlyvisible", "--name", title_regex]
+        if pid is not None:
+            args = ["search", "--onlyvisible", "--pid", pid, "--name", title_regex]
+        out = self.x(*args, check=False)
+        return [w for w in out.split() if w]
+
+    def wait_window(self, title_regex, pid=None, timeout=30, program=None):
+        """The first visible window whose title matches; fails after the timeout or when the
+        program (if given) ends first."""
+        found = []
+
+        def look():
+            if program is not None and not program.running():
+                raise E2EFailure("program ended (exit %s) while waiting for window %r; log:\n%s"
+                                 % (program.popen.returncode, title_regex, open(program.log_path).read()))
+            found[:] = self.windows(title_regex, pid)
+            return bool(found)
+
+        self._wait_for(look, timeout, "window %r" % title_regex)
+        return found[0]
+
+    def window_title(self, window):
+        return self.x("getwindowname", window)
+
+    def focus(self, window):
+        self.x("windowraise", window, check=False)
+        self.x("windowfocus", "--sync", window, check=False)
+        time.sleep(0.2)
+
+    def type_text(self, window, text, delay_ms=30):
+        self.focus(window)
+        self.x("type", "--delay", delay_ms, "--", text)
+
+    def key(self, window, *keys):
+        self.focus(window)
+        self.x("key", "--delay", 50, *keys)
+
+    def geometry(self, window):
+        out = self.x("getwindowgeometry", "--shell", window)
+        g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def click(self, window, x, y, button=1, double=False):
+        """Clicks at (x, y) inside the window."""
+        self.focus(window)
+        self.x("mousemove", "--window", window, x, y)
+        self.x("click", "--repeat", 2 if double else 1, "--delay", 80, button)
+
+    def screenshot(self, name, window=None):
+        path = os.path.join(self.output, name + ".png")
+        target = window if window is not None else "root"
+        subprocess.run(["import", "-display", self.display, "-window", str(target), path],
+                       check=True, capture_output=True)
+        return path
+
+    def clipboard(self):
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.program_env(),
+                           capture_output=True, timeout=10)
+        return r.stdout.decode("utf-8", "replace")
+
+    def message_text(self, window):
+        """The text of a message box, copied with Ctrl+C as the box offers it."""
+        self.key(window, "ctrl+c")
+        text = ""
+        for _ in range(20):
+            text = self.clipboard()
+            if text:
+                break
+            time.sleep(0.2)
+        return text
+
+    # --- database and services --------------------------------------------------------------
+    def _mariadb(self, args, stdin=None):
+        cmd = ["mariadb", "--no-defaults", "-h", self.license_host, "-P", "3306", "-uroot",
+               "-p" + self.root_password, "--default-character-set=utf8mb4"] + args
+        r = subprocess.run(cmd, input=stdin, capture_output=True)
+        if r.returncode != 0:
+            raise E2EFailure("mariadb failed: " + r.stderr.decode("utf-8", "replace"))
+        return r.stdout.decode("utf-8")
+
+    def db_exec(self, sql):
+        self._mariadb(["-e", sql])
+
+    def db_rows(self, sql):
+        """Rows of a SELECT as lists of texts (NULL as "NULL")."""
+        out = self._mariadb(["-N", "-B", "-e", sql])
+        return [line.split("\t") for line in out.splitlines()]
+
+    def http_requests(self):
+        if not os.path.exists(self.http_log):
+            return []
+        with open(self.http_log, encoding="utf-8") as f:
+            return [line.rstrip("\n") for line in f]
+
+    # --- helpers ----------------------------------------------------------------------------
+    @staticmethod
+    def _wait_for(condition, timeout, what):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if condition():
+                return
+            time.sleep(0.2)
+        raise E2EFailure("timed out after %ss waiting for %s" % (timeout, what))
+
+    def wait_for(self, condition, timeout=30, what="condition"):
+        self._wait_for(condition, timeout, what)
+
+    def log(self, text):
+        print("[%s] %s" % (self.name, text), flush=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise E2EFailure(message)
+
+
+def run(scenario):
+    """Runs a scenario function and turns its failure into a non-zero exit for CTest."""
+    try:
+        scenario()
+    except E2EFailure as e:
+        print("FAILED: %s" % e, file=sys.stderr, flush=True)
+        sys.exit(1)
