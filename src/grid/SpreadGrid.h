@@ -1,0 +1,204 @@
+// The program's grid control: a table of text cells with typed formats (number, percent, check
+// box, static text), same-row formulas, locking, hidden rows and columns, search and .XLS export.
+// Property and method names follow the grid control the screens were designed on, so callers
+// read as property assignments: setCol(-1); setRow(-1); setLock(true); ...
+//
+// Coordinates count from 1; row 0 is the column-header row and column 0 the row-header column.
+// -1 for Col or Row addresses the whole column or row (or everything) in the next property
+// setting. Column-header rows can also be addressed as -1000 (first), -999 (second), ...
+#pragma once
+
+#include <QString>
+#include <QTableView>
+#include <memory>
+
+namespace grid {
+
+class SpreadModel;
+
+// Cell types, with the control's numbers.
+enum CellType : int {
+    kCellTypeEdit = 1,        // default: text shown as stored
+    kCellTypeStaticText = 5,  // text shown as stored, never a formula result
+    kCellTypeCheckBox = 10,   // "1" ticked, "0" or empty not
+    kCellTypeNumber = 13,     // decimal places, thousands separator, range, negative red
+    kCellTypePercent = 14,    // value 0.25 shows 25%
+};
+
+// Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign).
+enum HAlign : int { kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
+enum VAlign : int { kVAlignTop = 0, kVAlignBottom = 1, kVAlignCenter = 2 };
+
+// Reference styles of formulas (SetRefStyle).
+enum RefStyle : int { kRefStyleDefault = 0, kRefStyleA1 = 1, kRefStyleR1C1 = 2 };
+
+// Search flags (SearchRow, SearchCol): whole-cell or partial match, letter case ignored.
+enum SearchFlags : int { kSearchWholeCell = 0, kSearchPartial = 2 };
+
+// The first column-header row as a row number (-1000), the second is -999, ...
+inline constexpr int kFirstHeaderRow = -1000;
+
+class SpreadGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget* parent = nullptr);
+    ~SpreadGrid() override;
+
+    // --- The current block for property settings (-1 = all) ---
+    void setCol(int col);
+    void setRow(int row);
+    int col() const;
+    int row() const;
+
+    // --- Size and shape ---
+    void setMaxRows(int rows);
+    int maxRows() const;
+    void setMaxCols(int cols);
+    int maxCols() const;
+    // The last row holding any text (0 when the grid is empty).
+    int dataRowCnt() const;
+    void setColHeaderRows(int rows);
+    int colHeaderRows() const;
+    void setRowHeadersShow(bool show);
+    bool rowHeadersShow() const;
+    void setColHeadersShow(bool show);
+    bool colHeadersShow() const;
+    // Insert empty rows before `row`; MaxRows stays, so rows pushed past the end are dropped.
+    void insertRows(int row, int count);
+    // Remove rows; the rows below move up and empty rows fill the end; MaxRows stays.
+    void deleteRows(int row, int count);
+    void addCellSpan(int col, int row, int cols, int rows);
+
+    // Widths in the control's unit (about one average character of the grid's font).
+    void setColWidth(int col, double width);
+    double colWidth(int col) const;
+    // Heights in points; row -1 = every data row, row 0 = the column-header row.
+    void setRowHeight(int row, double height);
+    double rowHeight(int row) const;
+
+    // Hidden state of the current Col (ColHidden) or Row (RowHidden).
+    void setColHidden(bool hidden);
+    bool colHidden() const;
+    bool colHidden(int col) const;
+    void setRowHidden(bool hidden);
+    bool rowHidden() const;
+    bool rowHidden(int row) const;
+
+    // --- Cell access ---
+    void setText(int col, int row, const QString& text);
+    // The cell's value as text (a formula's result); false for a cell outside the grid.
+    bool getText(int col, int row, QString& value) const;
+    // The text the cell shows (number formats applied; empty for check boxes).
+    QString displayText(int col, int row) const;
+
+    // --- Cell format of the current Col/Row block ---
+    void setCellType(int type);
+    int cellType() const;
+    void setTypeNumberDecPlaces(int places);
+    void setTypeNumberShowSep(bool show);
+    void setTypeNumberMax(double max);
+    void setTypeNumberMin(double min);
+    void setTypeHAlign(int align);
+    void setTypeVAlign(int align);
+    void setTypeNegRed(bool red);
+    void setFontBold(bool bold);
+    bool fontBold() const;
+    void setFontSize(double points);
+    double fontSize() const;
+    void setLock(bool lock);
+    bool lock() const;
+    // Formula of the current block, in the current reference style (R1C1: "RC16/RC15").
+    // An invalid formula raises error 380. An empty text removes the formula.
+    void setFormula(const QString& formula);
+    void setProtect(bool protect);
+    bool protect() const;
+    // True when the user can't change the cell (Lock and Protect both on).
+    bool cellLocked(int col, int row) const;
+
+    // --- Look and behaviour ---
+    void setReDraw(bool redraw);
+    bool reDraw() const;
+    void setRefStyle(int style);
+    int getRefStyle() const;
+    void setOddEvenRowColor(unsigned oddBack, unsigned oddFore, unsigned evenBack, unsigned evenFore);
+    unsigned rowBackColor(int row) const;  // colour value shown behind a data row
+    unsigned rowForeColor(int row) const;
+    void setSelBackColor(unsigned color);
+    unsigned selBackColor() const;
+    void setActionKey(int action, bool shift, bool ctrl, int keyCode);
+    void setPrintColHeaders(bool print);
+    bool printColHeaders() const;
+    void setPrintRowHeaders(bool print);
+    bool printRowHeaders() const;
+    void setAppearanceStyle(int v);
+    int appearanceStyle() const;
+    // 3 = single selection of one row at a time.
+    void setOperationMode(int v);
+    int operationMode() const;
+    void setCursorType(int v);
+    int cursorType() const;
+    void setCursorStyle(int v);
+    int cursorStyle() const;
+    // 0 = no block selection.
+    void setSelectBlockOptions(int v);
+    int selectBlockOptions() const;
+    void setNoBeep(bool v);
+    bool noBeep() const;
+    void setUserColAction(int v);
+    int userColAction() const;
+    void setDAutoCellTypes(bool v);
+    bool dAutoCellTypes() const;
+    void setBackColorStyle(int v);
+    int backColorStyle() const;
+    // Non-zero: a cell's full text shows as a tip when the pointer rests on it.
+    void setTextTip(int v);
+    int textTip() const;
+
+    // --- Active cell and scrolling ---
+    void setActiveCell(int col, int row);
+    int activeCol() const;
+    int activeRow() const;
+    void setTopRow(int row);
+    int topRow() const;
+
+    // --- Search: the first match after the start column/row up to the end one, or -1 ---
+    int searchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
+    int searchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
+
+    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success.
+    bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile);
+
+    SpreadModel* spreadModel() const { return model_.get(); }
+
+signals:
+    void Click(int col, int row);
+    void DblClick(int col, int row);
+    // After the user resized columns col1..col2.
+    void ColWidthChange(int col1, int col2);
+    // Platform key code (F = 70, F5 = 116) and Shift state (1 Shift, 2 Ctrl, 4 Alt).
+    void KeyDown(int keyCode, int shift);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    struct Private;
+    std::unique_ptr<SpreadModel> model_;
+    std::unique_ptr<Private> d_;
+
+    void applyColumnToView(int col);
+    void applyRowToView(int row);
+    void applyAllToView();
+    void onSectionResized(int section, int oldSize, int newSize);
+    void flushWidthChange();
+    int widthToPixels(double width) const;
+    double pixelsToWidth(int pixels) const;
+};
+
+// Maps a Qt key event to the platform's key code and Shift state (0 when the key has no code).
+int PlatformKeyCode(int qtKey);
+int PlatformShiftState(Qt::KeyboardModifiers modifiers);
+
+}  // namespace grid
