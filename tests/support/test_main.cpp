@@ -5,6 +5,7 @@
 #include "platform/AppInfo.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", home.path("config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path("runtime").toUtf8());
     QDir().mkpath(home.path("runtime"));
+    QFile::setPermissions(home.path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     platform::AppInfo::setProgramFolder(home.path("program"));
