@@ -1,0 +1,214 @@
+#include "support/HttpTestServer.h"
+
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace support {
+
+namespace {
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+bool sendAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QString pathOf(const QByteArray& target) {
+    QByteArray path = target;
+    const qsizetype q = path.indexOf('?');
+    if (q >= 0)
+        path.truncate(q);
+    return QUrl::fromPercentEncoding(path);
+}
+
+}  // namespace
+
+QByteArray HttpTestServer::Request::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+HttpTestServer::HttpTestServer() {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0)
+        throw std::runtime_error("HttpTestServer: socket failed");
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 16) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(listenFd_);
+        throw std::runtime_error("HttpTestServer: bind/listen failed");
+    }
+    port_ = ntohs(addr.sin_port);
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+HttpTestServer::~HttpTestServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    acceptThread_.join();
+    // No new connection threads appear once the accept loop has ended.
+    for (auto& t : connections_)
+        t.join();
+    ::close(listenFd_);
+}
+
+QString HttpTestServer::hostPort() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+QString HttpTestServer::url(const QString& path) const {
+    return QStringLiteral("http://") + hostPort() + path;
+}
+
+void HttpTestServer::serve(const QString& path, Reply reply) {
+    std::lock_guard lock(mutex_);
+    replies_[path] = std::move(reply);
+}
+
+void HttpTestServer::serve(const QString& path, int status, const QByteArray& body) {
+    Reply r;
+    r.status = status;
+    r.body = body;
+    serve(path, std::move(r));
+}
+
+void HttpTestServer::hang(const QString& path) {
+    Reply r;
+    r.hang = true;
+    serve(path, std::move(r));
+}
+
+void HttpTestServer::clear() {
+    std::lock_guard lock(mutex_);
+    replies_.clear();
+    requests_.clear();
+}
+
+std::vector<HttpTestServer::Request> HttpTestServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+QStringList HttpTestServer::requestLines() const {
+    QStringList lines;
+    for (const auto& r : requests())
+        lines.append(QString::fromUtf8(r.line));
+    return lines;
+}
+
+bool HttpTestServer::waitForStop(int ms) {
+    std::unique_lock lock(mutex_);
+    if (ms < 0) {
+        stopped_.wait(lock, [this] { return stopping_.load(); });
+        return true;
+    }
+    return stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+}
+
+void HttpTestServer::acceptLoop() {
+    while (!stopping_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        connections_.emplace_back([this, fd] {
+            handle(fd);
+            ::close(fd);
+        });
+    }
+}
+
+void HttpTestServer::handle(int fd) {
+    // Read the request head; give up when the server stops or the client goes.
+    QByteArray head;
+    while (!head.contains("\r\n\r\n")) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (stopping_)
+            return;
+        if (ready <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return;
+        head.append(buf, n);
+    }
+    head.truncate(head.indexOf("\r\n\r\n"));
+
+    Request request;
+    const QList<QByteArray> lines = head.split('\n');
+    request.line = lines.value(0).trimmed();
+    request.target = request.line.split(' ').value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+
+    Reply reply;
+    reply.status = 404;
+    reply.body = "not found";
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        auto it = replies_.find(pathOf(request.target));
+        if (it != replies_.end())
+            reply = it->second;
+    }
+
+    if (reply.hang) {
+        waitForStop(-1);
+        return;
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
+                     "\r\nContent-Type: " + reply.contentType +
+                     "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                     "\r\nConnection: close\r\n\r\n";
+    if (reply.stallAfter >= 0) {
+        out += reply.body.left(reply.stallAfter);
+        sendAll(fd, out.constData(), out.size());
+        waitForStop(-1);
+        return;
+    }
+    out += reply.body;
+    sendAll(fd, out.constData(), out.size());
+}
+
+}  // namespace support
