@@ -1,0 +1,218 @@
+#include "net/HttpClient.h"
+
+#include <QSaveFile>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+
+namespace net {
+
+namespace {
+
+HttpLimits g_defaultLimits;
+
+void ensureCurlInitialised() {
+    static const bool initialised = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)initialised;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The state one transfer shares with libcurl's callbacks.
+struct Transfer {
+    HttpLimits limits;
+    qsizetype maxBytes = -1;
+    QByteArray* body = nullptr;     // collect here ...
+    QSaveFile* file = nullptr;      // ... or write here
+    bool reachedMax = false;
+    bool writeFailed = false;
+
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastDown = -1;
+    curl_off_t lastUp = -1;
+    bool stalled = false;
+};
+
+size_t onWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->maxBytes >= 0) {
+        const qsizetype room = t->maxBytes - (t->body ? t->body->size() : 0);
+        if (qsizetype(n) >= room) {
+            n = size_t(room);
+            t->reachedMax = true;
+        }
+    }
+    if (t->body) {
+        t->body->append(data, qsizetype(n));
+    } else if (t->file && t->file->write(data, qint64(n)) != qint64(n)) {
+        t->writeFailed = true;
+        return 0;
+    }
+    // Returning less than was offered ends the transfer: the rest is never read.
+    return t->reachedMax ? 0 : size * count;
+}
+
+// Called once the connection stands, before the request goes out: the idle limits start here,
+// the connect limit covered the time before.
+int onConnected(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    t->connected = true;
+    t->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+// libcurl calls this at least about once a second, also while nothing moves.
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (!t->connected)
+        return 0;
+    const auto now = Clock::now();
+    if (dlnow != t->lastDown || ulnow != t->lastUp) {
+        t->lastDown = dlnow;
+        t->lastUp = ulnow;
+        t->lastActivity = now;
+        return 0;
+    }
+    const bool sending = ultotal > 0 && ulnow < ultotal;
+    const int limitMs = sending ? t->limits.sendMs : t->limits.receiveMs;
+    if (now - t->lastActivity >= std::chrono::milliseconds(limitMs)) {
+        t->stalled = true;
+        return 1;  // aborts the transfer
+    }
+    return 0;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpRequestOptions& options,
+                     QByteArray* body, QSaveFile* file) {
+    ensureCurlInitialised();
+    HttpResponse response;
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        response.error = QStringLiteral("curl_easy_init failed");
+        return response;
+    }
+    Transfer t;
+    t.limits = limits;
+    t.maxBytes = options.maxBytes;
+    t.body = body;
+    t.file = file;
+
+    const QByteArray wire = HttpClient::wireUrl(url);
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    if (options.forceFresh) {
+        headers.reset(curl_slist_append(headers.release(), "Cache-Control: no-cache"));
+        headers.reset(curl_slist_append(headers.release(), "Pragma: no-cache"));
+    }
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, wire.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectMs));
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    if (!options.userAgent.isEmpty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.constData());
+    if (headers)
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onConnected);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    const CURLcode code = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.reachedMax)) {
+        response.ok = true;
+    } else if (t.stalled) {
+        response.error = QStringLiteral("no data for %1 ms").arg(limits.receiveMs);
+    } else if (t.writeFailed && file) {
+        response.error = file->errorString();
+    } else {
+        response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    }
+    return response;
+}
+
+}  // namespace
+
+HttpLimits DefaultHttpLimits() {
+    return g_defaultLimits;
+}
+
+void SetDefaultHttpLimits(const HttpLimits& limits) {
+    g_defaultLimits = limits;
+}
+
+HttpClient::HttpClient(HttpLimits limits) : limits_(limits) {}
+
+HttpResponse HttpClient::get(const QString& url, const HttpRequestOptions& options) const {
+    QByteArray body;
+    HttpResponse response = perform(limits_, url, options, &body, nullptr);
+    response.body = std::move(body);
+    return response;
+}
+
+bool HttpClient::downloadToFile(const QString& url, const QString& path, const HttpRequestOptions& options,
+                                QString* error) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    HttpRequestOptions unlimited = options;
+    unlimited.maxBytes = -1;
+    const HttpResponse response = perform(limits_, url, unlimited, nullptr, &file);
+    QString why = response.error;
+    if (response.ok && (response.status < 200 || response.status > 299))
+        why = QStringLiteral("HTTP status %1").arg(response.status);
+    if (why.isEmpty() && !file.commit())
+        why = file.errorString();
+    if (!why.isEmpty()) {
+        file.cancelWriting();
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+QByteArray HttpClient::wireUrl(const QString& url) {
+    static const QByteArray kUnsafe = "\"<>\\^`{|}";
+    const QByteArray utf8 = url.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b <= 0x20 || b >= 0x7F || kUnsafe.contains(ch)) {
+            out += '%';
+            out += QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+}  // namespace net

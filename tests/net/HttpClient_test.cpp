@@ -1,0 +1,138 @@
+#include "net/HttpClient.h"
+
+#include "support/HttpTestServer.h"
+#include "support/TempFolder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using net::HttpClient;
+using net::HttpLimits;
+using support::HttpTestServer;
+
+namespace {
+
+// Limits of about a second, so that a silent server fails the request quickly.
+HttpClient shortClient() {
+    return HttpClient(HttpLimits{1000, 1000, 1000});
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(HttpClient, GetReturnsStatusAndBodyAndSendsTheUrlAsGiven) {
+    HttpTestServer server;
+    server.serve("/a/b.php", 200, "hello");
+    server.serve("/err", 500, "boom");
+    const HttpClient client = shortClient();
+
+    const auto r = client.get(server.url("/a/b.php?ver=12&user=kim"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "hello");
+
+    const auto e = client.get(server.url("/err"));
+    EXPECT_TRUE(e.ok);  // a reply came; the status tells the rest
+    EXPECT_EQ(e.status, 500);
+    EXPECT_EQ(e.body, "boom");
+
+    ASSERT_EQ(server.requestLines().size(), 2);
+    EXPECT_EQ(server.requestLines()[0], "GET /a/b.php?ver=12&user=kim HTTP/1.1");
+    // No extra headers unless asked for.
+    EXPECT_TRUE(server.requests()[0].header("Cache-Control").isEmpty());
+    EXPECT_TRUE(server.requests()[0].header("User-Agent").isEmpty());
+}
+
+TEST(HttpClient, NonAsciiAndBlanksArePercentEncodedAsUtf8OnTheWire) {
+    EXPECT_EQ(HttpClient::wireUrl(QStringLiteral("http://h/download/자동/a b?x=%41&y=\"")),
+              "http://h/download/%EC%9E%90%EB%8F%99/a%20b?x=%41&y=%22");
+    HttpTestServer server;
+    server.serve(QStringLiteral("/download/자동업데이트_v1/x.txt"), 200, "13");
+    const auto r = shortClient().get(server.url(QStringLiteral("/download/자동업데이트_v1/x.txt")));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "13");
+}
+
+TEST(HttpClient, MaxBytesReadsOnlyThePrefixAndFreshRequestsAskPastCaches) {
+    HttpTestServer server;
+    server.serve("/long", 200, QByteArray(5000, 'x').prepend("0123456789abcdefghijKLMN"));
+    net::HttpRequestOptions options;
+    options.maxBytes = 20;
+    options.forceFresh = true;
+    options.userAgent = "VB OpenUrl";
+    const auto r = shortClient().get(server.url("/long"), options);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.body, "0123456789abcdefghij");
+    const auto req = server.requests().at(0);
+    EXPECT_EQ(req.header("Cache-Control"), "no-cache");
+    EXPECT_EQ(req.header("Pragma"), "no-cache");
+    EXPECT_EQ(req.header("User-Agent"), "VB OpenUrl");
+}
+
+TEST(HttpClient, ServerThatNeverAnswersFailsWithinTheLimit) {
+    HttpTestServer server;
+    server.hang("/silent");
+    QElapsedTimer timer;
+    timer.start();
+    const auto r = shortClient().get(server.url("/silent"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(server.requestLines().size(), 1);
+}
+
+TEST(HttpClient, RefusedConnectionFails) {
+    int port = 0;
+    { HttpTestServer gone; port = gone.port(); }
+    const auto r = shortClient().get(QStringLiteral("http://127.0.0.1:%1/x").arg(port));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST(HttpClient, DownloadReplacesTheFileOnlyAfterACompleteSuccessfulTransfer) {
+    HttpTestServer server;
+    support::TempFolder dir;
+    const QString target = dir.path("tool.exe");
+    writeAll(target, "old");
+    const HttpClient client = shortClient();
+
+    server.serve("/missing", 404, "not here");
+    QString error;
+    EXPECT_FALSE(client.downloadToFile(server.url("/missing"), target, {}, &error));
+    EXPECT_TRUE(error.contains("404")) << error.toStdString();
+    EXPECT_EQ(readAll(target), "old");
+
+    HttpTestServer::Reply cut;
+    cut.body = QByteArray(4096, 'n');
+    cut.stallAfter = 100;
+    server.serve("/stalls", cut);
+    EXPECT_FALSE(client.downloadToFile(server.url("/stalls"), target));
+    EXPECT_EQ(readAll(target), "old");
+
+    const QByteArray binary = QByteArray("MZ\0\x01\xff", 5).repeated(1000);
+    server.serve("/tool.exe", 200, binary);
+    EXPECT_TRUE(client.downloadToFile(server.url("/tool.exe"), target));
+    EXPECT_EQ(readAll(target), binary);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tool.exe"});  // no temporary left
+}
+
+TEST(HttpClient, DownloadIntoAMissingFolderFails) {
+    HttpTestServer server;
+    server.serve("/f", 200, "x");
+    support::TempFolder dir;
+    QString error;
+    EXPECT_FALSE(shortClient().downloadToFile(server.url("/f"), dir.path("no/such/f"), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
