@@ -1,0 +1,55 @@
+#include "stopstatus/StopListSql.h"
+
+namespace stopstatus {
+
+namespace {
+constexpr int kRecentDaysLeftOut = 20;
+QString sqlDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+}  // namespace
+
+DateBounds StopListDateBounds(const QDate& from, const QDate& to) {
+    const QDate upper = to.addDays(-kRecentDaysLeftOut);
+    const QDate lower = from >= upper ? upper : from;
+    return {sqlDate(lower), sqlDate(upper)};
+}
+
+QString BuildStopListSql(const StopListFilter& filter) {
+    const DateBounds bounds = StopListDateBounds(filter.from, filter.to);
+    QString sql;
+    sql.reserve(1400);
+    sql += QStringLiteral(
+        "SELECT a.app_id, a.app_name, u.user_id, u.user_name, u.registdate, u.last_point, u.hpno, u.email, "
+        "u.hp_confirm, u.email_confirm");
+    sql += QStringLiteral(
+        ", p.limitdate, p.limituser, p.use_demo, p.app_dbsize, p.app_image_size, u.last_login, p.app_dbname, "
+        "p.app_dbip, p.eorderlimit");
+    sql += QStringLiteral(
+        ", p.regdate, p.extlmtuser, p.pgoptions, p.app_active, p.bigo, p.bigo2, p.monfee, p.fee_diff_confirm, "
+        "p.dbcheckdate");
+    sql += QStringLiteral(
+        ", p.pda_sock_ip, p.pda_sock_port, p.proversion, p.smartapp1_users, p.smartapp2_users, p.pda_r_use, "
+        "p.hide_expire_msg, p.sales_name, p.stop_reason");
+    sql += QStringLiteral(", p.smtorderlimit");
+    sql += QStringLiteral(", p.accountinglimit, p.stopexcept, p.stopname");
+    sql += QStringLiteral(" FROM app a, app_user u, app_priv p");
+    sql += QStringLiteral(" WHERE a.app_id = p.app_id AND u.user_id = p.user_id");
+    sql += QStringLiteral(" AND p.limitdate BETWEEN '") + bounds.lower + QStringLiteral("' AND '") + bounds.upper +
+           QStringLiteral("'");
+    // Demo privileges never lapse into the stop list.
+    sql += QStringLiteral(" AND p.use_demo = 0");
+    if (filter.stopExcept == kStopExceptNotExcluded)
+        sql += QStringLiteral(" AND p.stopexcept = 0");
+    else if (filter.stopExcept == kStopExceptExcluded)
+        sql += QStringLiteral(" AND p.stopexcept = 1");
+    if (filter.processed == kProcessedNo)
+        sql += QStringLiteral(" AND p.stop_reason = ''");
+    else if (filter.processed == kProcessedYes)
+        sql += QStringLiteral(" AND p.stop_reason <> ''");
+    if (filter.threeMonthLimit)
+        sql += QStringLiteral(
+            " AND TO_DAYS(CAST(p.limitdate AS DATE)) - TO_DAYS(CAST(u.registdate AS DATE)) between 0 and 90");
+    sql += QStringLiteral(" ORDER BY p.limitdate asc");
+    return sql;
+}
+
+}  // namespace stopstatus

@@ -1,0 +1,3 @@
+veltorin_gtest(stopstatus_logic_tests LABEL stopstatus
+  SOURCES StopListLogic_test.cpp
+  LIBS veltorin_stopstatus)
