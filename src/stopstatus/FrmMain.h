@@ -1,0 +1,120 @@
+// FrmMain: the program's only working window. The period, three remembered filters, the query,
+// Excel and close buttons, a month selector and the call-script button above the stop-status
+// grid spMain, and a status bar with the date, a running clock and the "stopcnt" panel.
+// Opening it opens the long-lived database session; closing it ends the program.
+#pragma once
+
+#include <QDate>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+namespace grid {
+class SpreadGrid;
+}
+
+namespace stopstatus {
+
+// Host of the licensing database server, set when the main window loads (session-wide).
+extern QString AuthServerHost;
+
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The database account for a licensing-server host; the start-up module knows the stored
+    // credentials, so the window takes its selectors instead of depending on it.
+    using CredentialSelector = std::function<QString(const QString& host)>;
+
+    struct Options {
+        CredentialSelector dbUserForServer;
+        CredentialSelector dbPasswordForServer;
+        QString appTitle;        // settings application of the filters; empty: the program's title
+        QString authServerHost;  // empty: the built-in licensing-server address
+    };
+
+    explicit FrmMain(Options options, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // Constructs the window, runs Form_Load and shows it (modeless). The window deletes itself
+    // when closed.
+    static FrmMain* Open(Options options);
+
+    // --- Event handlers (also callable by tests) ---
+    void Form_Load();
+    void cmdQuery_Click();
+    void btnExcel_Click();
+    void cmdClose_Click();
+    void cmbStopExcept_Click();
+    void cmbYn_Click();
+    void chk3MonthLimit_Click();
+    void btnDate_Click();
+    void cmdMoveMon_Click(int index);
+    void MonthView1_DateClick(const QDate& dateClicked);
+    void bntHelpmark_Click();
+    void spMain_Click(int col, int row);
+    void spMain_DblClick(int col, int row);
+    void spMain_ColWidthChange(int col1, int col2);
+    void spMain_KeyDown(int keyCode, int shift);
+
+    grid::SpreadGrid* spMain() const { return spMain_; }
+    QString statusText() const;  // the "stopcnt" panel
+    QString selectedDay() const { return selectedDay_; }
+    bool loaded() const { return loaded_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void wireEvents();
+    void Form_Resize();
+    void Form_Unload();
+    void filterChanged(int value, const struct FilterSetting& setting);
+    void hideMonthView();
+    void updateClock();
+    QRect recordedGeometryTwips() const;
+
+    Options options_;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    QString selectedDay_;
+    struct Recorded {
+        int left = 0, top = 0, width = 0, height = 0;
+        bool valid = false;
+    } recorded_;
+
+    QFrame* pnlTop1_ = nullptr;
+    QLabel* label1_[6] = {};
+    QDateEdit* dpDate_[2] = {};
+    QComboBox* cmbYn_ = nullptr;
+    QComboBox* cmbStopExcept_ = nullptr;
+    QCheckBox* chk3MonthLimit_ = nullptr;
+    QPushButton* cmdQuery_ = nullptr;
+    QPushButton* btnExcel_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+    QPushButton* btnDate_ = nullptr;
+    QPushButton* cmdMoveMon_[2] = {};
+    QPushButton* bntHelpmark_ = nullptr;
+    QCalendarWidget* MonthView1_ = nullptr;
+    QFrame* pnlList_ = nullptr;
+    grid::SpreadGrid* spMain_ = nullptr;
+    QStatusBar* StatusBar1_ = nullptr;
+    QLabel* panelDate_ = nullptr;
+    QLabel* panelTime_ = nullptr;
+    QLabel* panelStopCnt_ = nullptr;
+    QTimer* clock_ = nullptr;
+};
+
+}  // namespace stopstatus
