@@ -123,6 +123,8 @@ TEST(MonthSelector, MovesCarryIntoTheYearAndClampTheDay) {
 
 TEST(FilterSettings, DefaultsAndDamagedValuesFallBack) {
     const QString app = QStringLiteral("FilterSettingsTest");
+    for (const FilterSetting& s : {kStopExceptSetting, kProcessedSetting, kThreeMonthSetting})
+        platform::DeleteSetting(app, "Config", QString::fromUtf8(s.key));  // the store outlives the run
     EXPECT_EQ(LoadFilterSetting(app, kStopExceptSetting), 1);
     EXPECT_EQ(LoadFilterSetting(app, kProcessedSetting), 0);
     EXPECT_EQ(LoadFilterSetting(app, kThreeMonthSetting), 0);
