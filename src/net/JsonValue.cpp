@@ -1,0 +1,77 @@
+#include "net/JsonValue.h"
+
+#include "platform/AppError.h"
+
+namespace net {
+
+namespace {
+constexpr long kErrKeyExists = 457;
+
+const JsonValue& emptyValue() {
+    static const JsonValue empty;
+    return empty;
+}
+}  // namespace
+
+JsonValue::JsonValue(bool value) : kind_(Kind::Boolean), bool_(value) {}
+JsonValue::JsonValue(const JsonDecimal& value) : kind_(Kind::Number), number_(value) {}
+JsonValue::JsonValue(const QString& text) : kind_(Kind::Text), text_(text) {}
+JsonValue::JsonValue(const char* text) : JsonValue(QString::fromUtf8(text)) {}
+
+JsonValue JsonValue::null() { return JsonValue(Kind::Null); }
+JsonValue JsonValue::dictionary() { return JsonValue(Kind::Dictionary); }
+JsonValue JsonValue::collection() { return JsonValue(Kind::Collection); }
+
+QString JsonValue::toText() const {
+    switch (kind_) {
+    case Kind::Text: return text_;
+    case Kind::Number: return number_.toString();
+    case Kind::Boolean: return bool_ ? QStringLiteral("True") : QStringLiteral("False");
+    default: return QString();
+    }
+}
+
+qsizetype JsonValue::count() const {
+    return kind_ == Kind::Collection || kind_ == Kind::Dictionary ? qsizetype(items_.size()) : 0;
+}
+
+bool JsonValue::contains(const QString& key) const { return find(key) != nullptr; }
+
+const JsonValue* JsonValue::find(const QString& key) const {
+    if (kind_ != Kind::Dictionary)
+        return nullptr;
+    const auto it = index_.constFind(key);
+    return it == index_.constEnd() ? nullptr : &items_[size_t(*it)];
+}
+
+const JsonValue& JsonValue::operator[](const QString& key) const {
+    const JsonValue* v = find(key);
+    return v ? *v : emptyValue();
+}
+
+QStringList JsonValue::keys() const { return keys_; }
+
+void JsonValue::add(const QString& key, JsonValue value) {
+    if (kind_ != Kind::Dictionary)
+        throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("JsonValue::add"));
+    if (index_.contains(key))
+        throw platform::AppError(kErrKeyExists, QStringLiteral("Dictionary"),
+                                 QStringLiteral("This key is already associated with an element of this collection"));
+    items_.push_back(std::move(value));
+    keys_.append(key);
+    index_.insert(key, qsizetype(items_.size()) - 1);
+}
+
+const JsonValue& JsonValue::item(qsizetype index) const {
+    if (kind_ != Kind::Collection || index < 1 || index > qsizetype(items_.size()))
+        return emptyValue();
+    return items_[size_t(index - 1)];
+}
+
+void JsonValue::append(JsonValue value) {
+    if (kind_ != Kind::Collection)
+        throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("JsonValue::append"));
+    items_.push_back(std::move(value));
+}
+
+}  // namespace net

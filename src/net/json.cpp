@@ -1,0 +1,368 @@
+#include "net/json.h"
+
+#include "platform/AppError.h"
+#include "util/cStringBuilder.h"
+
+namespace net {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr long kErrOutOfStack = 28;
+// Deeper nesting than any settings file needs; it keeps hostile input from exhausting the stack.
+constexpr int kMaxDepth = 200;
+
+QString g_errors;
+int g_depth = 0;
+
+void logError(const QString& line) { g_errors += line + kCrLf; }
+
+bool within(const QString& text, qsizetype pos) { return pos >= 1 && pos <= text.size(); }
+// The character at a 1-based position; a NUL character past the end.
+QChar at(const QString& text, qsizetype pos) { return within(text, pos) ? text[pos - 1] : QChar(); }
+QString mid(const QString& text, qsizetype pos, qsizetype n = -1) {
+    return pos > text.size() ? QString() : text.mid(pos - 1, n);
+}
+
+class DepthGuard {
+public:
+    DepthGuard() {
+        if (g_depth >= kMaxDepth)
+            throw platform::AppError(kErrOutOfStack, QStringLiteral("json"), QStringLiteral("Out of stack space"));
+        ++g_depth;
+    }
+    ~DepthGuard() { --g_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+bool isKeyBlank(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char(' ');
+}
+
+bool isNumberChar(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E');
+}
+
+// Value of the leading hexadecimal digits; no digits give 0.
+char16_t leadingHex(const QString& digits) {
+    char16_t value = 0;
+    for (QChar c : digits) {
+        const int d = c.unicode() < 128 ? QByteArrayView("0123456789abcdef").indexOf(char(c.toLower().unicode())) : -1;
+        if (d < 0)
+            break;
+        value = char16_t(value * 16 + d);
+    }
+    return value;
+}
+
+// Quotes and backslashes escaped, control characters written as escapes, so that a text reads
+// back as it was; everything else, Hangul included, is written as it is.
+QString quotedText(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+}  // namespace
+
+const QString& JsonErrors() { return g_errors; }
+
+std::optional<JsonValue> JsonParse(const QString& text) {
+    g_errors.clear();
+    g_depth = 0;
+    qsizetype pos = 1;
+    JsonSkipBlank(text, pos);
+    const QChar c = at(text, pos);
+    if (within(text, pos) && c == QLatin1Char('{'))
+        return JsonParseObject(text, pos);
+    if (within(text, pos) && c == QLatin1Char('['))
+        return JsonParseArray(text, pos);
+    g_errors = QStringLiteral("Invalid JSON");
+    return std::nullopt;
+}
+
+void JsonSkipBlank(const QString& text, qsizetype& pos) {
+    bool inComment = false, inBlock = false, pending = false;
+    for (; within(text, pos); ++pos) {
+        const char16_t c = text[pos - 1].unicode();
+        if (c == '\r' || c == '\n') {
+            if (!inBlock)
+                inComment = pending = false;
+        } else if (c == '\t' || c == ' ' || c == '(' || c == ')') {
+            // blank
+        } else if (c == '/') {
+            if (inBlock) {
+                if (pending)
+                    inBlock = inComment = pending = false;
+            } else if (pending) {
+                inComment = true;
+                pending = false;
+            } else {
+                pending = true;
+                inComment = inBlock = false;
+            }
+        } else if (c == '*') {
+            if (pending) {
+                inComment = inBlock = true;
+                pending = false;
+            } else {
+                pending = true;
+            }
+        } else if (!inComment) {
+            return;
+        }
+    }
+}
+
+JsonValue JsonParseObject(const QString& text, qsizetype& pos) {
+    JsonValue dict = JsonValue::dictionary();
+    JsonSkipBlank(text, pos);
+    if (!within(text, pos) || text[pos - 1] != QLatin1Char('{')) {
+        logError(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(mid(text, pos)));
+        return dict;
+    }
+    ++pos;
+    for (;;) {
+        JsonSkipBlank(text, pos);
+        const QChar c = at(text, pos);
+        if (within(text, pos) && c == QLatin1Char('}')) {
+            ++pos;
+            return dict;
+        }
+        if (within(text, pos) && c == QLatin1Char(',')) {
+            ++pos;
+            JsonSkipBlank(text, pos);
+        } else if (!within(text, pos)) {
+            logError(QStringLiteral("Missing '}': ") + text.right(20));
+            return dict;
+        }
+        QString key;
+        try {
+            key = JsonParseKey(text, pos);
+            dict.add(key, JsonParseValue(text, pos));
+        } catch (const platform::AppError& e) {
+            logError(e.description() + QStringLiteral(": ") + key);
+            return dict;
+        }
+    }
+}
+
+JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
+    JsonValue list = JsonValue::collection();
+    JsonSkipBlank(text, pos);
+    if (!within(text, pos) || text[pos - 1] != QLatin1Char('[')) {
+        logError(QStringLiteral("Invalid Array at position %1 : %2").arg(pos).arg(mid(text, pos, 20)));
+        return list;
+    }
+    ++pos;
+    for (;;) {
+        JsonSkipBlank(text, pos);
+        const QChar c = at(text, pos);
+        if (within(text, pos) && c == QLatin1Char(']')) {
+            ++pos;
+            return list;
+        }
+        if (within(text, pos) && c == QLatin1Char(',')) {
+            ++pos;
+            JsonSkipBlank(text, pos);
+        } else if (!within(text, pos)) {
+            logError(QStringLiteral("Missing ']': ") + text.right(20));
+            return list;
+        }
+        const qsizetype before = pos;
+        try {
+            JsonValue item = JsonParseValue(text, pos);
+            // A bad true/false/null is logged by its reader and consumes nothing; reading it
+            // again would never end, so the array stops there.
+            if (pos == before && within(text, pos))
+                return list;
+            list.append(std::move(item));
+        } catch (const platform::AppError& e) {
+            logError(e.description() + QStringLiteral(": ") + mid(text, pos, 20));
+            return list;
+        }
+    }
+}
+
+JsonValue JsonParseValue(const QString& text, qsizetype& pos) {
+    JsonSkipBlank(text, pos);
+    if (!within(text, pos))
+        return JsonParseNumber(text, pos);
+    switch (text[pos - 1].unicode()) {
+    case '{': {
+        DepthGuard guard;
+        return JsonParseObject(text, pos);
+    }
+    case '[': {
+        DepthGuard guard;
+        return JsonParseArray(text, pos);
+    }
+    case '"':
+    case '\'': return JsonParseString(text, pos);
+    case 't':
+    case 'f': return JsonParseBoolean(text, pos);
+    case 'n': return JsonParseNull(text, pos);
+    default: return JsonParseNumber(text, pos);
+    }
+}
+
+JsonValue JsonParseString(const QString& text, qsizetype& pos) {
+    JsonSkipBlank(text, pos);
+    const QChar quote = at(text, pos);
+    ++pos;
+    util::cStringBuilder sb;
+    qsizetype runStart = pos;  // start of the plain characters not yet appended
+    auto flush = [&] {
+        if (pos > runStart)
+            sb.Append(text.mid(runStart - 1, pos - runStart));
+    };
+    while (within(text, pos)) {
+        const QChar c = text[pos - 1];
+        if (c == quote) {
+            flush();
+            ++pos;
+            return JsonValue(sb.toString());
+        }
+        if (c != QLatin1Char('\\')) {
+            ++pos;
+            continue;
+        }
+        flush();
+        ++pos;
+        const char16_t e = within(text, pos) ? text[pos - 1].unicode() : 0;
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+        case '\'': sb.Append(QString(QChar(e))); ++pos; break;
+        case 'b': sb.Append(QStringLiteral("\b")); ++pos; break;
+        case 'f': sb.Append(QStringLiteral("\f")); ++pos; break;
+        case 'n': sb.Append(QStringLiteral("\n")); ++pos; break;
+        case 'r': sb.Append(QStringLiteral("\r")); ++pos; break;
+        case 't': sb.Append(QStringLiteral("\t")); ++pos; break;
+        case 'u':
+            ++pos;
+            sb.Append(QString(QChar(leadingHex(mid(text, pos, 4)))));
+            pos += 4;
+            break;
+        default:
+            break;  // the backslash is dropped; the character is read as an ordinary one
+        }
+        runStart = pos;
+    }
+    flush();
+    return JsonValue(sb.toString());  // unterminated: ends with the text
+}
+
+JsonValue JsonParseNumber(const QString& text, qsizetype& pos) {
+    JsonSkipBlank(text, pos);
+    const qsizetype start = pos;
+    for (; within(text, pos); ++pos) {
+        if (!isNumberChar(text[pos - 1]))
+            return JsonValue(JsonDecimal::parse(mid(text, start, pos - start)));
+    }
+    return JsonValue();  // cut off by the end of the input
+}
+
+JsonValue JsonParseBoolean(const QString& text, qsizetype& pos) {
+    if (mid(text, pos, 4) == QLatin1String("true")) {
+        pos += 4;
+        return JsonValue(true);
+    }
+    if (mid(text, pos, 5) == QLatin1String("false")) {
+        pos += 5;
+        return JsonValue(false);
+    }
+    logError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(mid(text, pos)));
+    return JsonValue(false);
+}
+
+JsonValue JsonParseNull(const QString& text, qsizetype& pos) {
+    if (mid(text, pos, 4) == QLatin1String("null")) {
+        pos += 4;
+        return JsonValue::null();
+    }
+    logError(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(mid(text, pos)));
+    return JsonValue();
+}
+
+QString JsonParseKey(const QString& text, qsizetype& pos) {
+    JsonSkipBlank(text, pos);
+    bool inDouble = false, inSingle = false;
+    QString key;
+    while (within(text, pos)) {
+        const QChar c = text[pos - 1];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            ++pos;
+            bool& flag = c == QLatin1Char('"') ? inDouble : inSingle;
+            flag = !flag;
+            if (!flag) {
+                JsonSkipBlank(text, pos);
+                if (!within(text, pos) || text[pos - 1] != QLatin1Char(':')) {
+                    logError(QStringLiteral("Invalid Key at position %1 : %2").arg(pos).arg(key));
+                    return key;
+                }
+            }
+        } else if (c == QLatin1Char(':')) {
+            ++pos;
+            if (!inDouble && !inSingle)
+                return key;
+            key += c;
+        } else {
+            ++pos;
+            if (!isKeyBlank(c))
+                key += c;
+        }
+    }
+    return key;
+}
+
+QString JsonToText(const JsonValue& value) {
+    switch (value.kind()) {
+    case JsonValue::Kind::Dictionary: {
+        QString out = QStringLiteral("{");
+        const QStringList keys = value.keys();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char(',');
+            out += QLatin1Char('"') + keys[i] + QStringLiteral("\": ") + JsonToText(value.items()[size_t(i)]);
+        }
+        return out + QLatin1Char('}');
+    }
+    case JsonValue::Kind::Collection: {
+        QString out = QStringLiteral("[");
+        for (size_t i = 0; i < value.items().size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char(',');
+            out += JsonToText(value.items()[i]);
+        }
+        return out + QLatin1Char(']');
+    }
+    case JsonValue::Kind::Text: return quotedText(value.toText());
+    case JsonValue::Kind::Boolean: return value.isTrue() ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonValue::Kind::Null: return QStringLiteral("null");
+    case JsonValue::Kind::Number: return value.number().toString();
+    case JsonValue::Kind::Empty: return QString();
+    }
+    return QString();
+}
+
+}  // namespace net

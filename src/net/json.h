@@ -1,0 +1,39 @@
+// The JSON reader and writer of the server-address cache and the address service's replies.
+// The reader is lenient (comments, "(" and ")" as blanks, single quotes, unquoted keys, optional
+// commas) and never throws: each problem appends a line to JsonErrors() and the reader returns
+// what it has built so far. The writer uses a fixed compact spacing.
+#pragma once
+
+#include "net/JsonValue.h"
+
+#include <QString>
+#include <optional>
+
+namespace net {
+
+// A dictionary (text starts with "{"), a collection (starts with "["), or nothing.
+// Leading blanks and comments are skipped; text after the first complete value is ignored.
+std::optional<JsonValue> JsonParse(const QString& text);
+
+// {"ver": 3,"servers": [{"name": "a","host": "b"}]}: a blank after each key's colon only.
+QString JsonToText(const JsonValue& value);
+
+// The error log of the last JsonParse: one line per problem, each ending with CR LF.
+const QString& JsonErrors();
+
+// The reader's steps. Each works on the whole text and a shared 1-based position that it
+// advances past what it consumed; reading stops where the position passes the end.
+// JsonParseValue and JsonParseNumber raise platform::AppError when a number can't be converted
+// (13, or 6 when too large) or the nesting is too deep (28); the enclosing object or array
+// catches it, logs it and stops reading.
+JsonValue JsonParseObject(const QString& text, qsizetype& pos);
+JsonValue JsonParseArray(const QString& text, qsizetype& pos);
+JsonValue JsonParseValue(const QString& text, qsizetype& pos);
+JsonValue JsonParseString(const QString& text, qsizetype& pos);
+JsonValue JsonParseNumber(const QString& text, qsizetype& pos);
+JsonValue JsonParseBoolean(const QString& text, qsizetype& pos);
+JsonValue JsonParseNull(const QString& text, qsizetype& pos);
+QString JsonParseKey(const QString& text, qsizetype& pos);
+void JsonSkipBlank(const QString& text, qsizetype& pos);
+
+}  // namespace net
