@@ -1,0 +1,155 @@
+// The .xls writer, checked by reading its files back with an independent reader (xlrd).
+#include "XlsWriterReadBack.h"
+#include "grid/XlsWriter.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <functional>
+#include <gtest/gtest.h>
+
+using grid::xls::Cell;
+
+namespace {
+
+// A sheet computed cell by cell, so big sheets cost no memory in the test either.
+class FunctionSheet : public grid::xls::SheetSource {
+public:
+    FunctionSheet(int rows, int cols, std::function<Cell(int, int)> f) : rows_(rows), cols_(cols), f_(std::move(f)) {}
+    int rowCount() const override { return rows_; }
+    int columnCount() const override { return cols_; }
+    Cell cell(int r, int c) const override { return f_(r, c); }
+    double columnWidthChars(int c) const override { return widths.value(c, 9.0); }
+    bool columnHidden(int c) const override { return hidden.contains(c); }
+    QMap<int, double> widths;
+    QSet<int> hidden;
+
+private:
+    int rows_, cols_;
+    std::function<Cell(int, int)> f_;
+};
+
+Cell num(double v) { Cell c; c.kind = Cell::Number; c.number = v; return c; }
+Cell text(const QString& s, bool bold = false) { Cell c; c.kind = Cell::Text; c.text = s; c.bold = bold; return c; }
+
+bool write(const QString& path, const grid::xls::SheetSource& s, QString* error = nullptr) {
+    QString e;
+    const bool ok = grid::xls::WriteXls(path, QStringLiteral("Sheet1"), s, &e);
+    if (error)
+        *error = e;
+    return ok;
+}
+
+}  // namespace
+
+TEST(XlsWriter, CellsTypesBoldKoreanWidthsAndHiddenColumnsReadBack) {
+    support::TempFolder dir;
+    // Numbers chosen for each of the compact forms and for the full 8-byte one.
+    const QList<double> numbers{0, 1, -7, 536870911, 536870912, 12.34, -0.05, 0.5, 1234567.891, 1e300, -3.0e-10};
+    const QStringList texts{QStringLiteral("고객명"), QStringLiteral("plain"), QStringLiteral("café"),
+                            QStringLiteral("중지 사유: 폐업"), QStringLiteral("고객명")};
+    FunctionSheet s(3, 11, [&](int r, int c) -> Cell {
+        if (r == 0)
+            return c == 3 ? Cell{Cell::Empty, 0, {}, true} : text(QStringLiteral("열%1").arg(c + 1), true);
+        if (r == 1)
+            return num(numbers[c]);
+        return c < texts.size() ? text(texts[c]) : Cell{};
+    });
+    s.widths = {{0, 12.5}, {1, 0}, {2, 20}};
+    s.hidden = {1, 2};
+    const QString path = dir.path("a.xls");
+    ASSERT_TRUE(write(path, s));
+
+    const auto x = support_xls::ReadXls(path);
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.sheet["sheets"].toArray(), QJsonArray{"Sheet1"});
+    EXPECT_EQ(x.sheet["nrows"].toInt(), 3);
+    EXPECT_EQ(x.sheet["ncols"].toInt(), 11);
+    for (int c = 0; c < 11; ++c) {
+        SCOPED_TRACE(c);
+        if (c != 3) {
+            EXPECT_EQ(x.kind(0, c), "text");
+            EXPECT_EQ(x.value(0, c).toString(), QStringLiteral("열%1").arg(c + 1));
+        } else {
+            EXPECT_EQ(x.kind(0, c), "blank");  // an empty heading cell is still formatted
+        }
+        EXPECT_TRUE(x.bold(0, c));
+        EXPECT_EQ(x.kind(1, c), "number");
+        EXPECT_EQ(x.value(1, c).toDouble(), numbers[c]);
+        EXPECT_FALSE(x.bold(1, c));
+    }
+    for (int c = 0; c < texts.size(); ++c)
+        EXPECT_EQ(x.value(2, c).toString(), texts[c]);
+    EXPECT_EQ(x.kind(2, 7), "empty");
+    const QJsonObject cols = x.sheet["cols"].toObject();
+    EXPECT_EQ(cols["0"].toArray(), (QJsonArray{3200, false}));
+    EXPECT_EQ(cols["1"].toArray(), (QJsonArray{0, true}));
+    EXPECT_EQ(cols["2"].toArray(), (QJsonArray{5120, true}));
+    EXPECT_EQ(cols["3"].toArray(), (QJsonArray{2304, false}));
+}
+
+TEST(XlsWriter, LongAndManyStringsSurviveTheSplitOverContinueRecords) {
+    support::TempFolder dir;
+    // Wide and narrow strings of awkward lengths, so that splits fall inside strings, at their
+    // heads and between the bytes of a wide character's neighbours.
+    auto make = [](int r, int c) {
+        const int len = (r * 37 + c * 101) % 9000 + 1;
+        const QString unit = (r + c) % 2 ? QStringLiteral("가나다라마") : QStringLiteral("abcde");
+        return unit.repeated(len / 5 + 1).left(len) + QString::number(r * 10 + c);
+    };
+    FunctionSheet s(60, 3, [&](int r, int c) {
+        if (r == 59 && c == 2)
+            return text(QStringLiteral("긴").repeated(40000));  // beyond what a cell holds
+        return text(make(r, c));
+    });
+    const QString path = dir.path("long.xls");
+    ASSERT_TRUE(write(path, s));
+    const auto x = support_xls::ReadXls(path);
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    for (int r = 0; r < 59; ++r)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(x.value(r, c).toString(), make(r, c)) << r << "," << c;
+    EXPECT_EQ(x.value(59, 2).toString(), QStringLiteral("긴").repeated(32767));
+}
+
+TEST(XlsWriter, FullHeightSheetNeedsTheExtendedAllocationIndex) {
+    support::TempFolder dir;
+    // 65,536 rows of 8-byte numbers: a file far beyond the 7 MB that 109 table sectors cover.
+    FunctionSheet s(grid::xls::kMaxRows, 12, [](int r, int c) { return num(r + c / 7.0); });
+    const QString path = dir.path("big.xls");
+    ASSERT_TRUE(write(path, s));
+    EXPECT_GT(QFile(path).size(), 10 * 1024 * 1024);
+    const auto x = support_xls::ReadXls(path, true);
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.sheet["nrows"].toInt(), grid::xls::kMaxRows);
+    EXPECT_EQ(x.value(1, 11).toDouble(), 65535 + 11 / 7.0);  // the last row (summary row 1)
+}
+
+TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
+    support::TempFolder dir;
+    struct Case { int rows, cols; const char* sheet; const char* file; };
+    const Case cases[] = {
+        {grid::xls::kMaxRows + 1, 1, "Sheet1", "rows.xls"},
+        {1, grid::xls::kMaxColumns + 1, "Sheet1", "cols.xls"},
+        {1, 1, "a/b", "name.xls"},
+        {1, 1, "Sheet1", "missing-folder/x.xls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FunctionSheet s(c.rows, c.cols, [](int, int) { return num(1); });
+        QString error;
+        EXPECT_FALSE(grid::xls::WriteXls(dir.path(c.file), QString::fromLatin1(c.sheet), s, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.path(c.file)));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(XlsWriter, EmptySheetIsAValidWorkbook) {
+    support::TempFolder dir;
+    FunctionSheet s(0, 0, [](int, int) { return Cell{}; });
+    ASSERT_TRUE(write(dir.path("e.xls"), s));
+    const auto x = support_xls::ReadXls(dir.path("e.xls"));
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.sheet["nrows"].toInt(), 0);
+}
