@@ -1,12 +1,18 @@
 #include "app/modMain.h"
 
 #include "BuiltIn.h"
+#include "db/Recordset.h"
+#include "db/cMySQL.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
 #include "platform/UiService.h"
+#include "util/modRadix64.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace app {
 
@@ -16,25 +22,96 @@ QString AppTitle;
 QString LoginUserId;
 QString LoginUserName;
 
+namespace {
+
+// Held for the life of the process once start-up has it.
+std::unique_ptr<platform::InstanceGuard> g_instance;
+
+const QString kInhouseUser = QStringLiteral("qv_inhouse");
+const QString kInhouseDb = QStringLiteral("qv_inhouse");
+
+bool isKnownLicenseServer(const QString& host) {
+    return host == QLatin1String(builtin::kLicenseHost) || host == QLatin1String(builtin::kLicenseHostAlt);
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(platform::AppInfo::title());
+    const int code = StartUp();
+    return code >= 0 ? code : QApplication::exec();
+}
 
+int StartUp() {
     // 1. One instance per user: the second ends before any network or database access.
-    platform::InstanceGuard guard(platform::AppInfo::exeName());
-    if (guard.anotherInstanceRunning()) {
+    if (!g_instance)
+        g_instance = std::make_unique<platform::InstanceGuard>(platform::AppInfo::exeName());
+    if (g_instance->anotherInstanceRunning()) {
+        g_instance.reset();
         platform::ui().msgBox(QStringLiteral("프로그램이 이미 실행중 입니다."), platform::kOkOnly,
                               platform::AppInfo::title());
-        return 1;
+        platform::EndProcess(1);
     }
 
     // 2. Built-in default hosts.
     UpdateServerHost = QString::fromLatin1(builtin::kUpdateHost);
     InhouseDbHost = QString::fromLatin1(builtin::kInhouseHost);
 
+    // 7. The in-house system must be switched on.
+    if (!CheckSystemFlag())
+        platform::EndProcess(1);
+
     // 8. The application's title.
     AppTitle = platform::AppInfo::title();
+
+    // The login and the main window join here; until then start-up ends quietly.
     return 0;
+}
+
+bool CheckSystemFlag() {
+    QString value;
+    try {
+        db::cMySQL conn;
+        if (conn.real_connect(GetInhouseDbHost(), kInhouseUser, QString::fromLatin1(builtin::kInhousePassword),
+                              kInhouseDb, 3306, QString(), 0, false, QString())) {
+            std::unique_ptr<db::Recordset> rs =
+                conn.query(QStringLiteral("SELECT svalue FROM config") + QStringLiteral(" WHERE skey = 'sys1'"), false);
+            if (rs && conn.affected_rows() >= 1 && !rs->Eof())
+                value = rs->Fields(QStringLiteral("svalue")).Value();
+            db::CloseRecordset(rs);
+            conn.free_result();
+        }
+    } catch (const std::exception&) {
+        value.clear();  // reported below like any other refusal
+    }
+    if (value == QLatin1String("1"))
+        return true;
+    platform::ui().msgBox(QStringLiteral("파일을 찾을 수 없습니다..."), platform::kOkOnly, QStringLiteral("초기화 실패"));
+    return false;
+}
+
+bool CheckLogin(const db::Recordset& rs) {
+    try {
+        const QString id = rs.Fields(QStringLiteral("id")).Value();
+        const QString name = rs.Fields(QStringLiteral("name")).Value();
+        LoginUserId = id;
+        LoginUserName = name;
+        return true;
+    } catch (const std::exception& e) {
+        platform::ShowProcError(e, QStringLiteral("CheckLogin"), QStringLiteral("modMain"));
+        return false;
+    }
+}
+
+QString GetInhouseDbHost() { return InhouseDbHost; }
+
+QString GetDbUserForServer(const QString& host) {
+    return util::DecodeStr(QLatin1String(isKnownLicenseServer(host) ? builtin::kDbUserKnown : builtin::kDbUserOther));
+}
+
+QString GetDbPasswordForServer(const QString& host) {
+    return util::DecodeStr(QLatin1String(isKnownLicenseServer(host) ? builtin::kDbPassKnown : builtin::kDbPassOther));
 }
 
 }  // namespace app

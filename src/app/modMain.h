@@ -3,7 +3,9 @@
 
 #include <QString>
 
+namespace db {
 class Recordset;
+}
 
 namespace app {
 
@@ -14,7 +16,21 @@ extern QString AppTitle;
 extern QString LoginUserId;
 extern QString LoginUserName;
 
-// The entry point's work; returns the process exit code (0 when the main window closed normally).
+// The entry point: makes the QApplication, runs StartUp and, when start-up leaves a window open,
+// the event loop. Returns the process exit code.
 int Main(int argc, char** argv);
+// The start-up steps, run with the QApplication that exists. Failures end the process through
+// platform::EndProcess after their message; otherwise the exit code for a quiet end (0) or
+// -1 when a window is open and the event loop should run.
+int StartUp();
+
+// True when the in-house database says the system is enabled; otherwise reports and returns false.
+bool CheckSystemFlag();
+// Copies "id" and "name" of the login row into LoginUserId/LoginUserName.
+bool CheckLogin(const db::Recordset& rs);
+QString GetInhouseDbHost();
+// Credentials of the licensing database for a server address (compared literally).
+QString GetDbUserForServer(const QString& host);
+QString GetDbPasswordForServer(const QString& host);
 
 }  // namespace app

@@ -1,0 +1,32 @@
+// The SQL timing logs in the folder "log" beside the program: a daily log, an hourly full log and
+// a slow log, one hex-encoded record per statement.
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+struct SqlLogState {
+    int level = 0;             // gSQLLogLevel
+    double slowTime = 3;       // gSQLSlowTime, seconds
+    QString dailyPath;         // .../log/SQLLog_mmdd.dat
+    QString fullPrefix;        // .../log/SQLLog_mmdd_full_
+    QString slowPath;          // .../log/SQLLog_mmdd_slow.dat
+};
+SqlLogState& sqlLog();
+
+// Names the three logs after the current date and reads the slow threshold.
+void SetSqlLogNames();
+// Cleans the log folder once a day (files of the same date in an earlier year) or creates it.
+// Raises when the folder can't be made or a file can't be deleted.
+void MaintainSqlLogFolder();
+
+// The writers by level; they raise when a log file can't be written.
+void WriteSQLLog(const QString& sql, const QString& count, double elapsed);
+void WriteSQLLogFull(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded);
+void WriteSQLLogSlow(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded);
+
+// Four hex digits per character (its ANSI code, byte pairs swapped).
+QString EncodeLogLine(const QString& line);
+
+}  // namespace db

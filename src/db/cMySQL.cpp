@@ -1,0 +1,525 @@
+#include "db/cMySQL.h"
+
+#include "BuiltIn.h"
+#include "platform/AnsiCodec.h"
+#include "platform/AppError.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/ProfileFile.h"
+#include "platform/UiService.h"
+
+#include <mysql.h>
+#include <errmsg.h>
+
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+constexpr long kCompressFlag = 32;  // CLIENT_COMPRESS: every connection asks for it
+constexpr unsigned kServerGone = 2006;
+constexpr unsigned kServerLost = 2013;
+constexpr unsigned kDeadlock = 1213;
+constexpr int kMaxDeadlockRetries = 5;
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString connectMessage(unsigned number) {
+    const QString first = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
+    // A refused or unreachable TCP host: the library says 2003 on some systems and 2002 on others.
+    if (number != CR_CONN_HOST_ERROR && number != CR_CONNECTION_ERROR)
+        return first;
+    return QStringList{first, QString(), QStringLiteral("인터넷이 연결되어 있는지 확인 해 주세요."), QString(),
+                       QStringLiteral("인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 "
+                                      "확인해 주세요."),
+                       QStringLiteral("관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.")}
+        .join(kCrLf);
+}
+
+// Connection parameters cross in the ANSI code page: no connection character set exists yet.
+QByteArray ansiOrNull(const QString& text, QByteArray& keep) {
+    keep = platform::ToAnsi(text);
+    return keep;
+}
+
+// A library text into program text, in the given character set, without trailing spaces.
+// ASCII (the usual case for numbers and dates) is widened directly.
+void decodeInto(QString& out, const char* p, size_t length, const QByteArray& charset) {
+    size_t end = length;
+    while (end > 0 && p[end - 1] == ' ')
+        --end;
+    bool ascii = true;
+    for (size_t i = 0; i < end; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        out.resize(static_cast<qsizetype>(end));
+        QChar* d = out.data();
+        for (size_t i = 0; i < end; ++i)
+            d[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(p[i])));
+        return;
+    }
+    out = platform::DecodeCharset(p, static_cast<qsizetype>(end), charset);
+    qsizetype e = out.size();
+    while (e > 0 && out.at(e - 1) == u' ')
+        --e;
+    out.truncate(e);
+}
+
+}  // namespace
+
+bool NeedsSetNamesCheck(const QString& serverVersion) {
+    return serverVersion.left(2) == QStringLiteral("5.");
+}
+
+cMySQL::cMySQL() {
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_)
+        throw platform::AppError(platform::kErrFatal, QStringLiteral("cMysql::Initialize"),
+                                 QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+    connected_ = false;
+}
+
+cMySQL::~cMySQL() {
+    if (result_)
+        mysql_free_result(result_);
+    if (mysql_)
+        mysql_close(mysql_);
+}
+
+void cMySQL::resetConnection() {
+    if (result_) {
+        mysql_free_result(result_);
+        result_ = nullptr;
+    }
+    mysql_close(mysql_);
+    connected_ = false;
+    namesSent_.clear();
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_)
+        throw platform::AppError(platform::kErrFatal, QStringLiteral("cMysql::Initialize"),
+                                 QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+}
+
+QByteArray cMySQL::characterSetName() const {
+    if (!namesSent_.isEmpty())
+        return namesSent_;
+    const char* name = mysql_character_set_name(mysql_);
+    return name ? QByteArray(name) : QByteArray();
+}
+
+QByteArray cMySQL::encode(const QString& text) const {
+    return platform::EncodeCharset(text, characterSetName());
+}
+
+QString cMySQL::PtrToStr(const char* text) const {
+    if (!text || !*text)
+        return QString();
+    QString out;
+    decodeInto(out, text, std::strlen(text), characterSetName());
+    return out;
+}
+
+void cMySQL::raise(const char* member) const {
+    throw platform::AppError(static_cast<long>(mysql_errno(mysql_)),
+                             QStringLiteral("cMysql::") + QLatin1String(member), PtrToStr(mysql_error(mysql_)));
+}
+
+bool cMySQL::real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
+                          long port, const QString& unix_socket, long clientflag, bool NoErrMsg,
+                          const QString& sCharSet) {
+    try {
+        if (!host.isEmpty()) host_ = host;
+        if (!user.isEmpty()) user_ = user;
+        if (!passwd.isEmpty()) password_ = passwd;
+        if (!db.isEmpty()) db_ = db;
+        if (!unix_socket.isEmpty()) unixSocket_ = unix_socket;
+        if (port != 3306) port_ = port;
+        clientFlags_ = clientflag != 0 ? (clientflag | kCompressFlag) : kCompressFlag;
+        if (!sCharSet.isEmpty()) charSet_ = sCharSet;
+        noErrMsg_ = NoErrMsg;
+
+        // A record that has been connected (or tried) starts afresh.
+        if (connected_ || mysql_errno(mysql_) != 0 || mysql_get_server_info(mysql_) != nullptr)
+            resetConnection();
+
+        QByteArray h, u, p, d, s;
+        ansiOrNull(host_, h);
+        ansiOrNull(user_, u);
+        ansiOrNull(password_, p);
+        ansiOrNull(db_, d);
+        ansiOrNull(unixSocket_, s);
+        MYSQL* handle = mysql_real_connect(mysql_, h.isEmpty() ? nullptr : h.constData(),
+                                           u.isEmpty() ? nullptr : u.constData(),
+                                           p.isEmpty() ? nullptr : p.constData(),
+                                           d.isEmpty() ? nullptr : d.constData(), static_cast<unsigned>(port),
+                                           s.isEmpty() ? nullptr : s.constData(),
+                                           static_cast<unsigned long>(clientFlags_));
+        if (!handle) {
+            const unsigned number = mysql_errno(mysql_);
+            throw platform::AppError(static_cast<long>(number), QStringLiteral("cMysql::real_connect"),
+                                     PtrToStr(mysql_error(mysql_)) + kCrLf + kCrLf + connectMessage(number));
+        }
+        connected_ = true;
+        writeLpid();
+        applyCharacterSet();
+        return true;
+    } catch (const std::exception& ex) {
+        const platform::AppError e = platform::AppError::from(ex);
+        if (!noErrMsg_)
+            platform::ui().msgBox(QStringLiteral("Error %1 %2").arg(e.number()).arg(e.description()),
+                                  platform::kOkOnly, QString());
+        return false;
+    }
+}
+
+void cMySQL::writeLpid() {
+    // The last two server threads of each user, so that a stuck one can be found and killed.
+    const QString file = platform::AppInfo::programPath(QStringLiteral("config.ini"));
+    const QString previous = platform::GetPrivateProfileString(QStringLiteral("LPID"), user_, QString(), 100, file);
+    platform::WritePrivateProfileString(QStringLiteral("LPID2"), user_, previous, file);
+    platform::WritePrivateProfileString(QStringLiteral("LPID"), user_,
+                                        QString::number(mysql_thread_id(mysql_)), file);
+}
+
+void cMySQL::applyCharacterSet() {
+    if (charSet_.isEmpty())
+        return;
+    inConnect_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inConnect_};
+    QString version;
+    auto rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"), false);
+    if (rs && affected_rows() >= 1 && !rs->Eof())
+        version = rs->Fields(1).Value();
+    rs.reset();
+    if (!NeedsSetNamesCheck(version))
+        return;
+    rs = query(QStringLiteral("SHOW VARIABLES like 'character_set_client'"), false);
+    if (rs && affected_rows() >= 1 && !rs->Eof() && rs->Fields(1).Value() != charSet_) {
+        auto none = query(QStringLiteral("set names ") + charSet_, false);
+        if (!lastQueryFailed_)
+            namesSent_ = charSet_.toLatin1();
+    }
+}
+
+long cMySQL::affected_rows() {
+    return static_cast<int32_t>(static_cast<uint32_t>(mysql_affected_rows(mysql_)));
+}
+
+void cMySQL::create_db(const QString& db) {
+    // The library has no create-database call any more; the statement does the same.
+    QString name = db;
+    name.replace(QLatin1Char('`'), QStringLiteral("``"));
+    const QByteArray q = encode(QStringLiteral("CREATE DATABASE `") + name + QLatin1Char('`'));
+    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        raise("create_db");
+}
+
+void cMySQL::debug_push(const QString& DBUG_PUSH) {
+    const QByteArray d = DBUG_PUSH.toLatin1();
+    mysql_debug(d.constData());
+}
+
+void cMySQL::dump_debug_info() {
+    if (mysql_dump_debug_info(mysql_) != 0)
+        raise("dump_debug_info");
+}
+
+bool cMySQL::eof() { return result_ ? mysql_eof(result_) != 0 : true; }
+long cMySQL::err_no() { return static_cast<long>(mysql_errno(mysql_)); }
+QString cMySQL::err_description() { return PtrToStr(mysql_error(mysql_)); }
+
+void cMySQL::escape_string(QString& to_, const QString& from_, long from_length) {
+    QByteArray from = encode(from_);
+    if (from_length >= 0 && from_length < from.size())
+        from.truncate(from_length);
+    QByteArray to(from.size() * 2 + 1, '\0');
+    const unsigned long n = mysql_escape_string(to.data(), from.constData(), static_cast<unsigned long>(from.size()));
+    to.truncate(static_cast<qsizetype>(n));
+    to_ = platform::DecodeCharset(to.constData(), to.size(), characterSetName());
+}
+
+QString cMySQL::realEscape(const QString& text) const {
+    const QByteArray from = encode(text);
+    QByteArray to(from.size() * 2 + 1, '\0');
+    const unsigned long n =
+        mysql_real_escape_string(mysql_, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
+    if (n == static_cast<unsigned long>(-1))
+        return QString();
+    to.truncate(static_cast<qsizetype>(n));
+    return platform::DecodeCharset(to.constData(), to.size(), characterSetName());
+}
+
+bool cMySQL::canEncode(const QString& text) const {
+    const QByteArray cs = characterSetName();
+    const QByteArray bytes = platform::EncodeCharset(text, cs);
+    return platform::DecodeCharset(bytes.constData(), bytes.size(), cs) == text;
+}
+
+void cMySQL::free_result() {
+    if (!doMemFree_)
+        return;
+    if (result_)
+        mysql_free_result(result_);
+    result_ = nullptr;
+}
+
+QString cMySQL::get_client_info() {
+    const char* t = mysql_get_client_info();
+    if (!t)
+        raise("get_client_info");
+    return PtrToStr(t);
+}
+
+QString cMySQL::get_host_info() {
+    const char* t = mysql_get_host_info(mysql_);
+    if (!t)
+        raise("get_host_info");
+    return PtrToStr(t);
+}
+
+QString cMySQL::get_proto_info() {
+    const unsigned n = mysql_get_proto_info(mysql_);
+    if (n == 0)
+        raise("get_proto_info");
+    return QString::number(n);
+}
+
+QString cMySQL::get_server_info() {
+    const char* t = mysql_get_server_info(mysql_);
+    if (!t)
+        raise("get_server_info");
+    return PtrToStr(t);
+}
+
+QString cMySQL::info() {
+    const char* t = mysql_info(mysql_);
+    if (!t)
+        raise("info");
+    return PtrToStr(t);
+}
+
+QString cMySQL::stat() {
+    const char* t = mysql_stat(mysql_);
+    if (!t)
+        raise("stat");
+    return PtrToStr(t);
+}
+
+long cMySQL::insert_id() {
+    return static_cast<int32_t>(static_cast<uint32_t>(mysql_insert_id(mysql_)));
+}
+
+void cMySQL::Kill(long PID) {
+    mysql_kill(mysql_, static_cast<unsigned long>(PID));
+}
+
+std::unique_ptr<Recordset> cMySQL::takeResult(st_mysql_res* result) {
+    if (!result)
+        return nullptr;
+    // The previous result is released here rather than left behind.
+    if (result_)
+        mysql_free_result(result_);
+    result_ = result;
+    return ResultToRecordset();
+}
+
+std::unique_ptr<Recordset> cMySQL::list_dbs(const QString& wild) {
+    const QByteArray w = encode(wild);
+    return takeResult(mysql_list_dbs(mysql_, w.isEmpty() ? nullptr : w.constData()));
+}
+
+std::unique_ptr<Recordset> cMySQL::list_fields(const QString& table, const QString& wild) {
+    const QByteArray t = encode(table), w = encode(wild);
+    return takeResult(mysql_list_fields(mysql_, t.constData(), w.isEmpty() ? nullptr : w.constData()));
+}
+
+std::unique_ptr<Recordset> cMySQL::list_processes() { return takeResult(mysql_list_processes(mysql_)); }
+
+std::unique_ptr<Recordset> cMySQL::list_tables(const QString& wild) {
+    const QByteArray w = encode(wild);
+    return takeResult(mysql_list_tables(mysql_, w.isEmpty() ? nullptr : w.constData()));
+}
+
+long cMySQL::num_fields() { return result_ ? static_cast<long>(mysql_num_fields(result_)) : 0; }
+
+long cMySQL::num_rows() {
+    return result_ ? static_cast<int32_t>(static_cast<uint32_t>(mysql_num_rows(result_))) : 0;
+}
+
+void cMySQL::ping() {
+    if (busy_)
+        return;
+    if (mysql_ping(mysql_) != 0)
+        raise("ping");
+}
+
+bool cMySQL::reconnect() {
+    const unsigned long oldThread = mysql_thread_id(mysql_);
+    resetConnection();
+    if (!real_connect(host_, user_, password_, db_, port_, QString(), 0, noErrMsg_, charSet_))
+        return false;
+    // The old thread may still hold locks or run the statement: end it.
+    mysql_kill(mysql_, oldThread);
+    return true;
+}
+
+std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
+    bool reconnected = false;
+    int deadlockRetries = 0;
+    for (;;) {
+        lastQueryFailed_ = false;
+        try {
+            const QByteArray q = encode(sql);
+            if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+                raise("query");
+            MYSQL_RES* result = mysql_store_result(mysql_);
+            if (!result) {
+                // No result set although the statement has columns: reading it failed.
+                if (mysql_field_count(mysql_) != 0)
+                    raise("query");
+                return nullptr;
+            }
+            return takeResult(result);
+        } catch (const std::exception& ex) {
+            const platform::AppError e = platform::AppError::from(ex);
+            const long n = e.number();
+            // Inside real_connect's own statements a loss is reported, not chased in a loop.
+            if ((n == kServerGone || n == kServerLost) && !reconnected && !inConnect_) {
+                if (!reconnect()) {
+                    lastQueryFailed_ = true;
+                    return nullptr;
+                }
+                reconnected = true;
+                continue;
+            }
+            if (user_ == QLatin1String(builtin::kDeadlockAccount) && n == kDeadlock &&
+                deadlockRetries < kMaxDeadlockRetries && !inConnect_) {
+                platform::Sleep(500);
+                if (!reconnect()) {
+                    lastQueryFailed_ = true;
+                    return nullptr;
+                }
+                ++deadlockRetries;
+                continue;
+            }
+            lastQueryFailed_ = true;
+            if (!Silent)
+                platform::ui().msgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL")
+                                              .arg(n)
+                                              .arg(e.description()) +
+                                          kCrLf + kCrLf + sql,
+                                      platform::kOkOnly, QString());
+            return nullptr;
+        }
+    }
+}
+
+std::unique_ptr<Recordset> cMySQL::real_query(const QString& query, long Length) {
+    QByteArray q = encode(query);
+    if (Length >= 0 && Length < q.size())
+        q.truncate(Length);
+    busy_ = true;
+    const int rc = mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size()));
+    busy_ = false;
+    if (rc != 0)
+        raise("real_query");
+    MYSQL_RES* result = mysql_store_result(mysql_);
+    if (!result) {
+        if (mysql_field_count(mysql_) != 0)
+            raise("real_query");
+        return nullptr;
+    }
+    return takeResult(result);
+}
+
+void cMySQL::Refresh(long refresh_options) {
+    if (mysql_refresh(mysql_, static_cast<unsigned>(refresh_options)) != 0)
+        raise("refresh");
+}
+
+void cMySQL::select_db(const QString& db) {
+    db_ = db;
+    const QByteArray d = encode(db);
+    if (mysql_select_db(mysql_, d.constData()) != 0)
+        raise("select_db");
+}
+
+void cMySQL::shutdown() {
+    if (mysql_shutdown(mysql_, SHUTDOWN_DEFAULT) != 0)
+        raise("shutdown");
+}
+
+long cMySQL::thread_id() {
+    const unsigned long id = mysql_thread_id(mysql_);
+    if (id == 0)
+        raise("thread_id");
+    return static_cast<long>(id);
+}
+
+long cMySQL::thread_safe() { return static_cast<long>(mysql_thread_safe()); }
+
+std::unique_ptr<Recordset> cMySQL::ResultToRecordset() {
+    MYSQL_RES* res = result_;
+    const unsigned n = mysql_num_fields(res);
+    const long r = static_cast<int32_t>(static_cast<uint32_t>(mysql_num_rows(res)));
+    const MYSQL_FIELD* f = mysql_fetch_fields(res);
+    const QByteArray charset = characterSetName();
+
+    // A name that repeats gets its table name in front; a third of the same name then meets only
+    // qualified names and keeps its plain one.
+    std::vector<QString> names, tables;
+    std::vector<char> marks;
+    for (unsigned i = 0; i < n; ++i) {
+        names.push_back(PtrToStr(f[i].name));
+        tables.push_back(PtrToStr(f[i].table));
+        marks.push_back('1');
+        int matches = 0;
+        for (unsigned j = 0; j < i; ++j) {
+            if (names[j] != names[i])
+                continue;
+            ++matches;
+            if (marks[j] == '1') {
+                names[j] = tables[j] + QLatin1Char('.') + names[j];
+                marks[j] = '2';
+            }
+        }
+        if (matches > 0) {
+            names[i] = tables[i] + QLatin1Char('.') + names[i];
+            marks[i] = '2';
+        }
+    }
+
+    auto rs = std::make_unique<Recordset>();
+    long widthSum = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        rs->AppendField(names[i], static_cast<long>(f[i].length));
+        widthSum += static_cast<long>(std::min<unsigned long>(f[i].max_length, 1024));
+    }
+    rs->Open();
+    rs->Reserve(r, widthSum);
+    QString value;
+    for (long k = 0; k < r; ++k) {
+        MYSQL_ROW row = mysql_fetch_row(res);
+        if (!row)
+            continue;
+        rs->AddNew();
+        for (unsigned j = 0; j < n; ++j) {
+            if (row[j]) {
+                decodeInto(value, row[j], std::strlen(row[j]), charset);
+                rs->SetValue(static_cast<int>(j), value);
+            }
+        }
+    }
+    rs->Update();
+    if (rs->RecordCount() > 1)
+        rs->MoveFirst();
+    return rs;
+}
+
+}  // namespace db

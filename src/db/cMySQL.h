@@ -1,0 +1,122 @@
+// One MySQL connection through the client library. Every result set becomes a Recordset of text
+// values. Text crosses the library in the character set the connection actually uses.
+#pragma once
+
+#include "db/Recordset.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+struct st_mysql;
+struct st_mysql_res;
+
+namespace db {
+
+class cMySQL {
+public:
+    cMySQL();   // raises 512 "cMysql::Initialize" when the library can't make a connection record
+    ~cMySQL();  // closes the connection
+    cMySQL(const cMySQL&) = delete;
+    cMySQL& operator=(const cMySQL&) = delete;
+
+    void DoMemFree(bool bTF) { doMemFree_ = bTF; }
+    // Connects with the stored properties (non-empty arguments replace them); always asks for
+    // compression. Reports a failure by message box unless NoErrMsg; never raises.
+    bool real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
+                      long port = 3306, const QString& unix_socket = QString(), long clientflag = 0,
+                      bool NoErrMsg = false, const QString& sCharSet = QString());
+    long affected_rows();
+    void create_db(const QString& db);
+    void debug_push(const QString& DBUG_PUSH);
+    void dump_debug_info();
+    bool eof();
+    long err_no();
+    QString err_description();
+    void escape_string(QString& to_, const QString& from_, long from_length);
+    void free_result();
+    QString get_client_info();
+    QString get_host_info();
+    QString get_proto_info();
+    QString get_server_info();
+    QString info();
+    QString stat();
+    long insert_id();
+    void Kill(long PID);
+    std::unique_ptr<Recordset> list_dbs(const QString& wild);
+    std::unique_ptr<Recordset> list_fields(const QString& table, const QString& wild);
+    std::unique_ptr<Recordset> list_processes();
+    std::unique_ptr<Recordset> list_tables(const QString& wild);
+    long num_fields();
+    long num_rows();
+    void ping();
+    // Runs a statement: a Recordset for a result set, none otherwise or after a failure (reported
+    // by message box unless Silent). A lost connection is remade once per call; deadlocks of the
+    // built-in batch account are retried.
+    std::unique_ptr<Recordset> query(const QString& sql, bool Silent = false);
+    std::unique_ptr<Recordset> real_query(const QString& query, long Length);
+    void Refresh(long refresh_options);
+    void select_db(const QString& db);
+    void shutdown();
+    long thread_id();
+    long thread_safe();
+
+    // Stored connection properties.
+    QString user() const { return user_; }
+    void user(const QString& sUsername) { user_ = sUsername; }
+    QString password() const { return password_; }
+    void password(const QString& sPassWord) { password_ = sPassWord; }
+    QString host() const { return host_; }
+    void host(const QString& sHost) { host_ = sHost; }
+    long port() const { return port_; }
+    void port(long sPORT) { port_ = sPORT; }
+    QString db() const { return db_; }
+    void db(const QString& sDB) { db_ = sDB; }
+    long ClientFlags() const { return clientFlags_; }
+    void ClientFlags(long sClientFlags) { clientFlags_ = sClientFlags; }
+    QString unix_socket() const { return unixSocket_; }
+    void unix_socket(const QString& sUnix_socket) { unixSocket_ = sUnix_socket; }
+
+    // The character set text crosses the library in: the one of a "set names" this object sent,
+    // otherwise the one the library reports for the connection.
+    QByteArray characterSetName() const;
+    // Escapes text for use inside quotes in a statement on this connection
+    // (mysql_real_escape_string in the connection's character set).
+    QString realEscape(const QString& text) const;
+    // True when text survives the trip to the server unchanged (every character has a code in
+    // the connection's character set).
+    bool canEncode(const QString& text) const;
+    // True when the last query ended in a failure (reported or silent), as opposed to a statement
+    // that simply has no result set.
+    bool lastQueryFailed() const { return lastQueryFailed_; }
+
+private:
+    std::unique_ptr<Recordset> takeResult(st_mysql_res* result);
+    std::unique_ptr<Recordset> ResultToRecordset();
+    QString PtrToStr(const char* text) const;
+    QByteArray encode(const QString& text) const;
+    [[noreturn]] void raise(const char* member) const;
+    bool reconnect();
+    void resetConnection();
+    void writeLpid();
+    void applyCharacterSet();
+
+    st_mysql* mysql_ = nullptr;
+    bool connected_ = false;
+    st_mysql_res* result_ = nullptr;
+    QString user_, password_, host_, db_, unixSocket_;
+    long clientFlags_ = 0;
+    long port_ = 0;
+    QString charSet_;        // requested at the last real_connect with one
+    QByteArray namesSent_;   // set by our own "set names"
+    bool noErrMsg_ = false;
+    bool doMemFree_ = false;
+    bool busy_ = false;
+    bool lastQueryFailed_ = false;
+    bool inConnect_ = false;  // running real_connect's own statements
+};
+
+// Whether a server of this version (the "version" variable) gets the "set names" check.
+bool NeedsSetNamesCheck(const QString& serverVersion);
+
+}  // namespace db

@@ -1,0 +1,32 @@
+// The program's long-lived database session: one connection for writes and, when a second
+// server is named, one for reads; the statement helpers time every statement for the SQL logs.
+#pragma once
+
+#include "db/Recordset.h"
+
+#include <QString>
+#include <memory>
+
+namespace db {
+
+class cMySQL;
+
+// Opens the session (replacing an earlier one). logLevel: 0 writes slow statements only,
+// 1 adds the daily log of changes, 2 adds the hourly full log.
+bool DBInit(const QString& host, const QString& user, const QString& password, const QString& database,
+            const QString& secondHost, int logLevel, const QString& charSet);
+// A changing statement on connection 0: the affected rows, never below 0.
+long DBExecute(const QString& sql, bool Silent = false, long unused = 0);
+// A reading statement on the read connection: the row count (-1 after a failed statement);
+// rs receives the Recordset or none.
+long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql);
+void CloseRecordset(std::unique_ptr<Recordset>& rs);
+// The version of the component that supplies Recordset; "" when missing.
+QString GetMDACVersion();
+
+// The session's connection (0: writes, 1: reads when made); nullptr before DBInit.
+cMySQL* DBConnection(int index = 0);
+// Index of the connection used for reading.
+int DBReadIndex();
+
+}  // namespace db

@@ -1,1 +1,0 @@
-// Placeholder until this folder's first module lands; delete it then.
