@@ -1,0 +1,132 @@
+// The version resource of real PE files (made by the MinGW binutils at build time) and GetFileVer.
+#include "app/mdlFile.h"
+#include "platform/PeVersionInfo.h"
+
+#include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using platform::ParsePeVersionInfo;
+using platform::PeVersionError;
+using platform::ReadPeVersionInfo;
+
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(VELTORIN_PE_FIXTURES "/") + QLatin1String(name);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(PeVersionInfo, ReadsTheStringsAndFixedVersionOfARealProgram) {
+    PeVersionError error = PeVersionError::Malformed;
+    const auto info = ReadPeVersionInfo(fixture("checker12.exe"), &error);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(error, PeVersionError::None);
+    EXPECT_EQ(info->string("FileVersion"), QStringLiteral("1.0.0.12"));
+    EXPECT_EQ(info->string("FileDescription"), QStringLiteral("자동 버전 확인"));
+    EXPECT_EQ(info->string("OriginalFilename"), QStringLiteral("AutoVersionCheckerV1.exe"));
+    EXPECT_FALSE(info->string("LegalCopyright"));
+    EXPECT_TRUE(info->hasFixedInfo);
+    EXPECT_EQ(info->fixedFileVersion, (std::array<quint16, 4>{1, 0, 0, 12}));
+}
+
+TEST(PeVersionInfo, TakesTheFirstStringTableAndKeepsEmptyValues) {
+    const auto info = ReadPeVersionInfo(fixture("leadingzeros.exe"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->string("FileVersion"), QStringLiteral("2.5.0.0012"));
+    EXPECT_EQ(info->string("Comments"), QString());
+    EXPECT_EQ(info->strings.size(), 2);
+}
+
+TEST(PeVersionInfo, TellsWhyThereIsNoVersion) {
+    support::TempFolder dir;
+    QFile text(dir.path("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("MZ but not a program");
+    text.close();
+    const struct {
+        QString path;
+        PeVersionError why;
+    } cases[] = {
+        {fixture("noversion.exe"), PeVersionError::NoVersionResource},
+        {dir.path("notes.txt"), PeVersionError::NotPe},
+        {dir.path("absent.exe"), PeVersionError::CannotRead},
+    };
+    for (const auto& c : cases) {
+        PeVersionError error = PeVersionError::None;
+        EXPECT_FALSE(ReadPeVersionInfo(c.path, &error)) << c.path.toStdString();
+        EXPECT_EQ(error, c.why) << c.path.toStdString();
+    }
+}
+
+// Every cut and every single damaged byte of a real image is read safely (the sanitizer build
+// catches any read outside the data) and never yields a wrong FileVersion.
+TEST(PeVersionInfo, DamagedImagesAreReadSafely) {
+    const QByteArray image = readAll(fixture("checker12.exe"));
+    ASSERT_GT(image.size(), 1000);
+    for (qsizetype n = 0; n < image.size(); ++n) {
+        const auto info = ParsePeVersionInfo(image.left(n));
+        if (info && info->string("FileVersion")) {
+            EXPECT_TRUE(QStringLiteral("1.0.0.12").startsWith(*info->string("FileVersion"))) << n;
+        }
+    }
+    for (const char value : {'\xFF', '\x00', '\x7F'}) {
+        for (qsizetype i = 0; i < image.size(); ++i) {
+            QByteArray damaged = image;
+            damaged[i] = value;
+            ParsePeVersionInfo(damaged);
+        }
+    }
+}
+
+TEST(GetFileVer, NormalisesOrDropsTheLastPart) {
+    support::ScriptedUi ui;
+    EXPECT_EQ(app::GetFileVer(fixture("checker12.exe"), true, true), "1.0.0.12");
+    EXPECT_EQ(app::GetFileVer(fixture("checker12.exe"), false, false), "1.0.0");
+    EXPECT_EQ(app::GetFileVer(fixture("leadingzeros.exe"), true, false), "2.5.0.12");
+    EXPECT_EQ(app::GetFileVer(fixture("leadingzeros.exe"), false, true), "2.5.0");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST(GetFileVer, MissingVersionIsEmptyAndReportedUnlessSilent) {
+    support::ScriptedUi ui;
+    support::TempFolder dir;
+    EXPECT_EQ(app::GetFileVer(fixture("noversion.exe"), true, true), "");
+    EXPECT_EQ(app::GetFileVer(dir.path("absent.exe"), true, true), "");
+    EXPECT_TRUE(ui.boxes.empty());
+
+    EXPECT_EQ(app::GetFileVer(fixture("noversion.exe"), true, false), "");
+    EXPECT_EQ(app::GetFileVer(dir.path("absent.exe"), true, false), "");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Error 5 (The file has no version information) in procedure GetFileVer of Module mdlFile");
+    EXPECT_EQ(ui.boxes[1].text, "Error 53 (File not found) in procedure GetFileVer of Module mdlFile");
+}
+
+TEST(GetFileVer, DamagedVersionInformationIsReportedEvenWhenSilent) {
+    support::ScriptedUi ui;
+    support::TempFolder dir;
+    QByteArray image = readAll(fixture("checker12.exe"));
+    const QByteArray key = QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0", 20);
+    const qsizetype at = image.indexOf(key);
+    ASSERT_GE(at, 0);
+    image[at] = 'X';
+    const QString path = dir.path("damaged.exe");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(image);
+    f.close();
+
+    EXPECT_EQ(app::GetFileVer(path, true, true), "");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Error 5 (The version information of the file is damaged) in procedure GetFileVer of Module mdlFile");
+}
