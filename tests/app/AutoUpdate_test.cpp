@@ -1,0 +1,241 @@
+// The auto-update launcher against a real HTTP server on loopback, with real PE files as the
+// local version checker and small shell scripts as the companion "programs" it runs.
+#include "app/modAutoUpdateV1_Download.h"
+#include "app/modAutoUpdateV1_Launcher.h"
+#include "app/modMain.h"
+#include "net/HttpClient.h"
+#include "platform/AppInfo.h"
+#include "platform/Process.h"
+
+#include "support/HttpTestServer.h"
+#include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using platform::ProcessEnded;
+using support::HttpTestServer;
+
+namespace {
+
+const QString kFolder = QStringLiteral("/download/자동업데이트_v1/");
+const QString kEncodedFolder =
+    QStringLiteral("/download/%EC%9E%90%EB%8F%99%EC%97%85%EB%8D%B0%EC%9D%B4%ED%8A%B8_v1/");
+const QString kCheckerMessage = QStringLiteral("AutoVersionCheckerV1.exe의 최신버전 정보를 읽어올 수 없습니다!");
+
+QString fixture(const char* name) {
+    return QStringLiteral(VELTORIN_PE_FIXTURES "/") + QLatin1String(name);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (executable)
+        app::MakeExecutable(path);
+}
+
+// A stand-in "program": records its arguments and working folder into a file, and may leave
+// the new build behind as the real version checker would.
+QByteArray script(const char* record, bool leaveNewBuild = false) {
+    QByteArray s = "#!/bin/sh\nprintf '%s\\n' \"$@\" > ";
+    s += record;
+    s += ".tmp\npwd >> ";
+    s += record;
+    s += ".tmp\n";
+    if (leaveNewBuild)
+        s += "echo new > \"New_${1#*;}\"\n";
+    // Renamed when complete, so a test that polls never sees half a record.
+    s += QByteArray("mv ") + record + ".tmp " + record + "\n";
+    return s;
+}
+
+class AutoUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedHost_ = app::UpdateServerHost;
+        app::UpdateServerHost = server.hostPort();
+        net::SetDefaultHttpLimits({1000, 1000, 1000});
+        platform::SetEndProcessHandler([](int code) { throw ProcessEnded{code}; });
+    }
+    void TearDown() override {
+        platform::SetEndProcessHandler({});
+        net::SetDefaultHttpLimits({});
+        app::UpdateServerHost = savedHost_;
+    }
+
+    QString path(const QString& name) const { return folder.path(name); }
+    QString program() const { return platform::AppInfo::exeFileName(); }
+    void serveLatest(const QByteArray& text, int status = 200) {
+        server.serve(kFolder + "AutoVersionCheckerV1_lastver.txt", status, text);
+    }
+    void serveCompanions(const QByteArray& checker, const QByteArray& changer) {
+        server.serve(kFolder + "AutoVersionCheckerV1.exe", 200, checker);
+        server.serve(kFolder + "filechanger.exe", 200, changer);
+    }
+    QStringList downloads() const {
+        QStringList names;
+        for (const QString& line : server.requestLines())
+            if (line.contains(".exe"))
+                names.append(line.section(' ', 1, 1).section('/', -1));
+        return names;
+    }
+
+    HttpTestServer server;
+    support::TempProgramFolder folder;
+    support::ScriptedUi ui;
+
+private:
+    QString savedHost_;
+};
+
+TEST_F(AutoUpdate, CurrentCheckerIsNotDownloadedAndTheLatestBuildIsAskedForFresh) {
+    writeFile(path("AutoVersionCheckerV1.exe"), readAll(fixture("checker12.exe")));
+    serveLatest("12");
+    serveCompanions("x", "y");
+
+    EXPECT_TRUE(app::AutoUpdaterSelfUpdate());
+    EXPECT_EQ(app::UpdateBaseUrl(), "http://" + server.hostPort() + kEncodedFolder);
+    ASSERT_EQ(server.requestLines(),
+              QStringList{"GET " + kEncodedFolder + "AutoVersionCheckerV1_lastver.txt HTTP/1.1"});
+    const auto request = server.requests().front();
+    EXPECT_EQ(request.header("User-Agent"), "VB OpenUrl");
+    EXPECT_EQ(request.header("Cache-Control"), "no-cache");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The local checker is build 12 (its FileVersion is 1.0.0.12).
+TEST_F(AutoUpdate, LatestBuildTextDecidesTheDownload) {
+    const struct {
+        QByteArray latest;
+        int status;
+        bool result;
+        bool downloads;
+        QStringList boxes;
+    } cases[] = {
+        {"13", 200, true, true, {}},
+        {"12\r\n", 200, true, false, {}},
+        {"11", 200, true, false, {}},
+        {"v13", 200, true, false, {}},  // not starting with a digit: build 0
+        {"", 200, false, false, {kCheckerMessage}},
+        {"   ", 200, false, false, {kCheckerMessage}},
+        // An error page is no build number, whatever its first bytes say.
+        {"404 not found", 404, false, false, {kCheckerMessage}},
+        // Too long for a build number: reported, and nothing is downloaded on it.
+        {"99999999999999999999", 200, true, false,
+         {"Error 6 (Overflow) in procedure AutoUpdaterSelfUpdate of Module modAutoUpdateV1_Launcher"}},
+    };
+    const QByteArray checker12 = readAll(fixture("checker12.exe"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latest.toStdString());
+        writeFile(path("AutoVersionCheckerV1.exe"), checker12);
+        QFile::remove(path("filechanger.exe"));
+        server.clear();
+        ui.boxes.clear();
+        serveLatest(c.latest, c.status);
+        serveCompanions("#!/bin/sh\n# new checker\n", "#!/bin/sh\n# changer\n");
+
+        EXPECT_EQ(app::AutoUpdaterSelfUpdate(), c.result);
+        EXPECT_EQ(ui.boxTexts(), c.boxes);
+        if (c.downloads) {
+            EXPECT_EQ(downloads(), (QStringList{"AutoVersionCheckerV1.exe", "filechanger.exe"}));
+            EXPECT_EQ(readAll(path("AutoVersionCheckerV1.exe")), "#!/bin/sh\n# new checker\n");
+            EXPECT_EQ(readAll(path("filechanger.exe")), "#!/bin/sh\n# changer\n");
+            EXPECT_TRUE(QFileInfo(path("filechanger.exe")).isExecutable());
+        } else {
+            EXPECT_TRUE(downloads().isEmpty());
+            EXPECT_EQ(readAll(path("AutoVersionCheckerV1.exe")), checker12);
+        }
+    }
+}
+
+TEST_F(AutoUpdate, UnreadableLatestBuildShowsTheCriticalMessageAndStartUpGoesOn) {
+    server.hang(kFolder + "AutoVersionCheckerV1_lastver.txt");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(app::RunAutoUpdate(false));  // returned: start-up goes on
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, kCheckerMessage);
+    EXPECT_EQ(ui.boxes[0].style, platform::kCritical);
+    EXPECT_EQ(ui.boxes[0].title, platform::AppInfo::title());
+}
+
+TEST_F(AutoUpdate, FailedCheckerDownloadKeepsTheOldCheckerAndSkipsTheFileChanger) {
+    writeFile(path("AutoVersionCheckerV1.exe"), readAll(fixture("checker12.exe")));
+    serveLatest("13");
+    server.serve(kFolder + "AutoVersionCheckerV1.exe", 500, "broken");
+    server.serve(kFolder + "filechanger.exe", 200, "y");
+    EXPECT_FALSE(app::AutoUpdaterSelfUpdate());
+    EXPECT_EQ(downloads(), QStringList{"AutoVersionCheckerV1.exe"});
+    EXPECT_EQ(readAll(path("AutoVersionCheckerV1.exe")), readAll(fixture("checker12.exe")));
+    EXPECT_FALSE(QFile::exists(path("filechanger.exe")));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(AutoUpdate, WithoutNewBuildStartUpGoesOnSilentlyAfterTheCheckerRan) {
+    writeFile(path(program()), "me", true);
+    serveLatest("1");  // no local checker: build 0
+    serveCompanions(script("checker.txt"), script("changer.txt"));
+
+    EXPECT_FALSE(app::RunAutoUpdate(false));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(downloads(), (QStringList{"AutoVersionCheckerV1.exe", "filechanger.exe"}));
+    // Revision ; program file name, run in the program folder, waited for.
+    EXPECT_EQ(readAll(path("checker.txt")),
+              QStringLiteral("%1;%2\n%3\n").arg(platform::AppInfo::versionRevision()).arg(program(), folder.path()).toUtf8());
+    EXPECT_FALSE(QFile::exists(path("changer.txt")));
+}
+
+TEST_F(AutoUpdate, WithoutTheProgramFileTheCheckerIsNotRun) {
+    writeFile(path("AutoVersionCheckerV1.exe"), script("checker.txt"), true);
+    EXPECT_FALSE(app::RunAutoUpdate(true));
+    EXPECT_FALSE(QFile::exists(path("checker.txt")));
+    EXPECT_TRUE(server.requestLines().isEmpty());
+}
+
+TEST_F(AutoUpdate, NewBuildIsHandedToTheFileChangerAndTheProcessEnds) {
+    writeFile(path(program()), "me", true);
+    serveLatest("13");
+    serveCompanions(script("checker.txt", true), script("changer.txt"));
+
+    try {
+        app::RunAutoUpdate(false);
+        FAIL() << "the process should have ended";
+    } catch (const ProcessEnded& end) {
+        EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_TRUE(QFile::exists(path("New_" + program())));
+    // The file changer runs on its own; wait for its record.
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(path("changer.txt")) && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(readAll(path("changer.txt")),
+              QStringLiteral("%1;New_%1\n%2\n").arg(program(), folder.path()).toUtf8());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(AutoUpdate, NewBuildWithoutFileChangerShowsTheMessageOpensTheFolderAndEnds) {
+    writeFile(path(program()), "me", true);
+    writeFile(path("AutoVersionCheckerV1.exe"), script("checker.txt", true), true);
+
+    EXPECT_THROW(app::RunAutoUpdate(true), ProcessEnded);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "파일교체 프로그램을 찾을 수 없습니다.\r\n\r\n" +
+                                    QDir::toNativeSeparators(path("filechanger.exe")));
+    EXPECT_EQ(ui.boxes[0].style, platform::kOkOnly);
+    EXPECT_EQ(ui.opened, QStringList{folder.path()});
+}
+
+}  // namespace
