@@ -1,0 +1,235 @@
+// Server-address resolution against a real HTTP service on loopback, with the cache file in a
+// temporary program folder.
+#include "net/modServerAddressUtil.h"
+
+#include "net/HttpClient.h"
+#include "net/json.h"
+#include "platform/AppInfo.h"
+
+#include "support/HttpTestServer.h"
+#include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using support::HttpTestServer;
+
+namespace {
+
+const QString kServicePath = QStringLiteral("/serverinfo/server-address-checker.php");
+const QByteArray kBom = "\xEF\xBB\xBF";
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class ServerAddress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        net::SetAddressServiceHost(server.hostPort());
+        net::SetDefaultHttpLimits({1000, 1000, 1000});
+        net::ClearServerAddressSetting();
+    }
+    void TearDown() override {
+        net::SetDefaultHttpLimits({});
+        net::SetAddressServiceHost({});
+        net::ClearServerAddressSetting();
+    }
+
+    QString cache() const { return net::ServerAddressFilePath(); }
+    void writeCache(const QByteArray& json) { writeAll(cache(), kBom + json); }
+    void serveReply(const QByteArray& body, int status = 200) { server.serve(kServicePath, status, body); }
+
+    HttpTestServer server;
+    support::TempProgramFolder folder;
+    support::ScriptedUi ui;
+};
+
+TEST_F(ServerAddress, CacheFileLiesBesideTheProgram) {
+    EXPECT_EQ(cache(), QDir(folder.path()).filePath("server_address_setting.json"));
+}
+
+TEST_F(ServerAddress, RequestCarriesTheCachedVersionAndTheUserUnencoded) {
+    const struct {
+        const char* cache;  // nullptr: no cache file
+        const char* user;
+        const char* target;
+    } cases[] = {
+        {nullptr, "", "/serverinfo/server-address-checker.php"},
+        {"{\"ver\": 12, \"servers\": []}", "", "/serverinfo/server-address-checker.php?ver=12"},
+        {"{\"ver\": 12}", "kim", "/serverinfo/server-address-checker.php?ver=12&user=kim"},
+        {"{\"ver\": \"2024-05\"}", "a&b", "/serverinfo/server-address-checker.php?ver=2024-05&user=a&b"},
+        {nullptr, "kim", "/serverinfo/server-address-checker.php?user=kim"},
+        {"{\"servers\": []}", "", "/serverinfo/server-address-checker.php"},
+    };
+    serveReply("{\"success\": false}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        QFile::remove(cache());
+        if (c.cache)
+            writeCache(c.cache);
+        server.clear();
+        serveReply("{\"success\": false}");
+        EXPECT_TRUE(net::UpdateServerAddressSetting(QString::fromUtf8(c.user)));
+        EXPECT_EQ(server.requestLines(), QStringList{QStringLiteral("GET %1 HTTP/1.1").arg(c.target)});
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ServerAddress, SuccessRewritesTheCacheWithTheWritersTextAndABom) {
+    writeCache("{\"ver\": 12, \"servers\": []}");
+    serveReply("{'success': true, 'data': {ver: 13, servers: [{'name': '자동업데이트_런처', 'host': '127.0.15.9'}],"
+               " \"extra\": null}}");
+    ASSERT_TRUE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(readAll(cache()),
+              kBom + QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": "
+                                    "\"127.0.15.9\"}],\"extra\": null}")
+                         .toUtf8());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"server_address_setting.json"});
+
+    // The refreshed list is what the next load finds; the next refresh sends its version.
+    net::LoadServerAddressSetting();
+    EXPECT_EQ(net::GetServerHost(QStringLiteral("자동업데이트_런처")), "127.0.15.9");
+    server.clear();
+    serveReply("{\"success\": false}");
+    net::UpdateServerAddressSetting(QString());
+    EXPECT_EQ(server.requestLines(), QStringList{"GET " + kServicePath + "?ver=13 HTTP/1.1"});
+}
+
+TEST_F(ServerAddress, RepliesThatMustLeaveTheCache) {
+    const QByteArray original = "{\"ver\": 12, \"servers\": [{\"name\": \"a\", \"host\": \"h\"}]}";
+    const struct {
+        QByteArray body;
+        int status;
+        bool result;
+    } cases[] = {
+        {"{\"success\": 1, \"data\": {\"ver\": 99}}", 200, true},        // only the literal true counts
+        {"{\"success\": \"true\", \"data\": {\"ver\": 99}}", 200, true},
+        {"{\"success\": true}", 200, true},                             // no list to keep
+        {"{\"success\": true, \"data\": \"x\"}", 200, true},
+        {"{\"success\": true, \"data\": {\"ver\": 99}}", 500, false},
+        {"<html>busy</html>", 200, false},
+        {"", 200, false},
+        {"[{\"success\": true}]", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        writeCache(original);
+        serveReply(c.body, c.status);
+        EXPECT_EQ(net::UpdateServerAddressSetting(QString()), c.result);
+        EXPECT_EQ(readAll(cache()), kBom + original);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ServerAddress, ServiceThatNeverAnswersFailsWithinTheLimits) {
+    server.hang(kServicePath);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(QFile::exists(cache()));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ServerAddress, UnreadableCacheIsReportedAndStopsTheRefresh) {
+    // A file that exists but fails to read (even for root): the process's own memory at 0.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), cache()));
+    serveReply("{\"success\": true, \"data\": {\"ver\": 1}}");
+
+    EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_TRUE(server.requestLines().isEmpty());
+    net::LoadServerAddressSetting();
+    EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), "");
+    ASSERT_EQ(ui.boxes.size(), 2u);  // once in the refresh, once in the load
+    for (const auto& box : ui.boxes) {
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("파일 읽기 중 오류 발생: "))) << box.text.toStdString();
+        EXPECT_GT(box.text.size(), QStringLiteral("파일 읽기 중 오류 발생: ").size());
+        EXPECT_EQ(box.title, platform::AppInfo::title());
+    }
+}
+
+TEST_F(ServerAddress, CacheThatParsesToNothingStopsTheRefreshSilently) {
+    for (const QByteArray& text : {QByteArray(""), QByteArray("ver=12"), QByteArray("   ")}) {
+        writeCache(text);
+        EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+    }
+    EXPECT_TRUE(server.requestLines().isEmpty());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ServerAddress, CacheThatCannotBeWrittenIsReportedAndTheRefreshStillSucceeds) {
+    support::TempFolder other;
+    writeAll(other.path("file"), "x");
+    platform::AppInfo::setProgramFolder(other.path("file/sub"));  // a folder under a file
+    serveReply("{\"success\": true, \"data\": {\"ver\": 1}}");
+    EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("파일 저장 중 오류 발생: ")));
+    EXPECT_GT(ui.boxes[0].text.size(), QStringLiteral("파일 저장 중 오류 발생: ").size());
+    platform::AppInfo::setProgramFolder(folder.path());
+}
+
+TEST_F(ServerAddress, LookupsByEntryName) {
+    EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), "");  // nothing loaded
+    writeCache("{\"ver\": 1, \"servers\": ["
+               "{\"host\": \"no-name\"},"
+               "{\"name\": \"사내메신저DB서버\", \"host\": \"127.0.15.2\"},"
+               "{\"name\": \"사내메신저DB서버\", \"host\": \"127.0.15.3\"},"
+               "{\"name\": \"자동업데이트_런처\"},"
+               "{\"name\": 7, \"host\": \"seven\"}]}");
+    net::LoadServerAddressSetting();
+    const struct {
+        QString name;
+        QString host;
+    } cases[] = {
+        {QStringLiteral("사내메신저DB서버"), "127.0.15.2"},  // the first of two
+        {QStringLiteral("사내메신저DB서버 "), ""},           // a trailing blank is another name
+        {QStringLiteral("자동업데이트_런처"), ""},            // entry without "host"
+        {QStringLiteral("7"), "seven"},
+        {QString(), ""},
+        {QStringLiteral("없음"), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(net::GetServerHost(c.name), c.host) << c.name.toStdString();
+
+    writeCache("{\"ver\": 1}");  // no "servers"
+    net::LoadServerAddressSetting();
+    EXPECT_EQ(net::GetServerHost(QStringLiteral("사내메신저DB서버")), "");
+    writeCache("{\"servers\": {\"name\": \"a\", \"host\": \"h\"}}");  // not a list
+    net::LoadServerAddressSetting();
+    EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), "");
+}
+
+TEST_F(ServerAddress, LoadKeepsTheSettingWhenTheFileIsGone) {
+    writeCache("{\"servers\": [{\"name\": \"a\", \"host\": \"h\"}]}");
+    net::LoadServerAddressSetting();
+    QFile::remove(cache());
+    net::LoadServerAddressSetting();
+    EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), "h");
+}
+
+TEST_F(ServerAddress, Utf8FilesRoundTripWithOrWithoutBom) {
+    const QString path = folder.path("t.json");
+    ASSERT_TRUE(net::WriteUtf8File(path, QStringLiteral("한글 text")));
+    EXPECT_EQ(readAll(path), kBom + QStringLiteral("한글 text").toUtf8());
+    EXPECT_EQ(net::ReadUtf8File(path), QStringLiteral("한글 text"));
+    writeAll(path, QStringLiteral("BOM 없음").toUtf8());
+    EXPECT_EQ(net::ReadUtf8File(path), QStringLiteral("BOM 없음"));
+    EXPECT_TRUE(net::FileExists(path));
+    EXPECT_FALSE(net::FileExists(folder.path()));
+    EXPECT_FALSE(net::FileExists(folder.path("absent")));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
