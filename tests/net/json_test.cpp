@@ -1,0 +1,193 @@
+#include "net/json.h"
+
+#include "platform/AppError.h"
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using net::JsonErrors;
+using net::JsonParse;
+using net::JsonToText;
+using net::JsonValue;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Parses and writes back: the writer's text shows kinds, order and values at once.
+QString roundTrip(const QString& text) {
+    const auto v = JsonParse(text);
+    return v ? JsonToText(*v) : QStringLiteral("<none>");
+}
+
+struct ReadCase {
+    const char* name;
+    const char* input;
+    const char* written;  // the value as the writer gives it back
+    const char* errors;   // JsonErrors() afterwards, CR LF written as |
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.input; }
+};
+
+class JsonRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(JsonRead, GivesValueAndLog) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(roundTrip(QString::fromUtf8(c.input)), QString::fromUtf8(c.written));
+    EXPECT_EQ(QString(JsonErrors()).replace(kCrLf, QStringLiteral("|")), QString::fromUtf8(c.errors));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonRead,
+    ::testing::Values(
+        ReadCase{"CommasOptional", R"({"a":1 "b":2})", R"({"a": 1,"b": 2})", ""},
+        ReadCase{"DuplicateKeyKeepsFirstAndStops", R"({"a":1,"a":2,"c":3})", R"({"a": 1})",
+                 "This key is already associated with an element of this collection: a|"},
+        ReadCase{"BlanksRemovedFromKeys", R"({"first name":"x", last	name : 'y'})",
+                 R"({"firstname": "x","lastname": "y"})", ""},
+        ReadCase{"SingleQuotes", R"({'a':'x"y'})", R"({"a": "x\"y"})", ""},
+        ReadCase{"UnicodeEscape", R"(["caf\u00e9", "\u00E9t\u00e9"])", R"(["café","été"])", ""},
+        // Fewer than 4 hex digits: the digits there count, 4 characters are skipped anyway
+        // (here "41", the quote and the comma), so the string runs on to the next quote.
+        ReadCase{"ShortUnicodeEscape", R"(["\u41", "b"])", R"(["A "])", "Type mismatch: b\"]|"},
+        ReadCase{"UnicodeWithoutDigits", R"(["x\uzzzzy"])", "[\"x\\u0000y\"]", ""},
+        ReadCase{"Escapes", R"(["\"\\\/\'\b\f\n\r\t\x"])", R"(["\"\\/'\b\f\n\r\tx"])", ""},
+        ReadCase{"UnterminatedStringEndsWithInput", R"(["abc)", R"(["abc"])", "Missing ']': [\"abc|"},
+        ReadCase{"LineComment", "// note\n{\"a\": // one\n 1}", R"({"a": 1})", ""},
+        ReadCase{"BlockComment", "/* note */ [ /* x */ 1, /* ***/ 2]", "[1,2]", ""},
+        // A second "/" ends a line comment; a block ends at "/" after an odd run of "*".
+        ReadCase{"CommentQuirks", "[ // a / 1, /* ** / 2 * / 3]", "[1,3]", ""},
+        ReadCase{"ParenthesesAreBlanks", "({\"a\": (1), \"b\": ([true])})", R"({"a": 1,"b": [true]})", ""},
+        ReadCase{"KindsOfValues", R"({"t":true,"f":false,"n":null,"s":"","o":{},"l":[]})",
+                 R"({"t": true,"f": false,"n": null,"s": "","o": {},"l": []})", ""},
+        ReadCase{"KeysAreCaseSensitive", R"({"a":1,"A":2})", R"({"a": 1,"A": 2})", ""},
+        ReadCase{"NumbersExact", "[0.1, -2.50, 1e3, 1.5E-2, 79228162514264337593543950335]",
+                 "[0.1,-2.5,1000,0.015,79228162514264337593543950335]", ""},
+        ReadCase{"TruncatedNumberGivesEmptyItem", "[1", "[]", "Missing ']': [1|"},
+        ReadCase{"TruncatedObject", R"({"a":1,"b)", R"({"a": 1,"b": })",
+                 "Missing '}': {\"a\":1,\"b|"},
+        ReadCase{"MalformedNumberInObject", R"({"a":1,"b":1-2,"c":3})", R"({"a": 1})", "Type mismatch: b|"},
+        ReadCase{"MalformedNumberInArray", "[1, -, 3]", "[1]", "Type mismatch: , 3]|"},
+        ReadCase{"TooLargeNumber", "[1e40]", "[]", "Overflow: ]|"},
+        ReadCase{"BadBooleanInObject", R"({"a":tru})", R"({"a": false,"tru}": })",
+                 "Invalid Boolean at position 6 : tru}|Missing '}': {\"a\":tru}|"},
+        // A bad literal in an array consumes nothing: reading stops instead of looping.
+        ReadCase{"BadBooleanInArray", "[1, tru, 2]", "[1]", "Invalid Boolean at position 5 : tru, 2]|"},
+        ReadCase{"BadNullInArray", "[nil]", "[]", "Invalid null value at position 2 : nil]|"},
+        ReadCase{"TrailingTextIgnored", "[1] garbage", "[1]", ""},
+        ReadCase{"BlanksOnly", " \t\r\n ", "<none>", "Invalid JSON"},
+        ReadCase{"NotAContainer", "\"text\"", "<none>", "Invalid JSON"},
+        ReadCase{"Empty", "", "<none>", "Invalid JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonReader, ErrorLogStartsEmptyOnEveryParse) {
+    JsonParse(QStringLiteral("[x]"));
+    EXPECT_FALSE(JsonErrors().isEmpty());
+    JsonParse(QStringLiteral("[1]"));
+    EXPECT_TRUE(JsonErrors().isEmpty());
+}
+
+TEST(JsonReader, ValuesServeLookups) {
+    const auto v = JsonParse(QStringLiteral(R"({"ver": 12, "servers": [{"name": "자동업데이트_런처", "host": "10.0.0.5"}]})"));
+    ASSERT_TRUE(v && v->isDictionary());
+    EXPECT_EQ((*v)[QStringLiteral("ver")].toText(), QStringLiteral("12"));
+    const JsonValue& servers = (*v)[QStringLiteral("servers")];
+    ASSERT_TRUE(servers.isCollection());
+    EXPECT_EQ(servers.count(), 1);
+    EXPECT_EQ(servers.item(1)[QStringLiteral("name")].toText(), QStringLiteral("자동업데이트_런처"));
+    EXPECT_EQ(servers.item(1)[QStringLiteral("host")].toText(), QStringLiteral("10.0.0.5"));
+    // Missing members and positions find nothing rather than failing.
+    EXPECT_TRUE(servers.item(0).isEmpty());
+    EXPECT_TRUE(servers.item(2).isEmpty());
+    EXPECT_TRUE((*v)[QStringLiteral("Ver")].isEmpty());
+    EXPECT_EQ(v->find(QStringLiteral("nothing")), nullptr);
+    EXPECT_TRUE(servers[QStringLiteral("name")].isEmpty());
+}
+
+TEST(JsonReader, OnlyLiteralTrueIsTrue) {
+    const auto v = JsonParse(QStringLiteral(R"({"a": true, "b": 1, "c": "true"})"));
+    ASSERT_TRUE(v);
+    EXPECT_TRUE((*v)[QStringLiteral("a")].isTrue());
+    EXPECT_FALSE((*v)[QStringLiteral("b")].isTrue());
+    EXPECT_FALSE((*v)[QStringLiteral("c")].isTrue());
+}
+
+TEST(JsonReader, DeepNestingIsCutOffNotCrashing) {
+    const QString deep = QString(100000, QLatin1Char('['));
+    const auto v = JsonParse(deep);
+    ASSERT_TRUE(v && v->isCollection());
+    EXPECT_TRUE(JsonErrors().contains(QStringLiteral("Out of stack space: ")));
+}
+
+TEST(JsonReader, TwentyEightDigitDecimalIsExact) {
+    const auto v = JsonParse(QStringLiteral("[1234567890.123456789012345678, 0.0000000000000000000000000001]"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->item(1).toText(), QStringLiteral("1234567890.123456789012345678"));
+    EXPECT_EQ(v->item(2).toText(), QStringLiteral("0.0000000000000000000000000001"));
+}
+
+TEST(JsonSteps, SkipBlankStopsOnFirstValueCharacter) {
+    const QString text = QStringLiteral(" ( /* a */ // b\r\n x");
+    qsizetype pos = 1;
+    net::JsonSkipBlank(text, pos);
+    EXPECT_EQ(pos, text.size());
+    EXPECT_EQ(text[pos - 1], QLatin1Char('x'));
+}
+
+TEST(JsonSteps, ParseObjectElsewhereLogsInvalidObject) {
+    JsonParse(QStringLiteral("[]"));  // empties the log
+    qsizetype pos = 1;
+    const JsonValue v = net::JsonParseObject(QStringLiteral("[1]"), pos);
+    EXPECT_TRUE(v.isDictionary());
+    EXPECT_EQ(v.count(), 0);
+    EXPECT_EQ(JsonErrors(), QStringLiteral("Invalid Object at position 1 : [1]\r\n"));
+}
+
+TEST(JsonWriter, FixedSpacing) {
+    JsonValue server = JsonValue::dictionary();
+    server.add(QStringLiteral("name"), "a");
+    server.add(QStringLiteral("host"), "b");
+    JsonValue servers = JsonValue::collection();
+    servers.append(server);
+    JsonValue root = JsonValue::dictionary();
+    root.add(QStringLiteral("ver"), net::JsonDecimal(3));
+    root.add(QStringLiteral("servers"), servers);
+    EXPECT_EQ(JsonToText(root), QStringLiteral(R"({"ver": 3,"servers": [{"name": "a","host": "b"}]})"));
+    EXPECT_EQ(JsonToText(JsonValue::dictionary()), QStringLiteral("{}"));
+    EXPECT_EQ(JsonToText(JsonValue()), QString());
+}
+
+TEST(JsonWriter, DuplicateAddIsRejectedAndDictionaryUnchanged) {
+    JsonValue d = JsonValue::dictionary();
+    d.add(QStringLiteral("a"), "1");
+    EXPECT_THROW(d.add(QStringLiteral("a"), "2"), platform::AppError);
+    EXPECT_EQ(JsonToText(d), QStringLiteral(R"({"a": "1"})"));
+}
+
+// Texts with backslashes, line breaks and control characters come back as they were;
+// Hangul is written as it is.
+TEST(JsonWriter, TextsReadBackIdentically) {
+    const QString tricky = QStringLiteral("C:\\dir\\\"q\"\r\n\ttab\x01 끝\\");
+    JsonValue list = JsonValue::collection();
+    list.append(tricky);
+    const QString written = JsonToText(list);
+    EXPECT_TRUE(written.contains(QStringLiteral("끝")));
+    const auto back = JsonParse(written);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->item(1).toText(), tricky);
+    EXPECT_TRUE(JsonErrors().isEmpty());
+}
+
+TEST(JsonWriter, LargeCollectionsAreWrittenWhole) {
+    JsonValue list = JsonValue::collection();
+    for (int i = 0; i < 40000; ++i)
+        list.append(net::JsonDecimal(i));
+    const auto back = JsonParse(JsonToText(list));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->count(), 40000);
+    EXPECT_EQ(back->item(40000).toText(), QStringLiteral("39999"));
+}
+
+}  // namespace
