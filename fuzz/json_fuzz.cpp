@@ -1,0 +1,43 @@
+// Feeds arbitrary text to the JSON reader and checks what the program relies on: the reader never
+// fails or hangs, and whatever it read without a logged problem is written so that reading the
+// written text again gives the same text back.
+#include "net/json.h"
+#include "platform/UiService.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+// The reader never shows a box; this build has no UI service.
+UiService& ui() { std::abort(); }
+}  // namespace platform
+
+namespace {
+[[noreturn]] void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s\n%s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto value = net::JsonParse(text);
+    if (!value) {
+        if (net::JsonErrors() != QLatin1String("Invalid JSON"))
+            fail("no value without \"Invalid JSON\"", net::JsonErrors());
+        return 0;
+    }
+    if (!value->isDictionary() && !value->isCollection())
+        fail("the top value is not a container", text);
+    const QString written = net::JsonToText(*value);
+    if (!net::JsonErrors().isEmpty())
+        return 0;  // a partial value may hold empty items, which the writer writes as nothing
+
+    const auto again = net::JsonParse(written);
+    if (!again || !net::JsonErrors().isEmpty())
+        fail("the written text does not read back cleanly", written + QLatin1Char('\n') + net::JsonErrors());
+    const QString rewritten = net::JsonToText(*again);
+    if (rewritten != written)
+        fail("writing what was read back changed the text", written + QLatin1Char('\n') + rewritten);
+    return 0;
+}
