@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 
 #include "BuiltIn.h"
+#include "app/modQuorinDBConsts.h"
 #include "db/Recordset.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
@@ -26,9 +27,6 @@ namespace {
 
 // Held for the life of the process once start-up has it.
 std::unique_ptr<platform::InstanceGuard> g_instance;
-
-const QString kInhouseUser = QStringLiteral("qv_inhouse");
-const QString kInhouseDb = QStringLiteral("qv_inhouse");
 
 bool isKnownLicenseServer(const QString& host) {
     return host == QLatin1String(builtin::kLicenseHost) || host == QLatin1String(builtin::kLicenseHostAlt);
@@ -73,8 +71,7 @@ bool CheckSystemFlag() {
     QString value;
     try {
         db::cMySQL conn;
-        if (conn.real_connect(GetInhouseDbHost(), kInhouseUser, QString::fromLatin1(builtin::kInhousePassword),
-                              kInhouseDb, 3306, QString(), 0, false, QString())) {
+        if (ConnectInhouseDb(conn)) {
             std::unique_ptr<db::Recordset> rs =
                 conn.query(QStringLiteral("SELECT svalue FROM config") + QStringLiteral(" WHERE skey = 'sys1'"), false);
             if (rs && conn.affected_rows() >= 1 && !rs->Eof())

@@ -1,0 +1,1 @@
+veltorin_gtest(app_modQuorinDBConsts_tests LABEL app SOURCES modQuorinDBConsts_test.cpp LIBS veltorin_app)
