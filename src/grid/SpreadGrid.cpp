@@ -1,0 +1,637 @@
+#include "grid/SpreadGrid.h"
+
+#include "grid/SpreadModel.h"
+#include "grid/XlsWriter.h"
+#include "platform/AnsiCodec.h"
+#include "platform/AppError.h"
+#include "util/VbConvert.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace grid {
+
+namespace {
+
+constexpr double kDefaultColWidth = 8.0;
+constexpr double kDefaultRowHeight = 12.0;
+constexpr double kDefaultRowHeaderWidth = 4.0;
+constexpr int kWidthPadding = 5;  // pixels of cell margin beside the characters
+
+QColor OleColor(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+struct SpreadGrid::Private {
+    int col = 1, row = 1;              // the current block for property settings
+    int activeCol = 1, activeRow = 1;  // kept here too, so it survives while drawing is off
+    std::vector<double> widths{kDefaultRowHeaderWidth};  // [col], 0 = the row-header column
+    double defaultRowHeight = kDefaultRowHeight;
+    double headerRowHeight = 0;  // 0: automatic
+    std::map<int, double> rowHeights;
+    int refStyle = kRefStyleDefault;
+    unsigned selBackColor = 0;
+    bool printColHeaders = true, printRowHeaders = true;
+    int appearanceStyle = 1, operationMode = 0, cursorType = 0, cursorStyle = 0;
+    int selectBlockOptions = 15, userColAction = 0, backColorStyle = 0, textTip = 0;
+    bool noBeep = false, dAutoCellTypes = true;
+    struct ActionKey { bool shift, ctrl; int key; };
+    std::map<int, ActionKey> actionKeys;
+    std::vector<std::array<int, 4>> spans;
+
+    bool programmaticResize = false;
+    bool headerPressed = false;
+    int changedFrom = 0, changedTo = 0;  // columns resized by the user, waiting for the release
+    QAbstractButton* corner = nullptr;
+};
+
+// ---------------------------------------------------------------- set-up
+
+SpreadGrid::SpreadGrid(QWidget* parent)
+    : QTableView(parent), model_(std::make_unique<SpreadModel>()), d_(std::make_unique<Private>()) {
+    model_->setBaseFont(font());
+    setModel(model_.get());
+    setWordWrap(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    setRowHeight(-1, kDefaultRowHeight);
+    setColWidth(0, kDefaultRowHeaderWidth);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SpreadGrid::onSectionResized);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int s) { emit DblClick(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int s) { emit DblClick(0, s + 1); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
+    connect(model_.get(), &SpreadModel::hiddenChanged, this, &SpreadGrid::applyAllToView);
+
+    // The corner above the row numbers shows the text of cell (0, 0), e.g. "No".
+    d_->corner = findChild<QAbstractButton*>();
+    if (d_->corner)
+        d_->corner->installEventFilter(this);
+}
+
+SpreadGrid::~SpreadGrid() {
+    // The view must let go of the model before the model goes.
+    setModel(nullptr);
+}
+
+// ---------------------------------------------------------------- block
+
+void SpreadGrid::setCol(int col) { d_->col = col; }
+void SpreadGrid::setRow(int row) { d_->row = row; }
+int SpreadGrid::col() const { return d_->col; }
+int SpreadGrid::row() const { return d_->row; }
+
+// Header rows addressed as -1000, -999, ... are row 0 for formats.
+static int FormatRow(int row) { return row <= kFirstHeaderRow + 100 && row >= kFirstHeaderRow ? 0 : row; }
+
+// ---------------------------------------------------------------- size and shape
+
+void SpreadGrid::setMaxRows(int rows) { model_->setMaxRows(rows); }
+int SpreadGrid::maxRows() const { return model_->maxRows(); }
+
+void SpreadGrid::setMaxCols(int cols) {
+    cols = std::max(cols, 0);
+    d_->widths.resize(cols + 1, kDefaultColWidth);
+    model_->setMaxCols(cols);
+    applyAllToView();
+}
+int SpreadGrid::maxCols() const { return model_->maxCols(); }
+int SpreadGrid::dataRowCnt() const { return model_->dataRowCnt(); }
+
+void SpreadGrid::setColHeaderRows(int rows) {
+    model_->setColHeaderRows(rows);
+    if (d_->headerRowHeight > 0)
+        setRowHeight(0, d_->headerRowHeight);
+}
+int SpreadGrid::colHeaderRows() const { return model_->colHeaderRows(); }
+void SpreadGrid::setRowHeadersShow(bool show) { verticalHeader()->setVisible(show); }
+bool SpreadGrid::rowHeadersShow() const { return !verticalHeader()->isHidden(); }
+void SpreadGrid::setColHeadersShow(bool show) { horizontalHeader()->setVisible(show); }
+bool SpreadGrid::colHeadersShow() const { return !horizontalHeader()->isHidden(); }
+
+void SpreadGrid::insertRows(int row, int count) { model_->insertRows(row, count); }
+void SpreadGrid::deleteRows(int row, int count) { model_->deleteRows(row, count); }
+
+void SpreadGrid::addCellSpan(int col, int row, int cols, int rows) {
+    d_->spans.push_back({col, row, cols, rows});
+    // Header spans are drawn by the header itself (all header rows share one section);
+    // data spans go to the view.
+    if (col >= 1 && row >= 1 && (cols > 1 || rows > 1))
+        setSpan(row - 1, col - 1, rows, cols);
+}
+
+// ---------------------------------------------------------------- widths and heights
+
+int SpreadGrid::widthToPixels(double width) const {
+    if (width <= 0)
+        return 0;
+    return int(std::lround(width * QFontMetricsF(font()).averageCharWidth())) + kWidthPadding;
+}
+
+double SpreadGrid::pixelsToWidth(int pixels) const {
+    double w = (pixels - kWidthPadding) / QFontMetricsF(font()).averageCharWidth();
+    return std::max(0.0, std::round(w * 100) / 100);
+}
+
+void SpreadGrid::setColWidth(int col, double width) {
+    if (width < 0)
+        throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
+    if (col == -1) {
+        for (int c = 1; c <= maxCols(); ++c)
+            setColWidth(c, width);
+        return;
+    }
+    if (col < 0 || col > maxCols())
+        return;
+    d_->widths[col] = width;
+    applyColumnToView(col);
+}
+
+double SpreadGrid::colWidth(int col) const {
+    return col >= 0 && col < int(d_->widths.size()) ? d_->widths[col] : 0;
+}
+
+void SpreadGrid::setRowHeight(int row, double height) {
+    if (height < 0)
+        throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
+    int px = std::max(1, int(std::lround(height * logicalDpiY() / 72.0)));
+    if (row == -1) {
+        d_->defaultRowHeight = height;
+        d_->rowHeights.clear();
+        verticalHeader()->setDefaultSectionSize(px);
+        verticalHeader()->setMinimumSectionSize(std::min(px, verticalHeader()->minimumSectionSize()));
+        verticalHeader()->resizeSections(QHeaderView::Fixed);
+    } else if (row == 0 || FormatRow(row) == 0) {
+        d_->headerRowHeight = height;
+        horizontalHeader()->setFixedHeight(px * colHeaderRows());
+    } else if (row >= 1 && row <= maxRows()) {
+        d_->rowHeights[row] = height;
+        applyRowToView(row);
+    }
+}
+
+double SpreadGrid::rowHeight(int row) const {
+    if (row == 0)
+        return d_->headerRowHeight > 0 ? d_->headerRowHeight : d_->defaultRowHeight;
+    auto it = d_->rowHeights.find(row);
+    return it != d_->rowHeights.end() ? it->second : d_->defaultRowHeight;
+}
+
+// ---------------------------------------------------------------- hidden
+
+void SpreadGrid::setColHidden(bool hidden) {
+    model_->setColHidden(d_->col, hidden);
+    if (d_->col == -1)
+        applyAllToView();
+    else
+        applyColumnToView(d_->col);
+}
+bool SpreadGrid::colHidden() const { return model_->colHidden(d_->col); }
+bool SpreadGrid::colHidden(int col) const { return model_->colHidden(col); }
+
+void SpreadGrid::setRowHidden(bool hidden) {
+    model_->setRowHidden(d_->row, hidden);
+    if (d_->row == -1)
+        applyAllToView();
+    else
+        applyRowToView(d_->row);
+}
+bool SpreadGrid::rowHidden() const { return model_->rowHidden(d_->row); }
+bool SpreadGrid::rowHidden(int row) const { return model_->rowHidden(row); }
+
+void SpreadGrid::applyColumnToView(int col) {
+    if (col == 0) {
+        verticalHeader()->setFixedWidth(widthToPixels(d_->widths[0]));
+        return;
+    }
+    if (col < 1 || col > model_->columnCount())
+        return;
+    d_->programmaticResize = true;
+    horizontalHeader()->resizeSection(col - 1, widthToPixels(d_->widths[col]));
+    d_->programmaticResize = false;
+    QTableView::setColumnHidden(col - 1, model_->colHidden(col) || d_->widths[col] == 0);
+}
+
+void SpreadGrid::applyRowToView(int row) {
+    if (row < 1 || row > model_->rowCount())
+        return;
+    QTableView::setRowHidden(row - 1, model_->rowHidden(row));
+    auto it = d_->rowHeights.find(row);
+    if (it != d_->rowHeights.end())
+        verticalHeader()->resizeSection(row - 1, std::max(1, int(std::lround(it->second * logicalDpiY() / 72.0))));
+}
+
+// After the rows or columns the view knows changed: bring its hidden state and sizes in line.
+void SpreadGrid::applyAllToView() {
+    for (int c = 0; c <= std::min(maxCols(), model_->columnCount()); ++c)
+        applyColumnToView(c);
+    QHeaderView* v = verticalHeader();
+    int rows = std::min(maxRows(), model_->rowCount());
+    for (int r = 1; r <= rows; ++r) {
+        bool hidden = model_->rowHidden(r);
+        if (v->isSectionHidden(r - 1) != hidden)
+            v->setSectionHidden(r - 1, hidden);
+    }
+    for (const auto& [r, h] : d_->rowHeights)
+        if (r <= rows)
+            applyRowToView(r);
+}
+
+// ---------------------------------------------------------------- cells and formats
+
+void SpreadGrid::setText(int col, int row, const QString& text) { model_->setText(col, row, text); }
+bool SpreadGrid::getText(int col, int row, QString& value) const { return model_->getText(col, row, value); }
+QString SpreadGrid::displayText(int col, int row) const { return model_->displayText(col, row); }
+
+namespace {
+template <class Setter>
+void SetFormat(SpreadModel& m, int col, int row, FormatPatch::Field field, Setter set) {
+    CellFormat f;
+    set(f);
+    m.setFormat(col, FormatRow(row), field, f);
+}
+}  // namespace
+
+void SpreadGrid::setCellType(int type) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::Type, [&](CellFormat& f) { f.type = type; });
+}
+int SpreadGrid::cellType() const { return model_->format(d_->col, FormatRow(d_->row)).type; }
+void SpreadGrid::setTypeNumberDecPlaces(int places) {
+    if (places < 0 || places > 14)
+        throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::DecPlaces, [&](CellFormat& f) { f.decPlaces = places; });
+}
+void SpreadGrid::setTypeNumberShowSep(bool show) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::ShowSep, [&](CellFormat& f) { f.showSep = show; });
+}
+void SpreadGrid::setTypeNumberMax(double max) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::Max, [&](CellFormat& f) { f.max = max; });
+}
+void SpreadGrid::setTypeNumberMin(double min) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::Min, [&](CellFormat& f) { f.min = min; });
+}
+void SpreadGrid::setTypeHAlign(int align) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::HAlign, [&](CellFormat& f) { f.hAlign = align; });
+}
+void SpreadGrid::setTypeVAlign(int align) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::VAlign, [&](CellFormat& f) { f.vAlign = align; });
+}
+void SpreadGrid::setTypeNegRed(bool red) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::NegRed, [&](CellFormat& f) { f.negRed = red; });
+}
+void SpreadGrid::setFontBold(bool bold) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::Bold, [&](CellFormat& f) { f.bold = bold; });
+}
+bool SpreadGrid::fontBold() const { return model_->format(d_->col, FormatRow(d_->row)).bold; }
+void SpreadGrid::setFontSize(double points) {
+    if (points <= 0 || points > 400)
+        throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::FontSize, [&](CellFormat& f) { f.fontSize = points; });
+}
+double SpreadGrid::fontSize() const {
+    double s = model_->format(d_->col, FormatRow(d_->row)).fontSize;
+    return s > 0 ? s : font().pointSizeF();
+}
+void SpreadGrid::setLock(bool lock) {
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::Lock, [&](CellFormat& f) { f.lock = lock; });
+}
+bool SpreadGrid::lock() const { return model_->format(d_->col, FormatRow(d_->row)).lock; }
+
+void SpreadGrid::setFormula(const QString& formula) {
+    if (formula.trimmed().isEmpty()) {
+        model_->setFormula(d_->col, d_->row, nullptr);
+        return;
+    }
+    auto parsed = R1C1Formula::parse(formula, d_->refStyle == kRefStyleR1C1);
+    if (!parsed)
+        throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
+    model_->setFormula(d_->col, d_->row, std::make_shared<const R1C1Formula>(std::move(*parsed)));
+}
+
+void SpreadGrid::setProtect(bool protect) { model_->setProtect(protect); }
+bool SpreadGrid::protect() const { return model_->protect(); }
+bool SpreadGrid::cellLocked(int col, int row) const { return model_->cellLocked(col, row); }
+
+// ---------------------------------------------------------------- look and behaviour
+
+void SpreadGrid::setReDraw(bool redraw) {
+    if (redraw == model_->redraw())
+        return;
+    // While off, neither the view nor the model does any work per write.
+    viewport()->setUpdatesEnabled(redraw);
+    model_->setRedraw(redraw);
+    if (redraw) {
+        setActiveCell(d_->activeCol, d_->activeRow);
+        viewport()->update();
+    }
+}
+bool SpreadGrid::reDraw() const { return model_->redraw(); }
+
+void SpreadGrid::setRefStyle(int style) {
+    if (style < 0 || style > 2)
+        throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
+    d_->refStyle = style;
+    model_->setR1C1Headers(style == kRefStyleR1C1);
+}
+int SpreadGrid::getRefStyle() const { return d_->refStyle; }
+
+void SpreadGrid::setOddEvenRowColor(unsigned oddBack, unsigned oddFore, unsigned evenBack, unsigned evenFore) {
+    model_->setRowColors(oddBack, oddFore, evenBack, evenFore);
+}
+unsigned SpreadGrid::rowBackColor(int row) const { return model_->rowBackColor(row); }
+unsigned SpreadGrid::rowForeColor(int row) const { return model_->rowForeColor(row); }
+
+void SpreadGrid::setSelBackColor(unsigned color) {
+    d_->selBackColor = color;
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, OleColor(color));
+        p.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    setPalette(p);
+}
+unsigned SpreadGrid::selBackColor() const { return d_->selBackColor; }
+
+// Key code 0 switches the action's built-in key off; this grid has no built-in action keys
+// (clearing, the current-cell and pop-up keys), so the setting is only remembered.
+void SpreadGrid::setActionKey(int action, bool shift, bool ctrl, int keyCode) {
+    d_->actionKeys[action] = {shift, ctrl, keyCode};
+}
+
+void SpreadGrid::setPrintColHeaders(bool print) { d_->printColHeaders = print; }
+bool SpreadGrid::printColHeaders() const { return d_->printColHeaders; }
+void SpreadGrid::setPrintRowHeaders(bool print) { d_->printRowHeaders = print; }
+bool SpreadGrid::printRowHeaders() const { return d_->printRowHeaders; }
+void SpreadGrid::setAppearanceStyle(int v) {
+    d_->appearanceStyle = v;
+    setFrameShape(v == 0 ? QFrame::Box : QFrame::StyledPanel);
+}
+int SpreadGrid::appearanceStyle() const { return d_->appearanceStyle; }
+
+static void ApplySelection(SpreadGrid* g, int mode, int blockOptions) {
+    // Single selection (3) and read-only/row modes select whole rows, one at a time.
+    bool rows = mode >= 2;
+    g->setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    g->setSelectionMode(mode <= 3 && (mode != 0 || blockOptions == 0) ? QAbstractItemView::SingleSelection
+                                                                      : QAbstractItemView::ExtendedSelection);
+}
+void SpreadGrid::setOperationMode(int v) {
+    d_->operationMode = v;
+    ApplySelection(this, v, d_->selectBlockOptions);
+}
+int SpreadGrid::operationMode() const { return d_->operationMode; }
+void SpreadGrid::setCursorType(int v) { d_->cursorType = v; }
+int SpreadGrid::cursorType() const { return d_->cursorType; }
+void SpreadGrid::setCursorStyle(int v) { d_->cursorStyle = v; }
+int SpreadGrid::cursorStyle() const { return d_->cursorStyle; }
+void SpreadGrid::setSelectBlockOptions(int v) {
+    d_->selectBlockOptions = v;
+    ApplySelection(this, d_->operationMode, v);
+}
+int SpreadGrid::selectBlockOptions() const { return d_->selectBlockOptions; }
+void SpreadGrid::setNoBeep(bool v) { d_->noBeep = v; }
+bool SpreadGrid::noBeep() const { return d_->noBeep; }
+void SpreadGrid::setUserColAction(int v) { d_->userColAction = v; }
+int SpreadGrid::userColAction() const { return d_->userColAction; }
+void SpreadGrid::setDAutoCellTypes(bool v) { d_->dAutoCellTypes = v; }
+bool SpreadGrid::dAutoCellTypes() const { return d_->dAutoCellTypes; }
+void SpreadGrid::setBackColorStyle(int v) { d_->backColorStyle = v; }
+int SpreadGrid::backColorStyle() const { return d_->backColorStyle; }
+void SpreadGrid::setTextTip(int v) {
+    d_->textTip = v;
+    model_->setTextTip(v != 0);
+}
+int SpreadGrid::textTip() const { return d_->textTip; }
+
+// ---------------------------------------------------------------- active cell
+
+void SpreadGrid::setActiveCell(int col, int row) {
+    d_->activeCol = col;
+    d_->activeRow = row;
+    if (col >= 1 && row >= 1 && row <= model_->rowCount() && col <= model_->columnCount())
+        setCurrentIndex(model_->index(row - 1, col - 1));
+}
+
+int SpreadGrid::activeCol() const { return maxCols() == 0 ? 0 : std::clamp(d_->activeCol, 1, maxCols()); }
+int SpreadGrid::activeRow() const { return maxRows() == 0 ? 0 : std::clamp(d_->activeRow, 1, maxRows()); }
+
+void SpreadGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) {
+        d_->activeCol = current.column() + 1;
+        d_->activeRow = current.row() + 1;
+    }
+}
+
+void SpreadGrid::setTopRow(int row) {
+    if (row < 1 || row > model_->rowCount())
+        return;
+    int c = std::clamp(activeCol(), 1, std::max(1, model_->columnCount()));
+    scrollTo(model_->index(row - 1, c - 1), QAbstractItemView::PositionAtTop);
+}
+
+int SpreadGrid::topRow() const {
+    if (model_->rowCount() == 0)
+        return 0;
+    int r = rowAt(0);
+    return r < 0 ? 1 : r + 1;
+}
+
+// ---------------------------------------------------------------- search
+
+int SpreadGrid::searchRow(int row, int startCol, int endCol, const QString& text, int flags) const {
+    return model_->searchRow(row, startCol, endCol, text, flags);
+}
+int SpreadGrid::searchCol(int col, int startRow, int endRow, const QString& text, int flags) const {
+    return model_->searchCol(col, startRow, endRow, text, flags);
+}
+
+// ---------------------------------------------------------------- export
+
+namespace {
+
+// The grid's data rows as a sheet for the .XLS writer, read cell by cell without a copy.
+class GridSheet : public xls::SheetSource {
+public:
+    explicit GridSheet(const SpreadGrid& g) : g_(g), m_(*g.spreadModel()) {}
+    int rowCount() const override { return m_.maxRows(); }
+    int columnCount() const override { return m_.maxCols(); }
+    double columnWidthChars(int column) const override { return g_.colWidth(column + 1); }
+    bool columnHidden(int column) const override { return m_.colHidden(column + 1); }
+    xls::Cell cell(int row, int column) const override {
+        int c = column + 1, r = row + 1;
+        xls::Cell out;
+        CellFormat f = m_.format(c, r);
+        out.bold = f.bold;
+        if (m_.formulaAt(c, r)) {
+            // A formula exports its result; one without a value (division by zero) stays empty.
+            if (auto v = m_.cellNumber(c, r)) {
+                out.kind = xls::Cell::Number;
+                out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
+            }
+            return out;
+        }
+        QString text;
+        m_.getText(c, r, text);
+        if (text.isEmpty())
+            return out;
+        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
+        if (numeric && util::IsNumeric(text)) {
+            out.kind = xls::Cell::Number;
+            out.number = util::Val(text);
+            if (f.type == kCellTypeNumber)
+                out.number = Rounded(out.number, f.decPlaces);
+        } else if (f.type == kCellTypeCheckBox) {
+            out.kind = xls::Cell::Number;
+            out.number = util::Val(text) != 0 ? 1 : 0;
+        } else if (f.type == kCellTypeNumber || f.type == kCellTypePercent) {
+            // A number cell shows nothing for text that is not a number; neither does the sheet.
+        } else {
+            out.kind = xls::Cell::Text;
+            out.text = text;
+        }
+        return out;
+    }
+
+private:
+    static double Rounded(double v, int places) {
+        double scale = std::pow(10.0, std::clamp(places, 0, 14));
+        return std::round(v * scale) / scale;
+    }
+    const SpreadGrid& g_;
+    const SpreadModel& m_;
+};
+
+}  // namespace
+
+bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile) {
+    GridSheet sheet(*this);
+    QString error;
+    bool ok = xls::WriteXls(file, sheetName, sheet, &error);
+    if (!logFile.isEmpty()) {
+        QFile log(logFile);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                           QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
+                               .arg(file, sheetName).arg(sheet.rowCount()).arg(sheet.columnCount()) +
+                           (ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error));
+            log.write(platform::ToAnsi(text));
+        }
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- events
+
+int PlatformKeyCode(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;  // the same codes as the platform's
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int PlatformShiftState(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+void SpreadGrid::keyPressEvent(QKeyEvent* event) {
+    if (int code = PlatformKeyCode(event->key()))
+        emit KeyDown(code, PlatformShiftState(event->modifiers()));
+    // The key is not consumed: the grid still moves, edits, ... as usual.
+    QTableView::keyPressEvent(event);
+}
+
+void SpreadGrid::onSectionResized(int section, int, int newSize) {
+    if (d_->programmaticResize)
+        return;
+    int col = section + 1;
+    if (col < 1 || col >= int(d_->widths.size()) || newSize == 0)
+        return;
+    d_->widths[col] = pixelsToWidth(newSize);
+    d_->changedFrom = d_->changedFrom == 0 ? col : std::min(d_->changedFrom, col);
+    d_->changedTo = std::max(d_->changedTo, col);
+    if (!d_->headerPressed)
+        flushWidthChange();
+}
+
+void SpreadGrid::flushWidthChange() {
+    int from = d_->changedFrom, to = d_->changedTo;
+    d_->changedFrom = d_->changedTo = 0;
+    if (from > 0)
+        emit ColWidthChange(from, to);
+}
+
+bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            d_->headerPressed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            d_->headerPressed = false;
+            // Let the header finish the drag first, then report the whole change once.
+            bool handled = QTableView::eventFilter(watched, event);
+            QMetaObject::invokeMethod(this, &SpreadGrid::flushWidthChange, Qt::QueuedConnection);
+            return handled;
+        }
+    } else if (watched == d_->corner && event->type() == QEvent::Paint) {
+        QPainter painter(d_->corner);
+        QStyleOptionHeader opt;
+        opt.initFrom(d_->corner);
+        opt.rect = d_->corner->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.text = model_->headerText(0, 0);
+        style()->drawControl(QStyle::CE_Header, &opt, &painter, d_->corner);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace grid
