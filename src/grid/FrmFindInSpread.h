@@ -1,0 +1,73 @@
+// The find-next dialog of every grid (Ctrl+F): text, direction (along rows or down columns) and
+// whole-cell match; each press of the find button moves the active cell to the next visible
+// match after it, wrapping around, and scrolls the found row to the top.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace grid {
+
+class SpreadGrid;
+
+// One search as the dialog runs it.
+struct FindRequest {
+    QString text;
+    int direction = 0;     // 0 along rows, any other value down columns
+    bool exact = false;    // whole-cell match; otherwise partial; letter case is always ignored
+    int startColBase = 0;  // searching a row (and the wrap-around) starts after this column
+    int lastCol = 0;       // the last column searched
+};
+struct FoundCell {
+    int col = 0, row = 0;
+};
+
+// The next match after the grid's active cell, or nothing when there is none other than the
+// active cell itself. Hidden columns are skipped; the grid is not changed.
+std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& request);
+
+class FrmFindInSpread : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmFindInSpread(QWidget* parent = nullptr);
+    ~FrmFindInSpread() override;
+
+    // The grid and the column bounds (-1 = all columns); call before showing.
+    void SetFormInit(SpreadGrid* sp, int minCol, int maxCol);
+
+    QLineEdit* txtFindWd = nullptr;
+    QComboBox* cboFindDir = nullptr;
+    QCheckBox* chkSameAll = nullptr;
+    QPushButton* cmdFind = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    void cmdFind_Click();
+    void cmdClose_Click();
+
+    // The choices of the last closing, kept until the program ends.
+    struct Remembered {
+        QString text;
+        int direction = 0;
+        int sameAll = 0;
+    };
+    static Remembered& remembered();
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<SpreadGrid> sp_;
+    int startColBase_ = 0;
+    int lastCol_ = 0;
+    void remember();
+};
+
+}  // namespace grid

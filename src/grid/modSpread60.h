@@ -1,0 +1,45 @@
+// The grid routines every screen shares: the house design of a new grid, the alternating row
+// colours, number cells, hidden columns, reading a cell's text and the grid shortcuts
+// (Ctrl+F find, Ctrl+E hide row, Ctrl+W unhide the neighbouring rows, Ctrl+H shortcut list).
+#pragma once
+
+#include <QString>
+
+namespace grid {
+
+class SpreadGrid;
+
+// Colour values (red in the lowest byte).
+inline constexpr unsigned kWhite = 16777215;              // RGB(255, 255, 255)
+inline constexpr unsigned kDefaultEvenRowColor = 16513523;  // RGB(243, 249, 251)
+inline constexpr unsigned kSelectionColor = 12254974;       // RGB(254, 254, 186), pale yellow
+
+// Gives a new grid the house look and behaviour: single selection, every cell locked, no beep,
+// alternating row colours, pale-yellow selection, R1C1 formulas, "No" in the header corner, no
+// rows yet. A failing setting is reported and the rest still applied. The five options exist for
+// grids of other screens; every grid of this program passes True for all of them.
+void CommonSpreadDesign(SpreadGrid& sp, bool option1 = true, bool option2 = true, bool option3 = true,
+                        bool option4 = true, bool option5 = true);
+
+unsigned GetOddRowBackColor();
+// The shared setting "그리드짝수줄배경색" (application "쿼린공통", section "Config"), or
+// RGB(243, 249, 251) when it is missing, not a number, out of range or 0.
+unsigned GetEvenRowBackColor();
+
+// Makes Col/Row (Row -1 = the whole column) a number cell with thousands separators and the
+// range -999999999999 to 999999999999.
+void SetSpreadNumberCell(SpreadGrid& sp, int col, int decPlaces, bool vCenter, int row, bool negRed,
+                         bool hCenter);
+// Hides or shows a column without changing the grid's current Col.
+void SetSpreadColHidden(SpreadGrid& sp, int col, bool hidden);
+// A cell's text, "" when it can't be read; -2 for col or row means the active one.
+QString GetSpreadText(const SpreadGrid& sp, int col, int row);
+
+// The grid shortcuts, for the grid's KeyDown event (acts on Ctrl alone, Shift state 2).
+void SpreadKeyDownShortcut(SpreadGrid& sp, int keyCode, int shift);
+// Opens the find dialog on the grid, modally; -1 and -1 search all columns.
+void ShowFindInSpread(SpreadGrid& sp, int minCol, int maxCol);
+void ShowSpreadShortcutList(SpreadGrid& sp);
+QString SpreadShortcutListText();
+
+}  // namespace grid
