@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include <QSaveFile>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -89,6 +90,13 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, cur
     return 0;
 }
 
+// Loopback never goes through a proxy, as the Windows proxy settings bypass it too.
+bool isLoopback(const QString& url) {
+    const QString host = QUrl(url).host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1") ||
+           host.startsWith(QLatin1String("127."));
+}
+
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -126,6 +134,8 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectMs));
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    if (isLoopback(url))
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
     if (!options.userAgent.isEmpty())
         curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.constData());
     if (headers)

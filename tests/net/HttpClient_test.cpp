@@ -136,3 +136,17 @@ TEST(HttpClient, DownloadIntoAMissingFolderFails) {
     EXPECT_FALSE(shortClient().downloadToFile(server.url("/f"), dir.path("no/such/f"), {}, &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(HttpClient, LoopbackBypassesAConfiguredProxy) {
+    HttpTestServer server;
+    server.serve("/p", 200, "direct");
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:9");  // nothing listens there
+    const auto r = shortClient().get(server.url("/p"));
+    if (saved.isEmpty())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "direct");
+}
