@@ -211,7 +211,7 @@ class Harness:
     def program_file(self, relative):
         return os.path.join(self.program_folder, relative)
 
-    # --- X: windows, keys, mouse, screenshots, clipboard -----------------------------------
+    # --- X: windows, keys, mouse, screenshots -----------------------------------
     def x(self, *args, check=True):
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.program_env(),
                            capture_output=True, text=True)
@@ -220,11 +220,16 @@ class Harness:
         return r.stdout.strip()
 
     def windows(self, title_regex, pid=None):
-        args = ["search", "--onlyvisible", "--name", title_regex]
-        if pid is not None:
-            args = ["search", "--onlyvisible", "--pid", pid, "--name", title_regex]
+        """Visible windows whose title matches (Python regex; xdotool's own matching is not
+        reliable with Korean titles)."""
+        args = ["search", "--onlyvisible"] + (["--pid", pid] if pid is not None else []) + ["--name", ""]
         out = self.x(*args, check=False)
-        return [w for w in out.split() if w]
+        found = []
+        for w in out.split():
+            title = self.x("getwindowname", w, check=False)
+            if re.search(title_regex, title):
+                found.append(w)
+        return found
 
     def wait_window(self, title_regex, pid=None, timeout=30, program=None):
         """The first visible window whose title matches; fails after the timeout or when the
@@ -274,22 +279,6 @@ class Harness:
         subprocess.run(["import", "-display", self.display, "-window", str(target), path],
                        check=True, capture_output=True)
         return path
-
-    def clipboard(self):
-        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.program_env(),
-                           capture_output=True, timeout=10)
-        return r.stdout.decode("utf-8", "replace")
-
-    def message_text(self, window):
-        """The text of a message box, copied with Ctrl+C as the box offers it."""
-        self.key(window, "ctrl+c")
-        text = ""
-        for _ in range(20):
-            text = self.clipboard()
-            if text:
-                break
-            time.sleep(0.2)
-        return text
 
     # --- database and services --------------------------------------------------------------
     def _mariadb(self, args, stdin=None):
