@@ -4,11 +4,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace grid::xls {
@@ -141,50 +142,76 @@ class SharedStrings {
 public:
     uint32_t add(const QString& text) {
         encode(text);
-        if (slots_.empty() || (offsets_.size() + 1) * 2 > slots_.size())
+        if ((count_ + 1) * 2 > table_.size())
             grow();
         const uint32_t h = hash(scratch_.data(), scratch_.size());
-        const size_t mask = slots_.size() - 1;
+        const size_t mask = table_.size() - 1;
+        ++references_;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
-            const uint32_t slot = slots_[i];
-            if (slot == 0) {
-                const uint32_t index = static_cast<uint32_t>(offsets_.size());
-                offsets_.push_back(static_cast<uint64_t>(data_.size()));
-                hashes_.push_back(h);
-                data_.insert(data_.end(), scratch_.begin(), scratch_.end());
-                slots_[i] = index + 1;
-                ++references_;
-                return index;
+            Slot& slot = table_[i];
+            if (slot.index == 0) {
+                offsets_.push_back(store());
+                slot = {h, ++count_};
+                return count_ - 1;
             }
-            if (hashes_[slot - 1] == h && sameAsScratch(slot - 1)) {
-                ++references_;
-                return slot - 1;
-            }
+            if (slot.hash == h && sameAsScratch(slot.index - 1))
+                return slot.index - 1;
         }
     }
-    uint32_t uniqueCount() const { return static_cast<uint32_t>(offsets_.size()); }
+    uint32_t uniqueCount() const { return count_; }
     uint32_t references() const { return references_; }
     // The encoded string i: 2-byte length, flags, characters.
     const char* entry(uint32_t i, size_t* size) const {
-        const uint64_t begin = offsets_[i];
-        const uint64_t end = i + 1 < offsets_.size() ? offsets_[i + 1] : data_.size();
-        *size = static_cast<size_t>(end - begin);
-        return data_.data() + begin;
+        const uint64_t at = offsets_[i];
+        const char* p = chunks_[at / kChunk].get() + at % kChunk;
+        const size_t chars = static_cast<uint8_t>(p[0]) | static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8;
+        *size = 3 + chars * (p[2] ? 2 : 1);
+        return p;
     }
-    size_t bytes() const { return data_.size(); }
+    // Memory the strings take.
+    size_t bytes() const { return chunks_.size() * kChunk; }
 
 private:
+    // Strings are kept in fixed blocks (an entry never spans two), so that growing never copies.
+    static constexpr size_t kChunk = size_t(1) << 20;
+
+    uint64_t store() {
+        if (chunks_.empty() || used_ + scratch_.size() > kChunk) {
+            chunks_.push_back(std::make_unique<char[]>(kChunk));
+            used_ = 0;
+        }
+        std::memcpy(chunks_.back().get() + used_, scratch_.data(), scratch_.size());
+        const uint64_t at = (chunks_.size() - 1) * kChunk + used_;
+        used_ += scratch_.size();
+        return at;
+    }
+
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t index = 0;  // entry + 1; 0 = free
+    };
+
+    // Characters as 8-bit when they all fit, otherwise as UTF-16LE.
     void encode(const QString& text) {
-        const QStringView s = QStringView(text).left(kMaxTextChars);
-        const bool wide = std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
-        scratch_.clear();
-        scratch_.push_back(static_cast<char>(s.size() & 0xFF));
-        scratch_.push_back(static_cast<char>(s.size() >> 8));
-        scratch_.push_back(wide ? 1 : 0);
-        for (QChar c : s) {
-            scratch_.push_back(static_cast<char>(c.unicode() & 0xFF));
-            if (wide)
-                scratch_.push_back(static_cast<char>(c.unicode() >> 8));
+        const qsizetype n = std::min<qsizetype>(text.size(), kMaxTextChars);
+        const ushort* u = text.utf16();
+        bool wide = false;
+        for (qsizetype i = 0; i < n && !wide; ++i)
+            wide = u[i] > 0xFF;
+        scratch_.resize(3 + static_cast<size_t>(n) * (wide ? 2 : 1));
+        char* p = scratch_.data();
+        p[0] = static_cast<char>(n & 0xFF);
+        p[1] = static_cast<char>(n >> 8);
+        p[2] = wide ? 1 : 0;
+        p += 3;
+        if (wide) {
+            for (qsizetype i = 0; i < n; ++i) {
+                *p++ = static_cast<char>(u[i] & 0xFF);
+                *p++ = static_cast<char>(u[i] >> 8);
+            }
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                *p++ = static_cast<char>(u[i]);
         }
     }
     bool sameAsScratch(uint32_t i) const {
@@ -193,27 +220,30 @@ private:
         return n == scratch_.size() && std::memcmp(p, scratch_.data(), n) == 0;
     }
     static uint32_t hash(const char* p, size_t n) {
-        uint32_t h = 2166136261u;  // FNV-1a
+        uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, folded
         for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<uint8_t>(p[i])) * 16777619u;
-        return h;
+            h = (h ^ static_cast<uint8_t>(p[i])) * 0x100000001b3ull;
+        return static_cast<uint32_t>(h ^ (h >> 32));
     }
     void grow() {
-        std::vector<uint32_t> table(std::max<size_t>(1024, slots_.size() * 2), 0);
+        std::vector<Slot> table(std::max<size_t>(1024, table_.size() * 2));
         const size_t mask = table.size() - 1;
-        for (uint32_t i = 0; i < offsets_.size(); ++i) {
-            size_t j = hashes_[i] & mask;
-            while (table[j])
+        for (const Slot& s : table_) {
+            if (s.index == 0)
+                continue;
+            size_t j = s.hash & mask;
+            while (table[j].index)
                 j = (j + 1) & mask;
-            table[j] = i + 1;
+            table[j] = s;
         }
-        slots_.swap(table);
+        table_.swap(table);
     }
 
-    std::vector<char> data_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t used_ = 0;
     std::vector<uint64_t> offsets_;
-    std::vector<uint32_t> hashes_;
-    std::vector<uint32_t> slots_;
+    uint32_t count_ = 0;
+    std::vector<Slot> table_;
     std::vector<char> scratch_;
     uint32_t references_ = 0;
 };
@@ -479,18 +509,24 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
     if (sheetOut.pos() + static_cast<qint64>(sst.bytes()) * 2 > 0xF0000000ll)
         return fail(error, QStringLiteral("the workbook would exceed the size an .XLS file can have"));
 
-    // Written beside the target and renamed at the end, so a failure leaves no file behind.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
+    // Written beside the target and renamed at the end, so a failure leaves no file behind and
+    // a file of the same name is replaced whole or not at all.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".xls-XXXXXX")));
+    if (!file.open())
+        return fail(error, QStringLiteral("cannot create a file in %1: %2").arg(folder, file.errorString()));
     CompoundFileWriter cf(file);
-    if (!writeWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) || !cf.finish(QStringLiteral("Workbook"))) {
-        file.cancelWriting();
+    if (!writeWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) || !cf.finish(QStringLiteral("Workbook")) ||
+        !file.flush())
         return fail(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    }
-    if (!file.commit())
-        return fail(error, QStringLiteral("cannot save %1: %2").arg(path, file.errorString()));
+    file.close();
+    // A workbook is an ordinary user file, not a private scratch file.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    std::error_code renameError;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
+                            QFile::encodeName(path).toStdString(), renameError);
+    if (renameError)
+        return fail(error, QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(renameError.message())));
+    file.setAutoRemove(false);  // it is the workbook now
     return true;
 }
 
