@@ -1,0 +1,9 @@
+# The .XLS export against libxlsxwriter's constant-memory .xlsx writer (run with bench/xls-bench).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XLSXWRITER IMPORTED_TARGET xlsxwriter)
+if(XLSXWRITER_FOUND)
+  add_executable(bench_xls_export ${CMAKE_CURRENT_LIST_DIR}/xls_export.cpp)
+  target_link_libraries(bench_xls_export PRIVATE veltorin_grid PkgConfig::XLSXWRITER)
+else()
+  message(STATUS "libxlsxwriter-dev missing: bench_xls_export not built (bench/xls-bench installs it)")
+endif()

@@ -1,0 +1,187 @@
+// Exports a stop-list-sized sheet (65,535 rows x 53 columns, heading row bold) to .XLS with
+// grid::xls::WriteXls, and the same cells to .xlsx with libxlsxwriter in its constant-memory
+// mode. Reports the time of each, their ratio, the file sizes and the peak memory each needed
+// beyond what the process held before (the table of cells, standing in for the grid's own).
+#include "grid/XlsWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 65535;
+constexpr int kCols = 53;
+
+// The grid's own: text cells, as the grid keeps them, and which columns hold numbers.
+struct Table {
+    std::vector<QString> cells;  // row-major, row 0 = headings
+    std::vector<bool> numeric;
+    const QString& at(int r, int c) const { return cells[static_cast<size_t>(r) * kCols + c]; }
+};
+
+Table makeTable() {
+    Table t;
+    t.cells.resize(static_cast<size_t>(kRows) * kCols);
+    t.numeric.resize(kCols);
+    const QStringList products{QStringLiteral("쿼린 회계"), QStringLiteral("쿼린 급여"), QStringLiteral("쿼린 재고"),
+                               QStringLiteral("쿼린 POS")};
+    const QStringList reasons{QStringLiteral("폐업"), QStringLiteral("타사 이전"), QStringLiteral("비용 부담"),
+                              QString(), QString()};
+    for (int c = 0; c < kCols; ++c) {
+        t.numeric[c] = c % 5 == 0 || c % 7 == 3;
+        t.cells[c] = QStringLiteral("항목%1").arg(c + 1);
+    }
+    for (int r = 1; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            QString& v = t.cells[static_cast<size_t>(r) * kCols + c];
+            if (t.numeric[c])
+                v = c % 2 ? QString::number((r * 7919 + c) % 100000 * 10) : QString::number(r * 1.25 + c, 'f', 2);
+            else if (c % 4 == 1)
+                v = products[(r + c) % products.size()];
+            else if (c % 4 == 2)
+                v = QStringLiteral("고객%1 상호").arg(r * 31 + c);
+            else if (c % 4 == 3)
+                v = QStringLiteral("2026-%1-%2").arg(r % 12 + 1, 2, 10, QLatin1Char('0')).arg(c % 28 + 1, 2, 10, QLatin1Char('0'));
+            else
+                v = reasons[(r * c) % reasons.size()];
+        }
+    }
+    return t;
+}
+
+class TableSource : public grid::xls::SheetSource {
+public:
+    explicit TableSource(const Table& t) : t_(t) {}
+    int rowCount() const override { return kRows; }
+    int columnCount() const override { return kCols; }
+    grid::xls::Cell cell(int r, int c) const override {
+        grid::xls::Cell cell;
+        const QString& v = t_.at(r, c);
+        cell.bold = r == 0;
+        if (v.isEmpty())
+            return cell;
+        if (r > 0 && t_.numeric[c]) {
+            cell.kind = grid::xls::Cell::Number;
+            cell.number = v.toDouble();
+        } else {
+            cell.kind = grid::xls::Cell::Text;
+            cell.text = v;
+        }
+        return cell;
+    }
+    double columnWidthChars(int c) const override { return 8 + c % 5; }
+    bool columnHidden(int c) const override { return c == 52; }
+
+private:
+    const Table& t_;
+};
+
+long procStatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return -1;
+}
+
+// Resets the peak resident size, so the next peak belongs to what runs after.
+void resetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+struct Run {
+    double seconds;
+    long peakBeyondKb;
+};
+
+template <typename F>
+Run measure(F&& f) {
+    resetPeak();
+    const long before = procStatusKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    f();
+    const double s = t.nsecsElapsed() / 1e9;
+    return {s, procStatusKb("VmHWM:") - before};
+}
+
+void writeXlsx(const Table& t, const std::string& path) {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    for (int c = 0; c < kCols; ++c) {
+        lxw_row_col_options hidden = {};
+        hidden.hidden = c == 52;
+        worksheet_set_column_opt(ws, c, c, 8 + c % 5, nullptr, &hidden);
+    }
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const QString& v = t.at(r, c);
+            if (v.isEmpty())
+                continue;
+            if (r > 0 && t.numeric[c])
+                worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
+            else
+                worksheet_write_string(ws, r, c, v.toUtf8().constData(), r == 0 ? bold : nullptr);
+        }
+    workbook_close(wb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+    const QString xls = dir + QStringLiteral("/bench.xls");
+    const std::string xlsx = (dir + QStringLiteral("/bench.xlsx")).toStdString();
+    const Table table = makeTable();
+    const TableSource source(table);
+
+    std::vector<Run> ours, peer;
+    for (int i = 0; i < 3; ++i) {
+        ours.push_back(measure([&] {
+            QString error;
+            if (!grid::xls::WriteXls(xls, QStringLiteral("Sheet1"), source, &error))
+                std::fprintf(stderr, "WriteXls failed: %s\n", qPrintable(error));
+        }));
+        if (!qEnvironmentVariableIsSet("XLS_ONLY"))  // for profiling the writer alone
+            peer.push_back(measure([&] { writeXlsx(table, xlsx); }));
+        else
+            peer.push_back({1, 0});
+    }
+    auto best = [](const std::vector<Run>& runs) {
+        return *std::min_element(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
+    };
+    auto maxPeak = [](const std::vector<Run>& runs) {
+        long m = 0;
+        for (const Run& r : runs)
+            m = std::max(m, r.peakBeyondKb);
+        return m;
+    };
+    const Run o = best(ours), p = best(peer);
+    const double xlsMb = QFileInfo(xls).size() / 1048576.0;
+    const double xlsxMb = QFileInfo(QString::fromStdString(xlsx)).size() / 1048576.0;
+    std::printf("cells: %d rows x %d columns\n", kRows, kCols);
+    std::printf("WriteXls (.xls):            best %.2f s, peak beyond the table %.1f MB, file %.1f MB\n",
+                o.seconds, maxPeak(ours) / 1024.0, xlsMb);
+    std::printf("libxlsxwriter (.xlsx, cm):  best %.2f s, peak beyond the table %.1f MB, file %.1f MB\n",
+                p.seconds, maxPeak(peer) / 1024.0, xlsxMb);
+    std::printf("time ratio ours/peer: %.3f (target <= 0.25); peak/file: %.2f (target <= ~1)\n",
+                o.seconds / p.seconds, maxPeak(ours) / 1024.0 / xlsMb);
+    return 0;
+}
