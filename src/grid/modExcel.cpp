@@ -1,0 +1,154 @@
+#include "grid/modExcel.h"
+
+#include "grid/SpreadGrid.h"
+#include "grid/modMsgBox.h"
+#include "platform/AppError.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/UiService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace grid {
+
+namespace {
+
+const QString kProcedure = QStringLiteral("ExportToExcelFile");
+const QString kModule = QStringLiteral("modExcel");
+
+// Runs one step of the export; an error is shown and the export goes on with the next step,
+// so that the grid is put back as it was whatever failed. False when the step failed.
+template <typename F>
+bool step(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        platform::ShowProcError(e, kProcedure, kModule);
+        return false;
+    }
+}
+
+QString headerText(const SpreadGrid* grid, int col, int headerRow) {
+    QString text;
+    if (!grid->getText(col, headerRow, text))
+        return QString();
+    return text;
+}
+
+}  // namespace
+
+QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*notRead*/, bool noConfirm,
+                          bool /*workbookExport*/, bool openAfter, bool copyHeaders, bool allowEmpty,
+                          const QString& fileName, const QString& folder, bool /*titleLine*/,
+                          const QString& /*titleFrom*/, const QString& /*titleTo*/, bool /*rightsCheck*/) {
+    int dataRows = 0;
+    step([&] { dataRows = grid->dataRowCnt(); });  // a failed count reads as an empty grid
+    if (dataRows == 0 && !allowEmpty) {
+        MsgInfo(QStringLiteral("엑셀로 보낼 데이터가 없습니다.") + QStringLiteral("\n") +
+                QStringLiteral("자료 조회 후 엑셀로 보내세요."));
+        return QString();
+    }
+    if (!noConfirm) {
+        int answer = platform::kAnswerNo;
+        if (!step([&] { answer = MsgYesNo(QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?"), QString(), true); }))
+            return QString();
+        if (answer == platform::kAnswerNo)
+            return QString();
+    }
+
+    step([&] { grid->setReDraw(false); });
+    int refStyle = kRefStyleA1;
+    step([&] {
+        refStyle = grid->getRefStyle();
+        if (refStyle != kRefStyleA1)
+            grid->setRefStyle(kRefStyleA1);
+    });
+    step([&] {
+        grid->setPrintColHeaders(false);
+        grid->setPrintRowHeaders(false);
+    });
+
+    // The headers become the first rows of the sheet. Only what was really added is taken away
+    // afterwards, so a failure half-way can never cost a data row.
+    int addedMaxRows = 0;
+    int insertedRows = 0;
+    if (copyHeaders) {
+        step([&] {
+            const int headerRows = grid->colHeaderRows();
+            grid->setMaxRows(grid->maxRows() + headerRows);
+            addedMaxRows = headerRows;
+            for (int r = 1; r <= headerRows; ++r) {
+                grid->insertRows(r, 1);
+                ++insertedRows;
+                grid->setRow(r);
+                for (int c = 1; c <= grid->maxCols(); ++c) {
+                    grid->setCol(c);
+                    grid->setCellType(kCellTypeStaticText);
+                    grid->setTypeHAlign(kHAlignCenter);
+                    grid->setTypeVAlign(kVAlignCenter);
+                    grid->setFontBold(true);
+                    grid->setText(c, r, headerText(grid, c, kFirstHeaderRow - 1 + r));
+                }
+            }
+        });
+    }
+
+    // One time stamp for both names.
+    QString workbook, logFile;
+    step([&] {
+        const QString dir = folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
+        if (!QDir().mkpath(dir))
+            throw platform::AppError(75, kModule);
+        const QString base = QDir(dir).filePath(
+            fileName.isEmpty() ? QStringLiteral("Exp") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss"))
+                               : fileName);
+        workbook = fileName.isEmpty() ? base + QStringLiteral(".XLS") : base;
+        logFile = (fileName.isEmpty() ? base : QDir(dir).filePath(QFileInfo(fileName).completeBaseName())) +
+                  QStringLiteral("LOG.TXT");
+    });
+
+    bool exported = false;
+    {
+        platform::WaitCursor hourglass;
+        bool wasProtected = false;
+        step([&] {
+            if (grid->protect()) {
+                grid->setProtect(false);
+                wasProtected = true;
+            }
+        });
+        if (!workbook.isEmpty())
+            step([&] { exported = grid->ExportToExcel(workbook, sheetName, logFile); });
+        step([&] {
+            if (wasProtected)
+                grid->setProtect(true);
+        });
+    }
+
+    QString result;
+    if (!exported) {
+        platform::ui().msgBox(QStringLiteral("엑셀로 내보내기에 실패했습니다."),
+                              platform::kExclamation, platform::AppInfo::title());
+    } else {
+        result = workbook;
+        if (openAfter)
+            platform::ui().openWithShell(workbook);  // a failure to open is not reported
+    }
+
+    step([&] {
+        if (insertedRows > 0)
+            grid->deleteRows(1, insertedRows);
+        if (addedMaxRows > 0)
+            grid->setMaxRows(grid->maxRows() - addedMaxRows);
+    });
+    step([&] {
+        if (refStyle != kRefStyleA1)
+            grid->setRefStyle(refStyle);
+    });
+    step([&] { grid->setReDraw(true); });
+    return result;
+}
+
+}  // namespace grid

@@ -1,0 +1,42 @@
+// Remembers per window where it was and how its grids were laid out, in one profile file per
+// window: program folder/FormIni/<form name><suffix>.ini. The form name is the window's
+// objectName; its grids are the SpreadGrid children, named by their objectName (a control-array
+// member carries its index in the dynamic property "index").
+//
+// Positions and sizes are stored in twips: Left/Top are the window's position (frame included)
+// and Width/Height its inner size, the pair the window is restored with, so that a window that
+// is saved and restored again neither grows nor shrinks by its frame.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace grid {
+
+class SpreadGrid;
+
+// The file of a window: program folder + "/FormIni/" + form name + suffix + ".ini".
+QString FormIniPath(const QWidget* frm, const QString& suffix = QString());
+
+// Restores the window's position, size and maximised state, then each grid's column widths,
+// font size and row height. No file: nothing changes (nothing is created). Errors other than an
+// invalid value are shown with the file path and end the routine.
+// noSize, allowNegativeLeft and useColumnIds exist for other callers and are not used here.
+void LoadFormIni(QWidget* frm, bool noSize = false, const QString& suffix = QString(),
+                 bool allowNegativeLeft = false, bool useColumnIds = false);
+
+// Restores one grid from a built file path; index -1 when the grid is not in a control array.
+void LoadSpreadIni(SpreadGrid* grid, const QString& filePath, int index);
+
+// Writes the width of column col of grid (nothing while the grid is not visible). Creates the
+// folder and the file when missing. Errors (AppError) go to the caller.
+// copySecond and secondGrid exist for other callers; this system never copies.
+void SaveSpreadColWidth(QWidget* frm, SpreadGrid* grid, int col, const QString& suffix = QString(),
+                        int index = -1, bool copySecond = false, SpreadGrid* secondGrid = nullptr);
+
+// Writes the window's state and, unless maximised, its position and size. Nothing while the
+// window is hidden or minimised. Errors (AppError) go to the caller.
+void SaveFormPosition(QWidget* frm, const QString& suffix = QString());
+
+}  // namespace grid
