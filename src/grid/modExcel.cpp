@@ -2,6 +2,7 @@
 
 #include "grid/SpreadGrid.h"
 #include "grid/modMsgBox.h"
+#include "grid/modSpread60.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
@@ -28,13 +29,6 @@ bool step(F&& f) {
         platform::ShowProcError(e, kProcedure, kModule);
         return false;
     }
-}
-
-QString headerText(const SpreadGrid* grid, int col, int headerRow) {
-    QString text;
-    if (!grid->getText(col, headerRow, text))
-        return QString();
-    return text;
 }
 
 }  // namespace
@@ -89,7 +83,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*not
                     grid->setTypeHAlign(kHAlignCenter);
                     grid->setTypeVAlign(kVAlignCenter);
                     grid->setFontBold(true);
-                    grid->setText(c, r, headerText(grid, c, kFirstHeaderRow - 1 + r));
+                    grid->setText(c, r, GetSpreadText(*grid, c, kFirstHeaderRow - 1 + r));
                 }
             }
         });

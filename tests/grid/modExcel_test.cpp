@@ -1,0 +1,190 @@
+// Export of a grid to a time-stamped .XLS: the questions, the files, what the sheet holds, and
+// the grid put back as it was.
+#include "XlsWriterReadBack.h"
+#include "grid/SpreadGrid.h"
+#include "grid/XlsWriter.h"
+#include "grid/modExcel.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using grid::SpreadGrid;
+
+namespace {
+
+const QString kNoData = QStringLiteral("엑셀로 보낼 데이터가 없습니다.\n자료 조회 후 엑셀로 보내세요.");
+const QString kQuestion = QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?");
+const QString kFailed = QStringLiteral("엑셀로 내보내기에 실패했습니다.");
+
+class ExportToExcel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetNowSource([] { return QDateTime(QDate(2026, 12, 7), QTime(16, 15, 30)); });
+    }
+    void TearDown() override { platform::SetNowSource({}); }
+
+    // Four columns (the third hidden), two header rows, three data rows.
+    void fill(SpreadGrid& g, int headerRows = 2) {
+        g.setMaxCols(4);
+        g.setMaxRows(3);
+        g.setColHeaderRows(headerRows);
+        const QStringList top{QStringLiteral("상품"), QStringLiteral("고객명"), QStringLiteral("비고"), QStringLiteral("월금액")};
+        for (int c = 1; c <= 4; ++c) {
+            g.setText(c, grid::kFirstHeaderRow, top[c - 1]);
+            if (headerRows > 1)
+                g.setText(c, grid::kFirstHeaderRow + 1, QStringLiteral("둘째%1").arg(c));
+        }
+        g.setCol(4);
+        g.setRow(-1);
+        g.setCellType(grid::kCellTypeNumber);
+        g.setColWidth(2, 20);
+        g.setCol(3);
+        g.setColHidden(true);
+        for (int r = 1; r <= 3; ++r) {
+            g.setText(1, r, QStringLiteral("P%1").arg(r));
+            g.setText(2, r, QStringLiteral("주식회사 가나%1").arg(r));
+            g.setText(3, r, QStringLiteral("숨김"));
+            g.setText(4, r, QString::number(r * 11000));
+        }
+    }
+    QStringList rowsOf(const SpreadGrid& g) {
+        QStringList rows;
+        for (int r = 1; r <= g.maxRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= g.maxCols(); ++c) {
+                QString t;
+                g.getText(c, r, t);
+                cells << t;
+            }
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+    QString exportDir() const { return platform::AppInfo::programPath(QStringLiteral("ExpExcel")); }
+
+    support::TempProgramFolder program;
+    support::ScriptedUi ui;
+};
+
+}  // namespace
+
+TEST_F(ExportToExcel, WritesHeadingRowsThenDataOpensTheFileAndRestoresTheGrid) {
+    SpreadGrid g;
+    fill(g);
+    g.setRefStyle(grid::kRefStyleR1C1);
+    g.setProtect(true);
+    const QStringList before = rowsOf(g);
+
+    const QString result = grid::ExportToExcelFile(&g);
+
+    const QString xls = QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530.XLS"));
+    EXPECT_EQ(result, xls);
+    EXPECT_TRUE(QFile::exists(xls));
+    EXPECT_TRUE(QFile::exists(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT"))));
+    EXPECT_EQ(ui.opened, QStringList{xls});
+    ASSERT_EQ(ui.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(ui.boxes[0].text, kQuestion);
+    EXPECT_EQ(ui.boxes[0].style, 36);
+    EXPECT_EQ(ui.boxes[0].title, platform::AppInfo::title());
+    EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
+
+    const auto x = support_xls::ReadXls(xls);
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.sheet["sheets"].toArray(), QJsonArray{"Sheet1"});
+    EXPECT_EQ(x.sheet["nrows"].toInt(), 5);
+    EXPECT_EQ(x.value(0, 1).toString(), QStringLiteral("고객명"));
+    EXPECT_EQ(x.value(1, 1).toString(), QStringLiteral("둘째2"));
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_TRUE(x.bold(0, c)) << c;
+        EXPECT_TRUE(x.bold(1, c)) << c;
+        EXPECT_FALSE(x.bold(2, c)) << c;
+    }
+    EXPECT_EQ(x.value(2, 1).toString(), QStringLiteral("주식회사 가나1"));
+    EXPECT_EQ(x.kind(4, 3), "number");
+    EXPECT_EQ(x.value(4, 3).toDouble(), 33000);
+    const QJsonObject cols = x.sheet["cols"].toObject();
+    EXPECT_TRUE(cols["2"].toArray().at(1).toBool());   // hidden stays hidden
+    EXPECT_FALSE(cols["1"].toArray().at(1).toBool());
+    EXPECT_EQ(cols["1"].toArray().at(0).toInt(), 20 * 256);
+
+    EXPECT_EQ(rowsOf(g), before);
+    EXPECT_EQ(g.maxRows(), 3);
+    EXPECT_TRUE(g.protect());
+    EXPECT_EQ(g.getRefStyle(), grid::kRefStyleR1C1);
+    EXPECT_TRUE(g.reDraw());
+    EXPECT_FALSE(g.printColHeaders());  // the print settings are left as the export set them
+}
+
+TEST_F(ExportToExcel, AnA1GridStaysA1AndUnprotected) {
+    SpreadGrid g;
+    fill(g, 1);
+    g.setRefStyle(grid::kRefStyleA1);
+    g.setProtect(false);
+    ASSERT_FALSE(grid::ExportToExcelFile(&g).isEmpty());
+    EXPECT_EQ(g.getRefStyle(), grid::kRefStyleA1);
+    EXPECT_FALSE(g.protect());
+    EXPECT_EQ(g.maxRows(), 3);
+    const auto x = support_xls::ReadXls(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530.XLS")));
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.sheet["nrows"].toInt(), 4);  // one heading row
+    EXPECT_TRUE(x.bold(0, 0));
+    EXPECT_FALSE(x.bold(1, 0));
+}
+
+TEST_F(ExportToExcel, EmptyGridOrNoWritesNothingAndChangesNothing) {
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty);
+        ui.boxes.clear();
+        SpreadGrid g;
+        if (empty) {
+            g.setMaxCols(3);
+            g.setMaxRows(10);
+        } else {
+            fill(g);
+            ui.answerBox(platform::kAnswerNo);
+        }
+        g.setRefStyle(grid::kRefStyleR1C1);
+        g.setPrintColHeaders(true);
+        const QStringList before = rowsOf(g);
+        EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, empty ? kNoData : kQuestion);
+        EXPECT_EQ(ui.boxes[0].style, empty ? 64 : 36);
+        EXPECT_FALSE(QDir(exportDir()).exists());
+        EXPECT_TRUE(ui.opened.isEmpty());
+        EXPECT_EQ(rowsOf(g), before);
+        EXPECT_EQ(g.getRefStyle(), grid::kRefStyleR1C1);
+        EXPECT_TRUE(g.printColHeaders());
+    }
+}
+
+TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
+    SpreadGrid g;
+    g.setMaxCols(2);
+    g.setMaxRows(grid::xls::kMaxRows);  // with the heading row one row too many for a sheet
+    g.setColHeaderRows(1);
+    g.setText(1, grid::kFirstHeaderRow, QStringLiteral("번호"));
+    g.setText(1, 1, QStringLiteral("첫 행"));
+    g.setText(2, grid::xls::kMaxRows, QStringLiteral("마지막 행"));
+
+    EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, kFailed);
+    EXPECT_EQ(ui.boxes[1].style, 48);
+    EXPECT_TRUE(ui.opened.isEmpty());
+    EXPECT_TRUE(QDir(exportDir()).entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
+
+    EXPECT_EQ(g.maxRows(), grid::xls::kMaxRows);
+    QString t;
+    g.getText(1, 1, t);
+    EXPECT_EQ(t, QStringLiteral("첫 행"));
+    g.getText(2, grid::xls::kMaxRows, t);
+    EXPECT_EQ(t, QStringLiteral("마지막 행"));
+}
