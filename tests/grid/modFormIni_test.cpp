@@ -1,0 +1,163 @@
+// Window and grid layout files: what is read, what is ignored, and when nothing is written.
+#include "grid/SpreadGrid.h"
+#include "grid/modFormIni.h"
+#include "platform/AppInfo.h"
+#include "platform/ProfileFile.h"
+#include "platform/Twips.h"
+#include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using grid::SpreadGrid;
+
+namespace {
+
+class FormIni : public ::testing::Test {
+protected:
+    FormIni() {
+        form.setObjectName(QStringLiteral("FrmMain"));
+        form.setGeometry(100, 120, 640, 480);
+        grid = new SpreadGrid(&form);
+        grid->setObjectName(QStringLiteral("spMain"));
+        grid->setMaxCols(5);
+        grid->setMaxRows(3);
+        member = new SpreadGrid(&form);
+        member->setObjectName(QStringLiteral("sp"));
+        member->setProperty("index", 2);
+        member->setMaxCols(2);
+    }
+    QString folder() const { return platform::AppInfo::programPath(QStringLiteral("FormIni")); }
+    QString file() const { return QDir(folder()).filePath(QStringLiteral("FrmMain.ini")); }
+    QString read(const QString& section, const QString& key) const {
+        return platform::GetPrivateProfileString(section, key, QStringLiteral("<none>"), 256, file());
+    }
+    void put(const QString& section, const QString& key, const QString& value) {
+        QDir().mkpath(folder());
+        platform::WritePrivateProfileString(section, key, value, file());
+    }
+    void showForm() {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    support::TempProgramFolder program;
+    support::ScriptedUi ui;
+    QWidget form;
+    SpreadGrid* grid;
+    SpreadGrid* member;
+};
+
+}  // namespace
+
+TEST_F(FormIni, NoFolderNoFileChangesNothingAndCreatesNothing) {
+    const QRect geometry = form.geometry();
+    const double width = grid->colWidth(2);
+    grid::LoadFormIni(&form);
+    EXPECT_EQ(form.geometry(), geometry);
+    EXPECT_EQ(grid->colWidth(2), width);
+    EXPECT_FALSE(QDir(folder()).exists());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FormIni, FirstColumnResizeCreatesFolderAndFile) {
+    showForm();
+    grid->setColWidth(3, 17.5);
+    grid::SaveSpreadColWidth(&form, grid, 3);
+    member->setColWidth(1, 4);
+    grid::SaveSpreadColWidth(&form, member, 1, QString(), 2);
+    EXPECT_EQ(read(QStringLiteral("spMain_ColsWidth"), QStringLiteral("3")), QStringLiteral("17.5"));
+    EXPECT_EQ(read(QStringLiteral("sp_2_ColsWidth"), QStringLiteral("1")), QStringLiteral("4"));
+}
+
+TEST_F(FormIni, NothingIsWrittenWhileHiddenOrMinimised) {
+    grid::SaveSpreadColWidth(&form, grid, 1);  // the window was never shown
+    grid::SaveFormPosition(&form);
+    EXPECT_FALSE(QFile::exists(file()));
+    showForm();
+    form.setWindowState(Qt::WindowMinimized);
+    grid::SaveFormPosition(&form);
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(FormIni, StoredValuesAreCheckedOneByOne) {
+    // Left 0 or below is ignored, Top applies; a value is cut to 9 characters before the numeric
+    // test (so "1500.0000x" reads as 1500); text is ignored; minimised is never applied.
+    put(QStringLiteral("FormPosition"), QStringLiteral("Left"), QStringLiteral("-300"));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Top"), QStringLiteral("1500"));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), QStringLiteral("7200.0000x"));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Height"), QStringLiteral("abc"));
+    put(QStringLiteral("FormPosition"), QStringLiteral("WindowState"), QStringLiteral("1"));
+    put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("1"), QStringLiteral("20"));
+    put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("2"), QStringLiteral("wide"));
+    put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("4"), QStringLiteral(" 12 "));
+    put(QStringLiteral("spMain_General"), QStringLiteral("FontSize"), QStringLiteral("14"));
+    put(QStringLiteral("spMain_General"), QStringLiteral("RowHeight"), QStringLiteral("20"));
+    put(QStringLiteral("sp_2_ColsWidth"), QStringLiteral("2"), QStringLiteral("6"));
+    const QRect before = form.geometry();
+    const double width2 = grid->colWidth(2);
+
+    grid::LoadFormIni(&form);
+
+    EXPECT_EQ(form.x(), before.x());
+    EXPECT_EQ(form.y(), platform::TwipsToPixelsY(1500));
+    EXPECT_EQ(form.width(), platform::TwipsToPixelsX(7200));
+    EXPECT_EQ(form.height(), before.height());
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(grid->colWidth(1), 20);
+    EXPECT_EQ(grid->colWidth(2), width2);
+    EXPECT_EQ(grid->colWidth(4), 12);
+    grid->setCol(1);
+    grid->setRow(1);
+    EXPECT_EQ(grid->fontSize(), 14);
+    grid->setRow(0);
+    EXPECT_EQ(grid->fontSize(), 14);
+    EXPECT_EQ(grid->rowHeight(1), 20);
+    EXPECT_EQ(grid->rowHeight(0), 22);
+    EXPECT_EQ(member->colWidth(2), 6);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FormIni, InvalidSizeIsSkippedAndTheRestStillLoads) {
+    put(QStringLiteral("FormPosition"), QStringLiteral("Left"), QStringLiteral("900"));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), QStringLiteral("-5000"));
+    put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("1"), QStringLiteral("15"));
+    const int width = form.width();
+    grid::LoadFormIni(&form);
+    EXPECT_EQ(form.width(), width);
+    EXPECT_EQ(form.x(), platform::TwipsToPixelsX(900));
+    EXPECT_EQ(grid->colWidth(1), 15);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
+    showForm();
+    form.setGeometry(150, 90, 600, 400);
+    QCoreApplication::processEvents();
+    grid::SaveFormPosition(&form);
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("WindowState")), "0");
+    const QString left = read(QStringLiteral("FormPosition"), QStringLiteral("Left"));
+    EXPECT_EQ(left.toDouble(), platform::PixelsToTwipsX(form.x()));
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(), platform::PixelsToTwipsX(600));
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Height")).toDouble(), platform::PixelsToTwipsY(400));
+
+    form.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    grid::SaveFormPosition(&form);
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("WindowState")), "2");
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Left")), left);
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(), platform::PixelsToTwipsX(600));
+
+    // The next start: the normal size first, then maximised.
+    QWidget next;
+    next.setObjectName(QStringLiteral("FrmMain"));
+    next.setGeometry(10, 10, 300, 200);
+    grid::LoadFormIni(&next);
+    EXPECT_EQ(next.width(), 600);
+    EXPECT_EQ(next.height(), 400);
+    EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+}
