@@ -18,6 +18,7 @@ services (address service and update folder, scripts/lib/demo-http.py) on the bu
 and prepares a temporary program folder with the executable and a private home (settings,
 instance lock). Screenshots and logs go to build/e2e-output/<scenario>/.
 """
+import ctypes
 import json
 import os
 import re
@@ -272,6 +273,37 @@ class Harness:
         self.focus(window)
         self.x("mousemove", "--window", window, x, y)
         self.x("click", "--repeat", 2 if double else 1, "--delay", 80, button)
+
+    def close_window(self, window):
+        """Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW);
+        there is no window manager under Xvfb to do it."""
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise E2EFailure("cannot open display " + self.display)
+        try:
+            event = ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = int(window)
+            event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.format = 32
+            event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
 
     def screenshot(self, name, window=None):
         path = os.path.join(self.output, name + ".png")
