@@ -6,6 +6,8 @@ namespace net {
 
 namespace {
 constexpr long kErrKeyExists = 457;
+// Small dictionaries, the usual kind, are searched in order; larger ones get a hash index.
+constexpr qsizetype kLinearLookupLimit = 8;
 
 const JsonValue& emptyValue() {
     static const JsonValue empty;
@@ -40,6 +42,10 @@ bool JsonValue::contains(const QString& key) const { return find(key) != nullptr
 const JsonValue* JsonValue::find(const QString& key) const {
     if (kind_ != Kind::Dictionary)
         return nullptr;
+    if (index_.isEmpty()) {
+        const qsizetype i = keys_.indexOf(key);
+        return i < 0 ? nullptr : &items_[size_t(i)];
+    }
     const auto it = index_.constFind(key);
     return it == index_.constEnd() ? nullptr : &items_[size_t(*it)];
 }
@@ -54,12 +60,16 @@ QStringList JsonValue::keys() const { return keys_; }
 void JsonValue::add(const QString& key, JsonValue value) {
     if (kind_ != Kind::Dictionary)
         throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("JsonValue::add"));
-    if (index_.contains(key))
+    if (find(key))
         throw platform::AppError(kErrKeyExists, QStringLiteral("Dictionary"),
                                  QStringLiteral("This key is already associated with an element of this collection"));
     items_.push_back(std::move(value));
     keys_.append(key);
-    index_.insert(key, qsizetype(items_.size()) - 1);
+    if (!index_.isEmpty())
+        index_.insert(key, keys_.size() - 1);
+    else if (keys_.size() > kLinearLookupLimit)
+        for (qsizetype i = 0; i < keys_.size(); ++i)
+            index_.insert(keys_[i], i);
 }
 
 const JsonValue& JsonValue::item(qsizetype index) const {

@@ -70,7 +70,7 @@ private:
     QString text_;
     std::vector<JsonValue> items_;  // collection items, or dictionary values in key order
     QStringList keys_;              // dictionary keys in insertion order
-    QHash<QString, qsizetype> index_;
+    QHash<QString, qsizetype> index_;  // key -> position, built once a dictionary grows large
 };
 
 }  // namespace net

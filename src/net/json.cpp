@@ -228,7 +228,15 @@ JsonValue JsonParseString(const QString& text, qsizetype& pos) {
     JsonSkipBlank(text, pos);
     const QChar quote = at(text, pos);
     ++pos;
-    util::cStringBuilder sb;
+    // One builder for every string: a fresh one would allocate and fill a whole chunk each time.
+    static thread_local util::cStringBuilder sb;
+    sb.Remove(0, sb.Length());
+    const auto collected = [&] {
+        QString s = sb.toString();
+        sb.Remove(0, sb.Length());
+        sb.HeapMinimize();  // a long string leaves no more than one chunk behind
+        return JsonValue(s);
+    };
     qsizetype runStart = pos;  // start of the plain characters not yet appended
     auto flush = [&] {
         if (pos > runStart)
@@ -239,7 +247,7 @@ JsonValue JsonParseString(const QString& text, qsizetype& pos) {
         if (c == quote) {
             flush();
             ++pos;
-            return JsonValue(sb.toString());
+            return collected();
         }
         if (c != QLatin1Char('\\')) {
             ++pos;
@@ -269,7 +277,7 @@ JsonValue JsonParseString(const QString& text, qsizetype& pos) {
         runStart = pos;
     }
     flush();
-    return JsonValue(sb.toString());  // unterminated: ends with the text
+    return collected();  // unterminated: ends with the text
 }
 
 JsonValue JsonParseNumber(const QString& text, qsizetype& pos) {

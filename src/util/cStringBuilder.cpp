@@ -3,6 +3,8 @@
 #include "platform/AppError.h"
 #include "util/VbConvert.h"
 
+#include <algorithm>
+
 namespace util {
 
 namespace {
@@ -43,7 +45,7 @@ void cStringBuilder::AppendNL(const QString& sThis) {
 
 void cStringBuilder::Append(const QString& sThis) {
     growTo(length_ + sThis.size());
-    buffer_.replace(length_, sThis.size(), sThis);
+    std::copy(sThis.cbegin(), sThis.cend(), buffer_.begin() + length_);
     length_ += static_cast<int32_t>(sThis.size());
 }
 

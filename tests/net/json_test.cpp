@@ -168,6 +168,21 @@ TEST(JsonWriter, DuplicateAddIsRejectedAndDictionaryUnchanged) {
 
 // Texts with backslashes, line breaks and control characters come back as they were;
 // Hangul is written as it is.
+TEST(JsonReader, LargeObjectsKeepOrderLookupsAndDuplicateCheck) {
+    QString text = QStringLiteral("{");
+    for (int i = 20; i > 0; --i)
+        text += QStringLiteral("\"k%1\": %1, ").arg(i);
+    const auto v = JsonParse(text + QStringLiteral("\"k3\": 0, \"after\": 1}"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->count(), 20);
+    EXPECT_EQ(v->keys().first(), QStringLiteral("k20"));
+    EXPECT_EQ(v->keys().last(), QStringLiteral("k1"));
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ((*v)[QStringLiteral("k%1").arg(i)].toText(), QString::number(i));
+    EXPECT_FALSE(v->contains(QStringLiteral("after")));
+    EXPECT_TRUE(JsonErrors().endsWith(QStringLiteral("collection: k3\r\n")));
+}
+
 TEST(JsonWriter, TextsReadBackIdentically) {
     const QString tricky = QStringLiteral("C:\\dir\\\"q\"\r\n\ttab\x01 끝\\");
     JsonValue list = JsonValue::collection();
