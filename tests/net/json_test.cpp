@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TruncatedNumberGivesEmptyItem", "[1", "[]", "Missing ']': [1|"},
         ReadCase{"TruncatedObject", R"({"a":1,"b)", R"({"a": 1,"b": })",
                  "Missing '}': {\"a\":1,\"b|"},
+        ReadCase{"KeyWithoutColon", R"({"a" 1})", R"({"a": 1})", "Invalid Key at position 6 : a|"},
         ReadCase{"MalformedNumberInObject", R"({"a":1,"b":1-2,"c":3})", R"({"a": 1})", "Type mismatch: b|"},
         ReadCase{"MalformedNumberInArray", "[1, -, 3]", "[1]", "Type mismatch: , 3]|"},
         ReadCase{"TooLargeNumber", "[1e40]", "[]", "Overflow: ]|"},
