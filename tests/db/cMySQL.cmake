@@ -1,0 +1,2 @@
+veltorin_gtest(db_recordset_tests LABEL db SOURCES Recordset_test.cpp LIBS veltorin_db)
+veltorin_gtest(db_cmysql_tests LABEL db DB SOURCES cMySQL_test.cpp DbTestSupport.cpp LIBS veltorin_db veltorin_builtin)
