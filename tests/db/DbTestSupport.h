@@ -5,6 +5,12 @@
 #include "db/cMySQL.h"
 
 #include <QString>
+#include <QStringList>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
 
 namespace dbtest {
 
