@@ -43,8 +43,7 @@ int Main(int argc, char** argv) {
 
 int StartUp() {
     // 1. One instance per user: the second ends before any network or database access.
-    if (!g_instance)
-        g_instance = std::make_unique<platform::InstanceGuard>(platform::AppInfo::exeName());
+    g_instance = std::make_unique<platform::InstanceGuard>(platform::AppInfo::exeName());
     if (g_instance->anotherInstanceRunning()) {
         g_instance.reset();
         platform::ui().msgBox(QStringLiteral("프로그램이 이미 실행중 입니다."), platform::kOkOnly,
@@ -66,6 +65,8 @@ int StartUp() {
     // The login and the main window join here; until then start-up ends quietly.
     return 0;
 }
+
+void ReleaseInstance() { g_instance.reset(); }
 
 bool CheckSystemFlag() {
     QString value;

@@ -23,6 +23,8 @@ int Main(int argc, char** argv);
 // platform::EndProcess after their message; otherwise the exit code for a quiet end (0) or
 // -1 when a window is open and the event loop should run.
 int StartUp();
+// Lets go of the single-instance lock that StartUp took (at the end of the process, or of a test).
+void ReleaseInstance();
 
 // True when the in-house database says the system is enabled; otherwise reports and returns false.
 bool CheckSystemFlag();
