@@ -547,7 +547,19 @@ bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, co
 
 // ---------------------------------------------------------------- events
 
-int PlatformKeyCode(int qtKey) {
+int PlatformKeyCode(int qtKey, bool keypad) {
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return 96 + (qtKey - Qt::Key_0);
+        switch (qtKey) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period: case Qt::Key_Comma: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;  // keypad arrows, Enter, ...: the same codes as the main keys
+        }
+    }
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey;  // the same codes as the platform's
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
@@ -573,6 +585,28 @@ int PlatformKeyCode(int qtKey) {
     case Qt::Key_Down: return 40;
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
+    // With Shift, the key of the shifted character: the code is the key's, not the character's.
+    case Qt::Key_ParenRight: return 48;
+    case Qt::Key_Exclam: return 49;
+    case Qt::Key_At: return 50;
+    case Qt::Key_NumberSign: return 51;
+    case Qt::Key_Dollar: return 52;
+    case Qt::Key_Percent: return 53;
+    case Qt::Key_AsciiCircum: return 54;
+    case Qt::Key_Ampersand: return 55;
+    case Qt::Key_Asterisk: return 56;
+    case Qt::Key_ParenLeft: return 57;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma: case Qt::Key_Less: return 188;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period: case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash: case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
     default: return 0;
     }
 }
@@ -583,7 +617,12 @@ int PlatformShiftState(Qt::KeyboardModifiers modifiers) {
 }
 
 void SpreadGrid::keyPressEvent(QKeyEvent* event) {
-    if (int code = PlatformKeyCode(event->key()))
+#ifdef Q_OS_WIN
+    int code = int(event->nativeVirtualKey());
+#else
+    int code = PlatformKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+#endif
+    if (code)
         emit KeyDown(code, PlatformShiftState(event->modifiers()));
     // The key is not consumed: the grid still moves, edits, ... as usual.
     QTableView::keyPressEvent(event);

@@ -197,8 +197,8 @@ private:
     double pixelsToWidth(int pixels) const;
 };
 
-// Maps a Qt key event to the platform's key code and Shift state (0 when the key has no code).
-int PlatformKeyCode(int qtKey);
+// Maps a Qt key to the platform's key code (0 when it has none) and the modifiers to its Shift state.
+int PlatformKeyCode(int qtKey, bool keypad = false);
 int PlatformShiftState(Qt::KeyboardModifiers modifiers);
 
 }  // namespace grid

@@ -5,10 +5,12 @@
 #include "grid/SpreadGrid.h"
 #include "support/ScriptedUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using grid::SpreadGrid;
@@ -154,6 +156,25 @@ TEST_F(FindInSpreadTest, ReopeningShowsThePreviousChoices) {
     EXPECT_EQ(third.txtFindWd->text(), "");
     EXPECT_EQ(third.cboFindDir->currentIndex(), 0);
     EXPECT_FALSE(third.chkSameAll->isChecked());
+}
+
+TEST_F(FindInSpreadTest, EnterFindsNextAndTheTextIsSelectedOnEntry) {
+    put(2, 5, "엔터");
+    sp.setActiveCell(1, 1);
+    grid::FrmFindInSpread dlg(&sp);
+    dlg.SetFormInit(&sp, -1, -1);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.txtFindWd->setText("엔터");
+    dlg.cmdClose->setFocus();
+    dlg.txtFindWd->setFocus();
+    QTRY_COMPARE(dlg.txtFindWd->selectedText(), QStringLiteral("엔터"));
+    QTest::keyClick(dlg.txtFindWd, Qt::Key_Return);
+    EXPECT_EQ(sp.activeCol(), 2);
+    EXPECT_EQ(sp.activeRow(), 5);
+    EXPECT_TRUE(dlg.isVisible());  // the dialog stays open for the next press
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 }  // namespace

@@ -339,6 +339,9 @@ TEST_F(SpreadGridTest, KeyDownGivesPlatformCodesAndShiftState) {
         {Qt::Key_Down, Qt::NoModifier, 40, 0},
         {Qt::Key_Return, Qt::NoModifier, 13, 0},
         {Qt::Key_5, Qt::NoModifier, 53, 0},
+        {Qt::Key_5, Qt::KeypadModifier, 101, 0},
+        {Qt::Key_Minus, Qt::NoModifier, 189, 0},
+        {Qt::Key_Delete, Qt::ControlModifier, 46, 2},
     };
     for (const Case& c : cases) {
         spy.clear();
