@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -646,6 +647,24 @@ void SpreadGrid::flushWidthChange() {
     d_->changedFrom = d_->changedTo = 0;
     if (from > 0)
         emit ColWidthChange(from, to);
+}
+
+// Text tips: a cell whose text doesn't fit shows the whole text while the pointer rests on it.
+bool SpreadGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QModelIndex index = indexAt(help->pos());
+    QString text = index.data(Qt::ToolTipRole).toString();
+    QRect rect = visualRect(index);
+    QVariant cellFont = index.data(Qt::FontRole);
+    QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + kWidthPadding <= rect.width()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), rect);
+    return true;
 }
 
 bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using grid::SpreadGrid;
@@ -411,6 +412,28 @@ TEST_F(SpreadGridTest, ActiveCellAndTopRow) {
     EXPECT_EQ(sp.topRow(), 250);
     sp.setMaxRows(0);
     EXPECT_EQ(sp.activeRow(), 0);  // an empty grid has no active row
+}
+
+TEST_F(SpreadGridTest, TextTipShowsOnlyTextThatDoesNotFit) {
+    sp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sp));
+    sp.setTextTip(1);
+    sp.setColWidth(1, 4);
+    sp.setText(1, 1, "a long text that cannot fit");
+    sp.setText(1, 2, "ab");
+    auto tipAt = [&](int row) {
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        QPoint at = sp.visualRect(sp.model()->index(row - 1, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, sp.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(sp.viewport(), &help);
+        QTest::qWait(20);  // a hide takes effect a moment later
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1), "a long text that cannot fit");
+    EXPECT_EQ(tipAt(2), "");
+    sp.setTextTip(0);
+    EXPECT_EQ(tipAt(1), "");
 }
 
 TEST_F(SpreadGridTest, RowColoursAlternateAndFontsFollowTheCells) {
