@@ -496,13 +496,18 @@ std::unique_ptr<Recordset> cMySQL::ResultToRecordset() {
     }
 
     auto rs = std::make_unique<Recordset>();
-    long widthSum = 0;
-    for (unsigned i = 0; i < n; ++i) {
+    for (unsigned i = 0; i < n; ++i)
         rs->AppendField(names[i], static_cast<long>(f[i].length));
-        widthSum += static_cast<long>(std::min<unsigned long>(f[i].max_length, 1024));
-    }
     rs->Open();
-    rs->Reserve(r, widthSum);
+    // The stored bytes bound the characters they decode to: one pass sizes the table exactly once.
+    unsigned long long bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* len = mysql_fetch_lengths(res);
+        for (unsigned j = 0; j < n; ++j)
+            bytes += row[j] ? len[j] : 0;
+    }
+    mysql_data_seek(res, 0);
+    rs->Reserve(r, r > 0 ? static_cast<long>(bytes / static_cast<unsigned long long>(r) + 1) : 0);
     QString value;
     for (long k = 0; k < r; ++k) {
         MYSQL_ROW row = mysql_fetch_row(res);
