@@ -1,7 +1,8 @@
 // Exports a stop-list-sized sheet (65,535 rows x 53 columns, heading row bold) to .XLS with
 // grid::xls::WriteXls, and the same cells to .xlsx with libxlsxwriter in its constant-memory
-// mode. Reports the time of each, their ratio, the file sizes and the peak memory each needed
+// mode. Reports the time (CPU and wall) of each, their ratio, the file sizes and the peak memory each needed
 // beyond what the process held before (the table of cells, standing in for the grid's own).
+#include "grid/SpreadGrid.h"
 #include "grid/XlsWriter.h"
 
 #include <xlsxwriter.h>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,9 +104,16 @@ void resetPeak() {
 }
 
 struct Run {
-    double seconds;
+    double seconds;     // CPU time of the process (user + system): steady on a shared machine
     long peakBeyondKb;
+    double wall = 0;
 };
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 template <typename F>
 Run measure(F&& f) {
@@ -112,9 +121,10 @@ Run measure(F&& f) {
     const long before = procStatusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuSeconds();
     f();
-    const double s = t.nsecsElapsed() / 1e9;
-    return {s, procStatusKb("VmHWM:") - before};
+    const double cpu = cpuSeconds() - cpu0;
+    return {cpu, procStatusKb("VmHWM:") - before, t.nsecsElapsed() / 1e9};
 }
 
 void writeXlsx(const Table& t, const std::string& path) {
@@ -164,6 +174,37 @@ int main(int argc, char** argv) {
         else
             peer.push_back({1, 0});
     }
+    // The same cells in the grid control itself, exported as the Excel button does it.
+    std::vector<Run> viaGrid;
+    {
+        grid::SpreadGrid g;
+        g.setReDraw(false);
+        g.setMaxCols(kCols);
+        g.setMaxRows(kRows);
+        for (int c = 0; c < kCols; ++c) {
+            g.setColWidth(c + 1, 8 + c % 5);
+            if (table.numeric[c]) {
+                g.setCol(c + 1);
+                g.setRow(-1);
+                g.setCellType(grid::kCellTypeNumber);
+                g.setTypeNumberDecPlaces(2);
+            }
+        }
+        g.setRow(1);
+        g.setCol(-1);
+        g.setFontBold(true);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                g.setText(c + 1, r + 1, table.at(r, c));
+        const QString gridXls = dir + QStringLiteral("/grid.xls");
+        const QString gridLog = dir + QStringLiteral("/gridLOG.TXT");
+        for (int i = 0; i < 3; ++i)
+            viaGrid.push_back(measure([&] {
+                if (!g.ExportToExcel(gridXls, QStringLiteral("Sheet1"), gridLog))
+                    std::fprintf(stderr, "ExportToExcel failed\n");
+            }));
+    }
+
     auto best = [](const std::vector<Run>& runs) {
         return *std::min_element(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
     };
@@ -177,11 +218,14 @@ int main(int argc, char** argv) {
     const double xlsMb = QFileInfo(xls).size() / 1048576.0;
     const double xlsxMb = QFileInfo(QString::fromStdString(xlsx)).size() / 1048576.0;
     std::printf("cells: %d rows x %d columns\n", kRows, kCols);
-    std::printf("WriteXls (.xls):            best %.2f s, peak beyond the table %.1f MB, file %.1f MB\n",
-                o.seconds, maxPeak(ours) / 1024.0, xlsMb);
-    std::printf("libxlsxwriter (.xlsx, cm):  best %.2f s, peak beyond the table %.1f MB, file %.1f MB\n",
-                p.seconds, maxPeak(peer) / 1024.0, xlsxMb);
-    std::printf("time ratio ours/peer: %.3f (target <= 0.25); peak/file: %.2f (target <= ~1)\n",
+    std::printf("WriteXls (.xls):            best %.2f s CPU (%.2f s wall), peak beyond the table %.1f MB, file %.1f MB\n",
+                o.seconds, o.wall, maxPeak(ours) / 1024.0, xlsMb);
+    std::printf("libxlsxwriter (.xlsx, cm):  best %.2f s CPU (%.2f s wall), peak beyond the table %.1f MB, file %.1f MB\n",
+                p.seconds, p.wall, maxPeak(peer) / 1024.0, xlsxMb);
+    const Run gr = best(viaGrid);
+    std::printf("SpreadGrid::ExportToExcel:  best %.2f s CPU (%.2f s wall), peak beyond the grid %.1f MB (ratio to peer %.3f)\n",
+                gr.seconds, gr.wall, maxPeak(viaGrid) / 1024.0, gr.seconds / p.seconds);
+    std::printf("CPU time ratio WriteXls/peer: %.3f (target <= 0.25); peak/file: %.2f (target <= ~1)\n",
                 o.seconds / p.seconds, maxPeak(ours) / 1024.0 / xlsMb);
     return 0;
 }

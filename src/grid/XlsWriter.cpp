@@ -219,11 +219,21 @@ private:
         const char* p = entry(i, &n);
         return n == scratch_.size() && std::memcmp(p, scratch_.data(), n) == 0;
     }
+    // Eight bytes at a time: the texts of a sheet are short, and this runs once per text cell.
     static uint32_t hash(const char* p, size_t n) {
-        uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, folded
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<uint8_t>(p[i])) * 0x100000001b3ull;
-        return static_cast<uint32_t>(h ^ (h >> 32));
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, p + i, n - i);
+        h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 32;
+        return static_cast<uint32_t>(h);
     }
     void grow() {
         std::vector<Slot> table(std::max<size_t>(1024, table_.size() * 2));
