@@ -1,0 +1,86 @@
+// Times QueryStopList (statement, result, 48 cells per row into spMain) on the rows the run
+// script seeded, and reports the peak memory it adds per row.
+//
+//   stoplist_bench --sql                          prints the statement the client should run
+//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row"
+#include "stopstatus/modStopList.h"
+
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+stopstatus::StopListFilter everything() {
+    stopstatus::StopListFilter f;
+    f.from = QDate(2000, 1, 1);
+    f.to = QDate(2100, 1, 1);
+    f.stopExcept = stopstatus::kStopExceptAll;
+    return f;
+}
+
+long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--sql") {
+        std::printf("%s\n", stopstatus::BuildStopListSql(everything()).toUtf8().constData());
+        return 0;
+    }
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s HOST USER PASSWORD [REPEATS] | --sql\n", argv[0]);
+        return 2;
+    }
+    const int repeats = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
+    if (!db::DBInit(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                    QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"))) {
+        std::fprintf(stderr, "no session\n");
+        return 1;
+    }
+    grid::SpreadGrid sp;
+    stopstatus::DesignMainGrid(sp);
+    QString status;
+    auto setStatus = [&status](const QString& t) { status = t; };
+
+    std::vector<double> ms;
+    long rows = 0;
+    double peakPerRow = 0;
+    for (int i = 0; i < repeats; ++i) {
+        sp.setMaxRows(0);
+        const long before = statusKb("VmRSS:");
+        resetPeak();
+        QElapsedTimer t;
+        t.start();
+        rows = stopstatus::QueryStopList(everything(), sp, setStatus);
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        if (i == 0 && rows > 0)
+            peakPerRow = static_cast<double>(statusKb("VmHWM:") - before) * 1024.0 / static_cast<double>(rows);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%ld %.1f %.0f\n", rows, ms[ms.size() / 2], peakPerRow);
+    std::fprintf(stderr, "%s\n", status.toUtf8().constData());
+    return rows > 0 ? 0 : 1;
+}

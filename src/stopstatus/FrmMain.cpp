@@ -1,0 +1,438 @@
+#include "stopstatus/FrmMain.h"
+
+#include "stopstatus/CallScript.h"
+#include "stopstatus/FilterSettings.h"
+#include "stopstatus/MonthSelector.h"
+#include "stopstatus/StopInfoEdit.h"
+#include "stopstatus/modStopList.h"
+
+#include "BuiltIn.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modExcel.h"
+#include "grid/modFormIni.h"
+#include "grid/modMsgBox.h"
+#include "grid/modSpread60.h"
+#include "platform/AppError.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/Twips.h"
+#include "platform/UiService.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace stopstatus {
+
+QString AuthServerHost;
+
+namespace {
+const QString kForm = QStringLiteral("FrmMain");
+
+// Design sizes in twips.
+constexpr double kFormWidth = 15300, kFormHeight = 10620;
+constexpr double kMinWidth = 4635, kMinHeight = 5000;
+constexpr double kButtonGapRight = 80, kButtonGap = 40;
+constexpr int kTopPanelHeight = 40;  // pixels
+constexpr int kGridMargin = 2;
+
+template <typename Handler>
+void guarded(const char* procedure, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        platform::ShowProcError(e, QString::fromLatin1(procedure), kForm, platform::Owner::Form);
+    }
+}
+
+void setIndexedName(QWidget* w, const char* name, int index) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setProperty("index", index);
+}
+}  // namespace
+
+FrmMain::FrmMain(Options options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
+    setObjectName(kForm);
+    if (options_.appTitle.isEmpty())
+        options_.appTitle = platform::AppInfo::title();
+    buildControls();
+    wireEvents();
+}
+
+FrmMain::~FrmMain() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+FrmMain* FrmMain::Open(Options options) {
+    auto* w = new FrmMain(std::move(options));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Form_Load();
+    w->show();
+    return w;
+}
+
+void FrmMain::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    pnlTop1_ = new QFrame(central);
+    pnlTop1_->setObjectName(QStringLiteral("pnlTop1"));
+    pnlTop1_->setFrameShape(QFrame::StyledPanel);
+    pnlTop1_->setGeometry(0, 0, 1000, kTopPanelHeight);
+
+    int x = 8;
+    const int y = 8, h = 24;
+    auto place = [&](QWidget* w, int width) {
+        w->setGeometry(x, y, width, h);
+        x += width + 4;
+    };
+    auto label = [&](int index, const QString& text, int width) {
+        auto* l = new QLabel(text, pnlTop1_);
+        setIndexedName(l, "Label1", index);
+        l->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+        place(l, width);
+        label1_[index] = l;
+    };
+    label(1, QStringLiteral("중지일자:"), 62);
+    for (int i = 0; i < 2; ++i) {
+        dpDate_[i] = new QDateEdit(pnlTop1_);
+        setIndexedName(dpDate_[i], "dpDate", i);
+        dpDate_[i]->setCalendarPopup(true);
+        dpDate_[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        place(dpDate_[i], 104);
+        if (i == 0)
+            label(2, QStringLiteral("-"), 8);
+    }
+    label(0, QStringLiteral("처리여부:"), 62);
+    cmbYn_ = new QComboBox(pnlTop1_);
+    cmbYn_->setObjectName(QStringLiteral("cmbYn"));
+    cmbYn_->addItems({QStringLiteral("전체"), QStringLiteral("처리안된건"), QStringLiteral("처리된건")});
+    place(cmbYn_, 96);
+    label(5, QStringLiteral("검색시 중지제외여부:"), 128);
+    cmbStopExcept_ = new QComboBox(pnlTop1_);
+    cmbStopExcept_->setObjectName(QStringLiteral("cmbStopExcept"));
+    cmbStopExcept_->addItems({QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
+    place(cmbStopExcept_, 96);
+    chk3MonthLimit_ = new QCheckBox(QStringLiteral("3개월 이내 중지건만"), pnlTop1_);
+    chk3MonthLimit_->setObjectName(QStringLiteral("chk3MonthLimit"));
+    place(chk3MonthLimit_, 140);
+
+    cmdMoveMon_[0] = new QPushButton(QStringLiteral("◀"), pnlTop1_);
+    setIndexedName(cmdMoveMon_[0], "cmdMoveMon", 0);
+    place(cmdMoveMon_[0], 24);
+    btnDate_ = new QPushButton(pnlTop1_);
+    btnDate_->setObjectName(QStringLiteral("btnDate"));
+    place(btnDate_, 72);
+    cmdMoveMon_[1] = new QPushButton(QStringLiteral("▶"), pnlTop1_);
+    setIndexedName(cmdMoveMon_[1], "cmdMoveMon", 1);
+    place(cmdMoveMon_[1], 24);
+    bntHelpmark_ = new QPushButton(QStringLiteral("?"), pnlTop1_);
+    bntHelpmark_->setObjectName(QStringLiteral("bntHelpmark"));
+    bntHelpmark_->setToolTip(QStringLiteral("통화 안내"));
+    place(bntHelpmark_, 24);
+
+    cmdQuery_ = new QPushButton(QStringLiteral("조회(F5)"), pnlTop1_);
+    cmdQuery_->setObjectName(QStringLiteral("cmdQuery"));
+    btnExcel_ = new QPushButton(QStringLiteral("엑셀(F8)"), pnlTop1_);
+    btnExcel_->setObjectName(QStringLiteral("btnExcel"));
+    cmdClose_ = new QPushButton(QStringLiteral("닫기(&C)"), pnlTop1_);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton* b : {cmdQuery_, btnExcel_, cmdClose_})
+        b->setGeometry(0, y - 2, 80, h + 4);
+
+    pnlList_ = new QFrame(central);
+    pnlList_->setObjectName(QStringLiteral("pnlList"));
+    pnlList_->setGeometry(0, kTopPanelHeight, 1000, 600);
+    spMain_ = new grid::SpreadGrid(pnlList_);
+    spMain_->setObjectName(QStringLiteral("spMain"));
+    spMain_->move(kGridMargin, kGridMargin);
+
+    MonthView1_ = new QCalendarWidget(central);
+    MonthView1_->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1_->setGridVisible(true);
+    MonthView1_->resize(MonthView1_->sizeHint());
+    MonthView1_->hide();
+
+    StatusBar1_ = new QStatusBar(this);
+    StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1_);
+    panelDate_ = new QLabel(StatusBar1_);
+    panelDate_->setObjectName(QStringLiteral("date"));
+    panelTime_ = new QLabel(StatusBar1_);
+    panelTime_->setObjectName(QStringLiteral("time"));
+    panelStopCnt_ = new QLabel(StatusBar1_);
+    panelStopCnt_->setObjectName(QStringLiteral("stopcnt"));
+    StatusBar1_->addWidget(panelDate_);
+    StatusBar1_->addWidget(panelTime_);
+    StatusBar1_->addWidget(panelStopCnt_, 1);
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    updateClock();
+}
+
+void FrmMain::wireEvents() {
+    connect(cmdQuery_, &QPushButton::clicked, this, [this] { cmdQuery_Click(); });
+    connect(btnExcel_, &QPushButton::clicked, this, [this] { btnExcel_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(bntHelpmark_, &QPushButton::clicked, this, [this] { bntHelpmark_Click(); });
+    connect(btnDate_, &QPushButton::clicked, this, [this] { btnDate_Click(); });
+    for (int i = 0; i < 2; ++i)
+        connect(cmdMoveMon_[i], &QPushButton::clicked, this, [this, i] { cmdMoveMon_Click(i); });
+    connect(cmbStopExcept_, &QComboBox::currentIndexChanged, this, [this] { cmbStopExcept_Click(); });
+    connect(cmbYn_, &QComboBox::currentIndexChanged, this, [this] { cmbYn_Click(); });
+    connect(chk3MonthLimit_, &QCheckBox::toggled, this, [this] { chk3MonthLimit_Click(); });
+    connect(MonthView1_, &QCalendarWidget::clicked, this, [this](QDate d) { MonthView1_DateClick(d); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (MonthView1_->isVisible() && !(now && (now == MonthView1_ || MonthView1_->isAncestorOf(now))))
+            hideMonthView();
+    });
+    MonthView1_->installEventFilter(this);
+    for (QWidget* child : MonthView1_->findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    connect(spMain_, &grid::SpreadGrid::Click, this, [this](int c, int r) { spMain_Click(c, r); });
+    connect(spMain_, &grid::SpreadGrid::DblClick, this, [this](int c, int r) { spMain_DblClick(c, r); });
+    connect(spMain_, &grid::SpreadGrid::ColWidthChange, this,
+            [this](int c1, int c2) { spMain_ColWidthChange(c1, c2); });
+    connect(spMain_, &grid::SpreadGrid::KeyDown, this, [this](int k, int s) { spMain_KeyDown(k, s); });
+    connect(clock_, &QTimer::timeout, this, [this] { updateClock(); });
+    clock_->start();
+
+    // F5 and F8 work wherever the focus is inside this window (not in its modal boxes).
+    qApp->installEventFilter(this);
+}
+
+void FrmMain::Form_Load() {
+    AuthServerHost = options_.authServerHost.isEmpty() ? QString::fromLatin1(builtin::kLicenseHost)
+                                                       : options_.authServerHost;
+    setWindowTitle(QStringLiteral("Veltorin v") + QString::number(platform::AppInfo::versionMajor()) +
+                   QLatin1Char('.') + QString::number(platform::AppInfo::versionMinor()) + QLatin1Char('.') +
+                   QString::number(platform::AppInfo::versionRevision()) + QStringLiteral(" (인증서버: ") +
+                   AuthServerHost + QLatin1Char(')'));
+
+    const int width = platform::TwipsToPixelsX(kFormWidth);
+    const int height = platform::TwipsToPixelsY(kFormHeight);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, width, height);
+    setGeometry(screen.left() + (screen.width() - width) / 2, screen.top(), width, height);
+
+    // The calendar drops down centred under the month button, above everything else.
+    const QPoint below = btnDate_->mapTo(centralWidget(), QPoint(0, btnDate_->height()));
+    MonthView1_->move(below.x() - (MonthView1_->width() - btnDate_->width()) / 2 +
+                          platform::TwipsToPixelsX(370),
+                      below.y() + platform::TwipsToPixelsY(30));
+    MonthView1_->raise();
+
+    const QString user = options_.dbUserForServer ? options_.dbUserForServer(AuthServerHost) : QString();
+    const QString password = options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
+    db::DBInit(AuthServerHost, user, password, QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"));
+
+    const QDate today = platform::Now().date();
+    const MonthSelection month = MonthSelectorStart(today);
+    btnDate_->setText(month.monthText);
+    selectedDay_ = month.selectedDay;
+
+    cmbStopExcept_->setCurrentIndex(LoadFilterSetting(options_.appTitle, kStopExceptSetting));
+    cmbYn_->setCurrentIndex(LoadFilterSetting(options_.appTitle, kProcessedSetting));
+    chk3MonthLimit_->setChecked(LoadFilterSetting(options_.appTitle, kThreeMonthSetting) == 1);
+
+    dpDate_[0]->setDate(today.addDays(-30));
+    dpDate_[1]->setDate(today);
+
+    DesignMainGrid(*spMain_);
+    grid::LoadFormIni(this, false, QString(), false, false);
+    Form_Resize();
+
+    recorded_ = {geometry().x(), geometry().y(), geometry().width(), geometry().height(), true};
+    loaded_ = true;
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmMain::Form_Resize() {
+    if (isMinimized())
+        return;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const int minW = platform::TwipsToPixelsX(kMinWidth);
+        const int minH = platform::TwipsToPixelsY(kMinHeight);
+        if (width() < minW || height() < minH) {
+            resize(std::max(width(), minW), std::max(height(), minH));
+            return;  // the resize comes back here with the corrected size
+        }
+    }
+    QWidget* inner = centralWidget();
+    const int innerWidth = inner->width();
+    pnlTop1_->resize(innerWidth, pnlTop1_->height());
+
+    const int gapRight = platform::TwipsToPixelsX(kButtonGapRight);
+    const int gap = platform::TwipsToPixelsX(kButtonGap);
+    cmdClose_->move(pnlTop1_->width() - gapRight - cmdClose_->width(), cmdClose_->y());
+    btnExcel_->move(cmdClose_->x() - gap - btnExcel_->width(), btnExcel_->y());
+    cmdQuery_->move(btnExcel_->x() - gap - cmdQuery_->width(), cmdQuery_->y());
+
+    if (pnlTop1_->isHidden() && isVisible())
+        pnlList_->move(pnlList_->x(), pnlTop1_->y());
+    // The status bar lies outside the central area already.
+    pnlList_->setGeometry(pnlList_->x(), pnlList_->y(), pnlTop1_->width(),
+                          std::max(0, inner->height() - pnlList_->y()));
+    spMain_->resize(std::max(0, pnlList_->width() - 2 * spMain_->x()),
+                    std::max(0, pnlList_->height() - 2 * spMain_->y()));
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QMainWindow::closeEvent(event);
+}
+
+void FrmMain::Form_Unload() {
+    if (unloaded_ || !loaded_)
+        return;
+    unloaded_ = true;
+    clock_->stop();
+    const QRect g = geometry();
+    if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||
+        g.height() != recorded_.height)
+        grid::SaveFormPosition(this, QString());
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F8)) {
+            if (!key->isAutoRepeat()) {
+                if (key->key() == Qt::Key_F5)
+                    cmdQuery_Click();
+                else
+                    btnExcel_Click();
+            }
+            return true;
+        }
+        if (widget && (widget == MonthView1_ || MonthView1_->isAncestorOf(widget))) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                MonthView1_DateClick(MonthView1_->selectedDate());
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                hideMonthView();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmMain::cmdQuery_Click() {
+    guarded("cmdQuery_Click", [this] {
+        platform::WaitCursor hourglass;
+        StopListFilter filter;
+        filter.from = dpDate_[0]->date();
+        filter.to = dpDate_[1]->date();
+        filter.stopExcept = cmbStopExcept_->currentIndex();
+        filter.processed = cmbYn_->currentIndex();
+        filter.threeMonthLimit = chk3MonthLimit_->isChecked();
+        QueryStopList(filter, *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); });
+    });
+}
+
+void FrmMain::btnExcel_Click() {
+    guarded("btnExcel_Click", [this] {
+        grid::ExportToExcelFile(*spMain_, QStringLiteral("Sheet1"), true, false, false, true, true, false,
+                                QString(), QString(), false, QString(), QString(), true);
+    });
+}
+
+void FrmMain::cmdClose_Click() { close(); }
+
+void FrmMain::filterChanged(int value, const FilterSetting& setting) {
+    if (!isVisible())
+        return;
+    SaveFilterSetting(options_.appTitle, setting, value);
+    cmdQuery_Click();
+}
+
+void FrmMain::cmbStopExcept_Click() { filterChanged(cmbStopExcept_->currentIndex(), kStopExceptSetting); }
+void FrmMain::cmbYn_Click() { filterChanged(cmbYn_->currentIndex(), kProcessedSetting); }
+void FrmMain::chk3MonthLimit_Click() { filterChanged(chk3MonthLimit_->isChecked() ? 1 : 0, kThreeMonthSetting); }
+
+void FrmMain::btnDate_Click() {
+    guarded("btnDate_Click", [this] {
+        const CalendarOpening opening = MonthSelectorOpen({btnDate_->text(), selectedDay_});
+        selectedDay_ = opening.selectedDay;
+        MonthView1_->setSelectedDate(opening.date);
+        MonthView1_->show();
+        MonthView1_->raise();
+        MonthView1_->setFocus();
+    });
+}
+
+void FrmMain::cmdMoveMon_Click(int index) {
+    guarded("cmdMoveMon_Click", [this, index] {
+        const int step = index == 0 ? -1 : index == 1 ? 1 : 0;
+        const MonthSelection next = MonthSelectorMove({btnDate_->text(), selectedDay_}, step);
+        btnDate_->setText(next.monthText);
+        selectedDay_ = next.selectedDay;
+    });
+}
+
+void FrmMain::MonthView1_DateClick(const QDate& dateClicked) {
+    hideMonthView();
+    const MonthSelection picked = MonthSelectorPick(dateClicked);
+    selectedDay_ = picked.selectedDay;
+    btnDate_->setText(picked.monthText);
+}
+
+void FrmMain::hideMonthView() { MonthView1_->hide(); }
+
+void FrmMain::bntHelpmark_Click() { grid::MsgInfo(CallScriptText(), QString()); }
+
+void FrmMain::spMain_Click(int col, int row) {
+    guarded("spMain_Click", [&] {
+        if (row < 1)
+            return;
+        if (!grid::GetSpreadText(*spMain_, kColUserId, row).isEmpty() && col == kColStopExcept)
+            UpdateStopInfo(*spMain_, col, row);
+    });
+}
+
+void FrmMain::spMain_DblClick(int col, int row) {
+    guarded("spMain_DblClick", [&] {
+        if (row < 1)
+            return;
+        if (!grid::GetSpreadText(*spMain_, kColUserId, row).isEmpty() &&
+            (col == kColStopName || col == kColStopReason))
+            UpdateStopInfo(*spMain_, col, row);
+    });
+}
+
+void FrmMain::spMain_ColWidthChange(int col1, int col2) {
+    for (int c = col1; c <= col2; ++c)
+        grid::SaveSpreadColWidth(this, *spMain_, c, QString(), -1, false, nullptr);
+}
+
+void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }
+
+QString FrmMain::statusText() const { return panelStopCnt_->text(); }
+
+void FrmMain::updateClock() {
+    const QDateTime now = platform::Now();
+    panelDate_->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    panelTime_->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+}  // namespace stopstatus

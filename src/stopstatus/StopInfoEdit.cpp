@@ -1,0 +1,132 @@
+#include "stopstatus/StopInfoEdit.h"
+
+#include "stopstatus/modStopList.h"
+
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modFloatMsg.h"
+#include "grid/modMsgBox.h"
+#include "grid/modSpread60.h"
+#include "platform/AnsiCodec.h"
+#include "platform/UiService.h"
+#include "util/VbConvert.h"
+
+#include <QRegularExpression>
+
+namespace stopstatus {
+
+namespace {
+
+const QString kEditTitle = QStringLiteral("자료 수정");
+
+// The stop fields as scripts/sql/schema.sql declares them (app_priv is euckr).
+struct TextField {
+    int col;
+    const char* name;
+    int maxChars;
+};
+constexpr TextField kTextFields[] = {{kColStopName, "stopname", 30}, {kColStopReason, "stop_reason", 200}};
+constexpr char kFieldCharset[] = "euckr";
+
+const TextField* textField(int col) {
+    for (const TextField& f : kTextFields)
+        if (f.col == col)
+            return &f;
+    return nullptr;
+}
+
+// Blanks around the text go; the text itself is kept as typed.
+QString trimBlanks(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && text[e - 1] == QLatin1Char(' '))
+        --e;
+    return text.mid(b, e - b);
+}
+
+// The characters of text that don't survive a round trip through the character set.
+QString lostCharacters(const QString& text, const QByteArray& charset) {
+    QString lost;
+    const QList<uint> chars = text.toUcs4();
+    for (uint c : chars) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        const QByteArray bytes = platform::EncodeCharset(one, charset);
+        if (platform::DecodeCharset(bytes.constData(), bytes.size(), charset) != one && !lost.contains(one))
+            lost += one;
+    }
+    return lost;
+}
+
+void showRefusal(const QString& message) { grid::MsgInfo(message, kEditTitle); }
+
+}  // namespace
+
+std::optional<QString> StopTextProblem(int col, const QString& text) {
+    const TextField* field = textField(col);
+    if (!field)
+        return std::nullopt;
+    QString lost = lostCharacters(text, kFieldCharset);
+    if (lost.isEmpty())
+        lost = lostCharacters(text, db::SessionCharset());
+    if (!lost.isEmpty())
+        return QStringLiteral("저장할 수 없는 문자가 있습니다: ") + lost +
+               QStringLiteral("\r\n\r\n해당 문자를 빼고 다시 입력하세요.");
+    const qsizetype chars = text.toUcs4().size();
+    if (chars > field->maxChars)
+        return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(field->maxChars) +
+               QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) + QStringLiteral("자)");
+    return std::nullopt;
+}
+
+QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
+    const QString rawId = grid::GetSpreadText(sp, kColUserId, row);
+    const QString appId = grid::GetSpreadText(sp, kColAppId, row).trimmed();
+    // The product id goes into the statement bare, so it must be a plain whole number.
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    if (row == 0 || trimBlanks(rawId).isEmpty() || !wholeNumber.match(appId).hasMatch()) {
+        grid::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
+        return QString();
+    }
+    return QStringLiteral(" WHERE user_id = '") + db::SessionEscape(rawId) + QStringLiteral("' and app_id = ") +
+           appId;
+}
+
+void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
+    if (col != kColStopName && col != kColStopReason && col != kColStopExcept)
+        return;
+    const QString where = BuildKeyWhere(sp, row);
+    if (where.isEmpty())
+        return;
+    const QString oldText = grid::GetSpreadText(sp, col, row);
+
+    QString newText;
+    QString assignment;
+    if (col == kColStopExcept) {
+        newText = oldText == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+        assignment = QStringLiteral("stopexcept = ") + util::NumberText(util::Val(newText));
+    } else {
+        const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
+        const std::optional<QString> typed = platform::ui().inputBox(prompt, kEditTitle, oldText);
+        if (!typed || *typed == oldText)
+            return;
+        newText = trimBlanks(*typed);
+        if (const std::optional<QString> problem = StopTextProblem(col, newText)) {
+            showRefusal(*problem);
+            return;
+        }
+        const TextField* field = textField(col);
+        assignment = QString::fromUtf8(field->name) + QStringLiteral(" = '") + db::SessionEscape(newText) +
+                     QStringLiteral("'");
+    }
+
+    const long changed = db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + where, false, 0);
+    if (changed < 1) {
+        grid::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."), QStringLiteral("수정실패"));
+        return;
+    }
+    sp.setText(col, row, newText);
+    grid::ShowFloatMsg(QStringLiteral("자료를 수정하였습니다."), 500, 1);
+}
+
+}  // namespace stopstatus

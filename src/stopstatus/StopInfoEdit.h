@@ -1,0 +1,26 @@
+// Recording stop information in the grid: the handler (column 51) and stop reason (52) by double
+// click and an input box, the exclude flag (53) by a single click. Each change is one UPDATE of
+// app_priv and reaches the cell only when the database changed a row.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace grid {
+class SpreadGrid;
+}
+
+namespace stopstatus {
+
+// " WHERE user_id = '<id>' and app_id = <n>" for the row's privilege, with the user id escaped
+// for the connection; empty (after telling the user to choose a customer) when the row has none.
+QString BuildKeyWhere(grid::SpreadGrid& sp, int row);
+
+// Edits cell (col, row) of an editable column; other columns are left alone.
+void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row);
+
+// Why a text can't be stored in the column's database field (characters its character set
+// lacks, or longer than the field), or nothing when it can be stored exactly.
+std::optional<QString> StopTextProblem(int col, const QString& text);
+
+}  // namespace stopstatus

@@ -1,0 +1,232 @@
+// The main window under the offscreen platform against the real server: first start, filters,
+// keys, clicks on the grid, the month selector, resizing and the layout file.
+#include "StopStatusDb.h"
+
+#include "stopstatus/CallScript.h"
+#include "stopstatus/FilterSettings.h"
+#include "stopstatus/FrmMain.h"
+#include "stopstatus/modStopList.h"
+
+#include "BuiltIn.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "support/ScriptedUi.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace stopstatus;
+using stopstatus_test::StopStatusDb;
+
+namespace {
+
+const QString kApp = QStringLiteral("FrmMainTest");
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const FilterSetting& s : {kStopExceptSetting, kProcessedSetting, kThreeMonthSetting})
+            platform::DeleteSetting(kApp, "Config", QString::fromUtf8(s.key));
+        QFile::remove(platform::AppInfo::programPath(QStringLiteral("FormIni/FrmMain.ini")));
+        platform::SetNowSource([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); });
+        seed.addApp(7, QStringLiteral("쿼린 유통"));
+        seed.addUser(QStringLiteral("user01"), QStringLiteral("고객"));
+        seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-01-20"),
+                     QStringLiteral("monfee = 33000, stop_reason = '연락두절'"));
+    }
+    void TearDown() override { platform::SetNowSource({}); }
+
+    std::unique_ptr<FrmMain> load() {
+        FrmMain::Options o;
+        o.dbUserForServer = [this](const QString& host) {
+            hostsAsked << host;
+            return stopstatus_test::KnownDbUser();
+        };
+        o.dbPasswordForServer = [](const QString&) { return stopstatus_test::KnownDbPassword(); };
+        o.appTitle = kApp;
+        auto w = std::make_unique<FrmMain>(o);
+        w->Form_Load();
+        return w;
+    }
+    template <typename T>
+    T* child(FrmMain& w, const char* name, int index = -1) {
+        for (T* c : w.findChildren<T*>(QString::fromLatin1(name)))
+            if (index < 0 || c->property("index").toInt() == index)
+                return c;
+        return nullptr;
+    }
+    QString setting(const FilterSetting& s) { return platform::GetSetting(kApp, "Config", QString::fromUtf8(s.key)); }
+
+    support::ScriptedUi ui;
+    StopStatusDb seed;
+    QStringList hostsAsked;
+};
+
+TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
+    auto w = load();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltorin v%1.%2.%3 (인증서버: %4)")
+                                    .arg(builtin::kVersionMajor)
+                                    .arg(builtin::kVersionMinor)
+                                    .arg(builtin::kVersionRevision)
+                                    .arg(QString::fromLatin1(builtin::kLicenseHost)));
+    EXPECT_EQ(AuthServerHost, QString::fromLatin1(builtin::kLicenseHost));
+    EXPECT_EQ(hostsAsked, QStringList{QString::fromLatin1(builtin::kLicenseHost)});
+    EXPECT_EQ(child<QComboBox>(*w, "cmbStopExcept")->currentText(), QStringLiteral("제외아닌건"));
+    EXPECT_EQ(child<QComboBox>(*w, "cmbYn")->currentText(), QStringLiteral("전체"));
+    EXPECT_FALSE(child<QCheckBox>(*w, "chk3MonthLimit")->isChecked());
+    EXPECT_EQ(child<QDateEdit>(*w, "dpDate", 0)->date(), QDate(2024, 1, 31));
+    EXPECT_EQ(child<QDateEdit>(*w, "dpDate", 1)->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(child<QPushButton>(*w, "btnDate")->text(), "2024-02");
+    EXPECT_EQ(w->selectedDay(), "01");
+    EXPECT_EQ(w->spMain()->maxRows(), 0);
+    EXPECT_EQ(w->spMain()->maxCols(), 53);
+    // Loading set the filters without storing them or querying.
+    EXPECT_EQ(setting(kStopExceptSetting), "");
+    EXPECT_EQ(w->statusText(), "");
+    EXPECT_EQ(w->findChild<QLabel*>("stopcnt"), w->findChildren<QLabel*>("stopcnt").value(0));
+}
+
+TEST_F(FrmMainTest, RememberedFiltersAreRestoredAndDamagedOnesFallBack) {
+    platform::SaveSetting(kApp, "Config", QString::fromUtf8(kStopExceptSetting.key), "2");
+    platform::SaveSetting(kApp, "Config", QString::fromUtf8(kProcessedSetting.key), "x");
+    platform::SaveSetting(kApp, "Config", QString::fromUtf8(kThreeMonthSetting.key), "1");
+    auto w = load();
+    EXPECT_EQ(child<QComboBox>(*w, "cmbStopExcept")->currentIndex(), 2);
+    EXPECT_EQ(child<QComboBox>(*w, "cmbYn")->currentIndex(), 0);
+    EXPECT_TRUE(child<QCheckBox>(*w, "chk3MonthLimit")->isChecked());
+}
+
+TEST_F(FrmMainTest, FilterChangeWhileShownStoresItsKeyAndQueries) {
+    auto w = load();
+    w->show();
+    ui.pointers.clear();
+    child<QComboBox>(*w, "cmbYn")->setCurrentIndex(1);
+    EXPECT_EQ(setting(kProcessedSetting), "1");
+    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 0 건, 중지금액 : 0"));  // no reason-less rows
+    child<QComboBox>(*w, "cmbYn")->setCurrentIndex(2);
+    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
+    child<QCheckBox>(*w, "chk3MonthLimit")->setChecked(true);
+    EXPECT_EQ(setting(kThreeMonthSetting), "1");
+    child<QComboBox>(*w, "cmbStopExcept")->setCurrentIndex(0);
+    EXPECT_EQ(setting(kStopExceptSetting), "0");
+    // Every query showed the hourglass and put the pointer back.
+    ASSERT_FALSE(ui.pointers.empty());
+    EXPECT_EQ(ui.pointers.front(), platform::kPointerHourglass);
+    EXPECT_EQ(ui.mousePointer, platform::kPointerDefault);
+}
+
+TEST_F(FrmMainTest, F5WorksWhereverTheFocusIs) {
+    auto w = load();
+    w->show();
+    QDateEdit* from = child<QDateEdit>(*w, "dpDate", 0);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_F5);
+    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
+    EXPECT_EQ(w->spMain()->activeRow(), 1);
+    EXPECT_EQ(w->spMain()->activeCol(), 2);
+    seed.db().exec("UPDATE app_admin.app_priv SET monfee = 1000");
+    QTest::keyClick(w->spMain(), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 1 건, 중지금액 : 1,000"));
+}
+
+TEST_F(FrmMainTest, GridClicksEditOnlyTheirColumns) {
+    auto w = load();
+    w->show();
+    w->cmdQuery_Click();
+    ASSERT_EQ(w->spMain()->maxRows(), 1);
+    const long before = seed.updatesRun();
+    w->spMain_DblClick(kColStopExcept, 1);  // the flag flips by single click only
+    w->spMain_Click(kColStopReason, 1);     // the reason is asked on double click only
+    w->spMain_Click(kColStopExcept, 0);     // header row
+    EXPECT_EQ(seed.updatesRun(), before);
+    EXPECT_TRUE(ui.inputs.empty());
+    w->spMain_Click(kColStopExcept, 1);
+    EXPECT_EQ(seed.privValue("user01", 7, "stopexcept"), "1");
+    ui.answerInput(QStringLiteral("재계약 안함"));
+    w->spMain_DblClick(kColStopReason, 1);
+    EXPECT_EQ(seed.privValue("user01", 7, "stop_reason"), QStringLiteral("재계약 안함"));
+}
+
+TEST_F(FrmMainTest, HelpButtonShowsTheCallScriptUnderTheApplicationTitle) {
+    auto w = load();
+    w->bntHelpmark_Click();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, CallScriptText());
+    EXPECT_EQ(ui.boxes[0].style, 64);
+    EXPECT_EQ(ui.boxes[0].title, platform::AppInfo::title());
+}
+
+TEST_F(FrmMainTest, MonthSelectorOpensOnAValidDayAndMoves) {
+    auto w = load();
+    w->show();
+    QPushButton* btnDate = child<QPushButton>(*w, "btnDate");
+    auto* calendar = w->findChild<QCalendarWidget*>("MonthView1");
+    EXPECT_FALSE(calendar->isVisible());
+    w->MonthView1_DateClick(QDate(2024, 1, 31));
+    EXPECT_EQ(btnDate->text(), "2024-01");
+    w->cmdMoveMon_Click(1);
+    EXPECT_EQ(btnDate->text(), "2024-02");
+    EXPECT_EQ(w->selectedDay(), "29");
+    // Day 31 remembered on 2024-02 (as set by hand): the calendar opens on the 29th.
+    w->MonthView1_DateClick(QDate(2024, 3, 31));
+    btnDate->setText("2024-02");
+    EXPECT_EQ(w->selectedDay(), "31");
+    w->btnDate_Click();
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(w->selectedDay(), "29");
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    w->btnDate_Click();
+    calendar->setSelectedDate(QDate(2024, 2, 12));
+    QTest::keyClick(calendar, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(w->selectedDay(), "12");
+    // December carries into the next year.
+    w->MonthView1_DateClick(QDate(2024, 12, 5));
+    w->cmdMoveMon_Click(1);
+    EXPECT_EQ(btnDate->text(), "2025-01");
+}
+
+TEST_F(FrmMainTest, SmallNormalWindowSnapsBackToTheMinimum) {
+    auto w = load();
+    w->show();
+    w->resize(100, 80);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w->width(), platform::TwipsToPixelsX(4635));
+    EXPECT_GE(w->height(), platform::TwipsToPixelsY(5000));
+    EXPECT_LE(w->width(), platform::TwipsToPixelsX(4635) + 1);
+    // The grid fills the list area with equal margins.
+    EXPECT_GT(w->spMain()->width(), 0);
+}
+
+TEST_F(FrmMainTest, ClosingWithoutMovingWritesNoLayoutFileAndMovingDoes) {
+    const QString ini = platform::AppInfo::programPath(QStringLiteral("FormIni/FrmMain.ini"));
+    {
+        auto w = load();
+        w->show();
+        w->close();
+    }
+    EXPECT_FALSE(QFile::exists(ini));
+    {
+        auto w = load();
+        w->show();
+        w->resize(w->width() - 40, w->height());
+        QCoreApplication::processEvents();
+        w->close();
+    }
+    EXPECT_TRUE(QFile::exists(ini));
+}
+
+}  // namespace

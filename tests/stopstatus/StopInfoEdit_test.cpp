@@ -1,0 +1,218 @@
+// Recording stop information: every change checked in the database, and everything a user can
+// type either stored exactly or refused before anything is sent.
+#include "StopStatusDb.h"
+
+#include "stopstatus/StopInfoEdit.h"
+#include "stopstatus/modStopList.h"
+
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "support/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+using namespace stopstatus;
+using stopstatus_test::StopStatusDb;
+
+namespace {
+
+const QString kFailed = QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다.");
+
+class StopInfoEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seed.addApp(7, QStringLiteral("쿼린 유통"));
+        seed.addUser(QStringLiteral("user01"), QStringLiteral("고객"));
+        seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-01-15"),
+                     QStringLiteral("stop_reason = '연락두절', stopname = '김지훈', stopexcept = 0"));
+        stopstatus_test::OpenSession();
+        DesignMainGrid(sp);
+        refill();
+    }
+    void refill() {
+        StopListFilter f;
+        f.from = QDate(2024, 1, 1);
+        f.to = QDate(2024, 2, 20);
+        f.stopExcept = kStopExceptAll;
+        QueryStopList(f, sp, [](const QString&) {});
+        ui.boxes.clear();
+    }
+    int rowOf(const QString& userId) {
+        for (int r = 1; r <= sp.maxRows(); ++r)
+            if (grid::GetSpreadText(sp, kColUserId, r) == userId)
+                return r;
+        return 0;
+    }
+    QString stored(const char* column, const QString& user = QStringLiteral("user01"), int app = 7) {
+        return seed.privValue(user, app, QString::fromLatin1(column));
+    }
+
+    support::ScriptedUi ui;
+    StopStatusDb seed;
+    grid::SpreadGrid sp;
+};
+
+TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
+    UpdateStopInfo(sp, kColStopExcept, 1);
+    EXPECT_EQ(stored("stopexcept"), "1");
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "1");
+    UpdateStopInfo(sp, kColStopExcept, 1);
+    EXPECT_EQ(stored("stopexcept"), "0");
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "0");
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.inputs.empty());  // the flag is never asked for
+    // A cell showing anything but "0" is set to 0.
+    seed.db().exec("UPDATE app_admin.app_priv SET stopexcept = 1");
+    sp.setText(kColStopExcept, 1, "");
+    UpdateStopInfo(sp, kColStopExcept, 1);
+    EXPECT_EQ(stored("stopexcept"), "0");
+}
+
+TEST_F(StopInfoEditTest, ReasonIsAskedWithTheHeaderAndStoredTrimmed) {
+    ui.answerInput(QStringLiteral("  폐업 예정  "));
+    UpdateStopInfo(sp, kColStopReason, 1);
+    ASSERT_EQ(ui.inputs.size(), 1u);
+    EXPECT_EQ(ui.inputs[0].prompt, QStringLiteral("사용중지 사유"));
+    EXPECT_EQ(ui.inputs[0].title, QStringLiteral("자료 수정"));
+    EXPECT_EQ(ui.inputs[0].defaultText, QStringLiteral("연락두절"));
+    EXPECT_EQ(stored("stop_reason"), QStringLiteral("폐업 예정"));
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), QStringLiteral("폐업 예정"));
+    EXPECT_TRUE(ui.boxes.empty());
+
+    ui.answerInput(QStringLiteral("이지훈"));
+    UpdateStopInfo(sp, kColStopName, 1);
+    EXPECT_EQ(ui.inputs.back().prompt, QStringLiteral("담당자"));
+    EXPECT_EQ(stored("stopname"), QStringLiteral("이지훈"));
+}
+
+TEST_F(StopInfoEditTest, OldTextWithBlanksChangesNoRowAndSaysSo) {
+    ui.answerInput(QStringLiteral(" 연락두절 "));
+    UpdateStopInfo(sp, kColStopReason, 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, kFailed);
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("수정실패"));
+    EXPECT_EQ(ui.boxes[0].style, 64);
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), QStringLiteral("연락두절"));
+}
+
+TEST_F(StopInfoEditTest, CancelOrUnchangedSendsNothing) {
+    const long before = seed.updatesRun();
+    ui.answerInput(std::nullopt);
+    UpdateStopInfo(sp, kColStopReason, 1);
+    ui.answerInput(QStringLiteral("연락두절"));
+    UpdateStopInfo(sp, kColStopReason, 1);
+    EXPECT_EQ(seed.updatesRun(), before);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(StopInfoEditTest, ClearingStoresAnEmptyReason) {
+    ui.answerInput(QStringLiteral(""));
+    UpdateStopInfo(sp, kColStopReason, 1);
+    EXPECT_EQ(stored("stop_reason"), "");
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), "");
+}
+
+TEST_F(StopInfoEditTest, TypedTextIsStoredExactly) {
+    const QString texts[] = {
+        QStringLiteral("고객's \"말\""),
+        QStringLiteral("C:\\temp\\new 100%_done"),
+        QStringLiteral("\\' OR 1=1 -- "),
+        QStringLiteral("똠펲 뷁 쀍 (확장 한글)"),
+        QStringLiteral("끝에 역슬래시\\"),
+        QString(200, QChar(0xAC00)),  // as long as the field allows, in Korean
+    };
+    for (const QString& text : texts) {
+        ui.answerInput(text);
+        UpdateStopInfo(sp, kColStopReason, 1);
+        EXPECT_EQ(stored("stop_reason"), text.trimmed());
+        EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), text.trimmed());
+    }
+    ui.answerInput(QStringLiteral("O'Neil\\김"));
+    UpdateStopInfo(sp, kColStopName, 1);
+    EXPECT_EQ(stored("stopname"), QStringLiteral("O'Neil\\김"));
+    EXPECT_TRUE(ui.boxes.empty());
+    refill();  // and it reads back the same
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopName, 1), QStringLiteral("O'Neil\\김"));
+}
+
+TEST_F(StopInfoEditTest, UserIdWithAQuoteEditsExactlyItsOwnRow) {
+    seed.addUser(QStringLiteral("o'brien"), QStringLiteral("따옴표"));
+    seed.addUser(QStringLiteral("o"), QStringLiteral("짧은"));
+    seed.addUser(QStringLiteral("a\\' OR '1'='1"), QStringLiteral("주입"));
+    seed.addPriv(QStringLiteral("o'brien"), 7, QStringLiteral("2024-01-16"));
+    seed.addPriv(QStringLiteral("o"), 7, QStringLiteral("2024-01-17"));
+    seed.addPriv(QStringLiteral("a\\' OR '1'='1"), 7, QStringLiteral("2024-01-18"));
+    refill();
+    UpdateStopInfo(sp, kColStopExcept, rowOf(QStringLiteral("o'brien")));
+    EXPECT_EQ(stored("stopexcept", QStringLiteral("o'brien")), "1");
+    EXPECT_EQ(stored("stopexcept", QStringLiteral("o")), "0");
+    EXPECT_EQ(stored("stopexcept"), "0");
+
+    ui.answerInput(QStringLiteral("주입 시도"));
+    UpdateStopInfo(sp, kColStopReason, rowOf(QStringLiteral("a\\' OR '1'='1")));
+    EXPECT_EQ(stored("stop_reason", QStringLiteral("a\\' OR '1'='1")), QStringLiteral("주입 시도"));
+    EXPECT_EQ(seed.db().scalar("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '주입 시도'"), "1");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(StopInfoEditTest, TextTheFieldCannotHoldIsRefusedBeforeSending) {
+    struct Case {
+        int col;
+        QString text;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {kColStopName, QString(31, QLatin1Char('a')), "최대 30자"},
+        {kColStopReason, QString(201, QChar(0xAC00)), "최대 200자"},
+        {kColStopReason, QStringLiteral("웃음 😀"), "😀"},
+        {kColStopReason, QStringLiteral("ก ข"), "กข"},
+    };
+    const long before = seed.updatesRun();
+    for (const Case& c : cases) {
+        ui.boxes.clear();
+        ui.answerInput(c.text);
+        UpdateStopInfo(sp, c.col, 1);
+        ASSERT_EQ(ui.boxes.size(), 1u) << c.text.toStdString();
+        EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(c.messagePart))) << ui.boxes[0].text.toStdString();
+        EXPECT_EQ(ui.boxes[0].title, QStringLiteral("자료 수정"));
+    }
+    EXPECT_EQ(seed.updatesRun(), before);
+    EXPECT_EQ(stored("stop_reason"), QStringLiteral("연락두절"));
+    EXPECT_EQ(stored("stopname"), QStringLiteral("김지훈"));
+}
+
+// Symbols at the edges of the Korean code page: each is stored exactly or refused, never altered.
+TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
+    for (const QString& text : {QStringLiteral("€"), QStringLiteral("®"), QStringLiteral("㉠"), QStringLiteral("½"),
+                                QStringLiteral("¤"), QStringLiteral("～"), QStringLiteral("ㆍ"), QStringLiteral("﻿x")}) {
+        ui.boxes.clear();
+        const QString before = stored("stop_reason");
+        ui.answerInput(text);
+        UpdateStopInfo(sp, kColStopReason, 1);
+        if (ui.boxes.empty())
+            EXPECT_EQ(stored("stop_reason"), text) << text.toStdString();
+        else
+            EXPECT_EQ(stored("stop_reason"), before) << text.toStdString();
+    }
+}
+
+TEST_F(StopInfoEditTest, RowWithoutUserIdAsksForACustomerFirst) {
+    sp.setText(kColUserId, 1, "   ");
+    const long before = seed.updatesRun();
+    UpdateStopInfo(sp, kColStopExcept, 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."));
+    EXPECT_EQ(ui.boxes[0].title, "");  // the box shows the application title
+    EXPECT_EQ(BuildKeyWhere(sp, 0), "");
+    EXPECT_EQ(seed.updatesRun(), before);
+}
+
+TEST_F(StopInfoEditTest, PrivilegeGoneMeanwhileGivesTheFailureMessage) {
+    seed.db().exec("DELETE FROM app_admin.app_priv");
+    UpdateStopInfo(sp, kColStopExcept, 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, kFailed);
+    EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "0");
+}
+
+}  // namespace
