@@ -352,7 +352,7 @@ void FrmMain::cmdQuery_Click() {
 
 void FrmMain::btnExcel_Click() {
     guarded("btnExcel_Click", [this] {
-        grid::ExportToExcelFile(*spMain_, QStringLiteral("Sheet1"), true, false, false, true, true, false,
+        grid::ExportToExcelFile(spMain_, QStringLiteral("Sheet1"), true, false, false, true, true, false,
                                 QString(), QString(), false, QString(), QString(), true);
     });
 }
@@ -422,7 +422,7 @@ void FrmMain::spMain_DblClick(int col, int row) {
 
 void FrmMain::spMain_ColWidthChange(int col1, int col2) {
     for (int c = col1; c <= col2; ++c)
-        grid::SaveSpreadColWidth(this, *spMain_, c, QString(), -1, false, nullptr);
+        grid::SaveSpreadColWidth(this, spMain_, c, QString(), -1, false, nullptr);
 }
 
 void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }

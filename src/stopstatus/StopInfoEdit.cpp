@@ -2,12 +2,14 @@
 
 #include "stopstatus/modStopList.h"
 
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFloatMsg.h"
 #include "grid/modMsgBox.h"
 #include "grid/modSpread60.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppError.h"
 #include "platform/UiService.h"
 #include "util/VbConvert.h"
 
@@ -45,20 +47,43 @@ QString trimBlanks(const QString& text) {
     return text.mid(b, e - b);
 }
 
-// The characters of text that don't survive a round trip through the character set.
-QString lostCharacters(const QString& text, const QByteArray& charset) {
+bool survives(const QString& text, const QByteArray& charset) {
+    const QByteArray bytes = platform::EncodeCharset(text, charset);
+    return platform::DecodeCharset(bytes.constData(), bytes.size(), charset) == text;
+}
+
+// The characters of text that don't survive a round trip through one of the character sets.
+QString lostCharacters(const QString& text, const QList<QByteArray>& charsets) {
     QString lost;
-    const QList<uint> chars = text.toUcs4();
-    for (uint c : chars) {
+    for (uint c : text.toUcs4()) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        const QByteArray bytes = platform::EncodeCharset(one, charset);
-        if (platform::DecodeCharset(bytes.constData(), bytes.size(), charset) != one && !lost.contains(one))
-            lost += one;
+        for (const QByteArray& cs : charsets)
+            if (!survives(one, cs) && !lost.contains(one))
+                lost += one;
     }
     return lost;
 }
 
 void showRefusal(const QString& message) { grid::MsgInfo(message, kEditTitle); }
+
+// Statements of this screen go to the session's writing connection.
+db::cMySQL& writeConnection() {
+    db::cMySQL* c = db::DBConnection(0);
+    if (!c)
+        throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("FrmMain"),
+                                 QStringLiteral("데이터베이스 연결이 없습니다."));
+    return *c;
+}
+
+// text escaped for a quoted literal on the writing connection; never silently altered.
+QString escaped(const QString& text) {
+    db::cMySQL& c = writeConnection();
+    const QString out = c.realEscape(text);
+    if (!c.canEncode(text) || (out.isEmpty() && !text.isEmpty()))
+        throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("FrmMain"),
+                                 QStringLiteral("문자를 데이터베이스로 보낼 수 없습니다."));
+    return out;
+}
 
 }  // namespace
 
@@ -66,12 +91,18 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
     const TextField* field = textField(col);
     if (!field)
         return std::nullopt;
-    QString lost = lostCharacters(text, kFieldCharset);
-    if (lost.isEmpty())
-        lost = lostCharacters(text, db::SessionCharset());
-    if (!lost.isEmpty())
-        return QStringLiteral("저장할 수 없는 문자가 있습니다: ") + lost +
+    // Both the connection and the column must hold every character, or the server would store
+    // a replacement in its place.
+    const QList<QByteArray> charsets{QByteArray(kFieldCharset), writeConnection().characterSetName()};
+    bool storable = true;
+    for (const QByteArray& cs : charsets)
+        storable = storable && survives(text, cs);
+    if (!storable) {
+        const QString lost = lostCharacters(text, charsets);
+        return QStringLiteral("저장할 수 없는 문자가 있습니다") +
+               (lost.isEmpty() ? QString() : QStringLiteral(": ") + lost) +
                QStringLiteral("\r\n\r\n해당 문자를 빼고 다시 입력하세요.");
+    }
     const qsizetype chars = text.toUcs4().size();
     if (chars > field->maxChars)
         return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(field->maxChars) +
@@ -88,7 +119,7 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
         grid::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
         return QString();
     }
-    return QStringLiteral(" WHERE user_id = '") + db::SessionEscape(rawId) + QStringLiteral("' and app_id = ") +
+    return QStringLiteral(" WHERE user_id = '") + escaped(rawId) + QStringLiteral("' and app_id = ") +
            appId;
 }
 
@@ -116,7 +147,7 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
             return;
         }
         const TextField* field = textField(col);
-        assignment = QString::fromUtf8(field->name) + QStringLiteral(" = '") + db::SessionEscape(newText) +
+        assignment = QString::fromUtf8(field->name) + QStringLiteral(" = '") + escaped(newText) +
                      QStringLiteral("'");
     }
 

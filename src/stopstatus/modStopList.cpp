@@ -9,6 +9,7 @@
 #include "util/mdlCommonQV.h"
 
 #include <QWidget>
+#include <array>
 #include <cmath>
 
 namespace stopstatus {
@@ -101,14 +102,17 @@ int optionValue(const QString& options, int pos, int len) {
     return util::CInt(util::Val(options.mid(pos - 1, len)));
 }
 
-QString cellText(const CellFill& c, const db::Recordset& rs) {
-    const QString& value = rs.Fields(c.field);
+constexpr int kFieldCount = fStopName + 1;
+using RowValues = std::array<QString, kFieldCount>;
+
+QString cellText(const CellFill& c, const RowValues& rs) {
+    const QString& value = rs[c.field];
     switch (c.source) {
     case Source::Plain:
         return value;
     case Source::PdaLeft:
     case Source::PdaRight: {
-        const bool rightHand = util::Val(rs.Fields(fPdaRUse)) == 1;
+        const bool rightHand = util::Val(rs[fPdaRUse]) == 1;
         const bool thisSide = (c.source == Source::PdaRight) == rightHand;
         return QString::number(thisSide ? optionValue(value, c.optionPos, c.optionLen) : 0);
     }
@@ -218,12 +222,15 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
             return 0;
         }
         int row = 0;
-        while (!rs->EOF_()) {
+        RowValues values;
+        while (!rs->Eof()) {
             ++row;
             ++count;
+            for (int f = 0; f < kFieldCount; ++f)
+                values[f] = rs->Fields(f).Value();
             for (const CellFill& c : kRowFill)
-                sp.setText(c.col, row, cellText(c, *rs));
-            total += util::Val(rs->Fields(fMonFee));
+                sp.setText(c.col, row, cellText(c, values));
+            total += util::Val(values[fMonFee]);
             rs->MoveNext();
         }
         db::CloseRecordset(rs);

@@ -42,7 +42,7 @@ protected:
         platform::SetNowSource([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); });
         seed.addApp(7, QStringLiteral("쿼린 유통"));
         seed.addUser(QStringLiteral("user01"), QStringLiteral("고객"));
-        seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-01-20"),
+        seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-02-05"),  // inside today-30 .. today-20
                      QStringLiteral("monfee = 33000, stop_reason = '연락두절'"));
     }
     void TearDown() override { platform::SetNowSource({}); }

@@ -6,6 +6,7 @@
 #include "stopstatus/modStopList.h"
 
 #include "grid/SpreadGrid.h"
+#include "platform/AppInfo.h"
 #include "grid/modSpread60.h"
 #include "support/ScriptedUi.h"
 
@@ -202,7 +203,7 @@ TEST_F(StopInfoEditTest, RowWithoutUserIdAsksForACustomerFirst) {
     UpdateStopInfo(sp, kColStopExcept, 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."));
-    EXPECT_EQ(ui.boxes[0].title, "");  // the box shows the application title
+    EXPECT_EQ(ui.boxes[0].title, platform::AppInfo::title());
     EXPECT_EQ(BuildKeyWhere(sp, 0), "");
     EXPECT_EQ(seed.updatesRun(), before);
 }

@@ -5,6 +5,10 @@
 #include "support/TestDb.h"
 
 #include <QString>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace stopstatus_test {
 
