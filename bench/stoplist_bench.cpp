@@ -2,10 +2,11 @@
 // script seeded, and reports the peak memory it adds per row.
 //
 //   stoplist_bench --sql                          prints the statement the client should run
-//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row"
+//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row fetch_ms"
 #include "stopstatus/modStopList.h"
 
 #include "db/modMySQL_Func.h"
+#include "db/Recordset.h"
 #include "grid/SpreadGrid.h"
 
 #include <QApplication>
@@ -79,8 +80,19 @@ int main(int argc, char** argv) {
         if (i == 0 && rows > 0)
             peakPerRow = static_cast<double>(statusKb("VmHWM:") - before) * 1024.0 / static_cast<double>(rows);
     }
+    // The share of the session helper alone (statement to Recordset).
+    std::vector<double> fetchMs;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<db::Recordset> rs;
+        db::DBOpenRecordset(rs, stopstatus::BuildStopListSql(everything()));
+        fetchMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        db::CloseRecordset(rs);
+    }
     std::sort(ms.begin(), ms.end());
-    std::printf("%ld %.1f %.0f\n", rows, ms[ms.size() / 2], peakPerRow);
+    std::sort(fetchMs.begin(), fetchMs.end());
+    std::printf("%ld %.1f %.0f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, fetchMs[fetchMs.size() / 2]);
     std::fprintf(stderr, "%s\n", status.toUtf8().constData());
     return rows > 0 ? 0 : 1;
 }
