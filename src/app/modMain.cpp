@@ -1,6 +1,8 @@
 #include "app/modMain.h"
 
 #include "BuiltIn.h"
+#include "app/frmLogin.h"
+#include "app/modAutoUpdateV1_Launcher.h"
 #include "app/modQuorinDBConsts.h"
 #include "db/Recordset.h"
 #include "db/cMySQL.h"
@@ -10,6 +12,8 @@
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
 #include "platform/UiService.h"
+#include "net/modServerAddressUtil.h"
+#include "stopstatus/FrmMain.h"
 #include "util/modRadix64.h"
 
 #include <QApplication>
@@ -55,6 +59,21 @@ int StartUp() {
     UpdateServerHost = QString::fromLatin1(builtin::kUpdateHost);
     InhouseDbHost = QString::fromLatin1(builtin::kInhouseHost);
 
+    // 3-5. Current addresses: refresh the cache (its answer doesn't matter), load it, and let
+    // the entries that have a host replace the defaults. The HTTP client keeps its time
+    // limits here, so a service that accepts and never answers can't hold start-up.
+    net::UpdateServerAddressSetting(QString());
+    net::LoadServerAddressSetting();
+    const QString updateHost = net::GetServerHost(QStringLiteral("자동업데이트_런처"));
+    if (!updateHost.isEmpty())
+        UpdateServerHost = updateHost;
+    const QString inhouseHost = net::GetServerHost(QStringLiteral("사내메신저DB서버"));
+    if (!inhouseHost.isEmpty())
+        InhouseDbHost = inhouseHost;
+
+    // 6. Self-update; a hand-over to the file changer ends the process inside.
+    RunAutoUpdate(false);
+
     // 7. The in-house system must be switched on.
     if (!CheckSystemFlag())
         platform::EndProcess(1);
@@ -62,8 +81,27 @@ int StartUp() {
     // 8. The application's title.
     AppTitle = platform::AppInfo::title();
 
-    // The login and the main window join here; until then start-up ends quietly.
-    return 0;
+    // 9-11. The modal login; the window is unloaded (and its connection dropped) either way.
+    if (!RunLogin())
+        platform::EndProcess(1);
+
+    // 12. The main window, modeless; the process lives until it closes.
+    OpenMainWindow();
+    return -1;
+}
+
+bool RunLogin() {
+    frmLogin login;
+    login.exec();  // returns when the window is hidden or closed
+    return login.LoginSucceeded;
+}
+
+void OpenMainWindow() {
+    stopstatus::FrmMain::Options options;
+    options.dbUserForServer = GetDbUserForServer;
+    options.dbPasswordForServer = GetDbPasswordForServer;
+    options.appTitle = AppTitle;
+    stopstatus::FrmMain::Open(std::move(options));
 }
 
 void ReleaseInstance() { g_instance.reset(); }

@@ -26,6 +26,11 @@ int StartUp();
 // Lets go of the single-instance lock that StartUp took (at the end of the process, or of a test).
 void ReleaseInstance();
 
+// Shows the login window modally; true when a staff member logged in. The window is gone after.
+bool RunLogin();
+// Opens the main window (modeless) with this module's credential selectors.
+void OpenMainWindow();
+
 // True when the in-house database says the system is enabled; otherwise reports and returns false.
 bool CheckSystemFlag();
 // Copies "id" and "name" of the login row into LoginUserId/LoginUserName.

@@ -49,6 +49,7 @@ protected:
     support::TempProgramFolder folder;
 };
 
+// (How a refused flag ends start-up, in its place after the update check, is in Main_test.)
 TEST_F(StartUp, SystemFlagMustBeExactlyOneInTheFirstRow) {
     struct Case {
         QStringList rows;
@@ -60,17 +61,12 @@ TEST_F(StartUp, SystemFlagMustBeExactlyOneInTheFirstRow) {
                           Case{{QStringLiteral("0"), QStringLiteral("1")}, false}}) {
         seedFlags(c.rows);
         ui.boxes.clear();
-        app::AppTitle.clear();
-        const std::optional<int> ended = runStartUp();
-        app::ReleaseInstance();
+        const bool passed = app::CheckSystemFlag();
         const std::string what = c.rows.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(passed, c.passes) << what;
         if (c.passes) {
-            EXPECT_FALSE(ended) << what;
             EXPECT_TRUE(ui.boxes.empty()) << what;
-            EXPECT_EQ(app::AppTitle, platform::AppInfo::title());
         } else {
-            ASSERT_TRUE(ended) << what;
-            EXPECT_NE(*ended, 0);
             ASSERT_EQ(ui.boxes.size(), 1u) << what;
             EXPECT_EQ(ui.boxes[0].text, kFlagFailed);
             EXPECT_EQ(ui.boxes[0].title, kFlagTitle);
