@@ -1,5 +1,6 @@
 """Start-up as a user sees it: address service -> cache -> update check -> system flag -> login
-with a typed password -> main window; then a second start is refused with its message."""
+with a typed password -> main window; a second start is refused with its message; closing the
+main window ends the program."""
 import codecs
 import json
 import time
@@ -66,6 +67,11 @@ def scenario():
         check(code != 0, "the second instance should end with a failure code, got %s" % code)
         check(len(h.http_requests()) == before, "the second instance must not ask the services")
         check(prog.running(), "the first instance keeps running")
+
+        # Closing the main window ends the program.
+        h.close_window(main)
+        code = prog.wait(timeout=30)
+        check(code == 0, "closing the main window should end the program normally, got %s" % code)
         h.log("ok")
 
 
