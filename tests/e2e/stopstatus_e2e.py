@@ -1,0 +1,137 @@
+"""Stop-status screen end to end: the real program under Xvfb against the sample data.
+
+A user logs in, presses F5, double-clicks a stop reason and types a new one, clicks an exclude
+flag, finds a customer with Ctrl+F, exports with F8 and answers Yes. The rows are then checked in
+the database and the exported .XLS is read back with xlrd. Screenshots go with the test output.
+"""
+import glob
+import os
+import subprocess
+import time
+
+import xlrd
+
+from harness import DEMO_PASSWORD, E2EFailure, Harness, check, run
+
+NEW_REASON = "moved to 'B' ERP\\2"
+# Columns shown after the grid design, left to right (column 0 is the row-number header).
+SHOWN = [1, 2, 3, 4, 6, 7, 31, 37, 39, 51, 52, 53]
+
+
+def window_pixels(h, window):
+    """The window's pixels as rows of (r, g, b) tuples."""
+    _, _, width, height = h.geometry(window)
+    raw = subprocess.run(["import", "-display", h.display, "-window", str(window), "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    if len(raw) < width * height * 3:
+        raise E2EFailure("short screen capture")
+    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)], width, height
+
+
+def thin_uniform_runs(lines):
+    """Indexes of lines (pixel columns or rows) of one colour that differ from both neighbours:
+    the 1-pixel grid lines, as opposed to wide stretches of background."""
+    colours = [line[0] if len(set(line)) == 1 else None for line in lines]
+    out = []
+    for i in range(1, len(colours) - 1):
+        c = colours[i]
+        if c is not None and colours[i - 1] != c and colours[i + 1] != c:
+            out.append(i)
+    return out
+
+
+def grid_cells(h, window):
+    """Centres of the visible grid cells: {(column, visible row index): (x, y)}."""
+    pixels, width, height = window_pixels(h, window)
+    # The grid's first rows, below the top panel and the header (the query lists dozens of rows).
+    top, bottom = 75, 200
+    columns = [[pixels[y][x] for y in range(top, bottom)] for x in range(width)]
+    xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 10]  # not the grid's frame
+    check(len(xs) >= len(SHOWN), "grid columns not found (%d lines)" % len(xs))
+    left, right = xs[0], xs[-1]
+    # Just inside the right edge of the last column no text is drawn: only background and lines.
+    rows = [[pixels[y][x] for x in range(right - 3, right)] for y in range(height)]
+    ys = [y for y in thin_uniform_runs(rows) if top - 40 <= y < height - 40]
+    check(len(ys) >= 3, "grid rows not found")
+    # The last vertical lines close the shown columns from the right.
+    edges = xs[-(len(SHOWN) + 1):]
+    cells = {}
+    for r in range(len(ys) - 1):
+        for i, col in enumerate(SHOWN):
+            cells[(col, r)] = ((edges[i] + edges[i + 1]) // 2, (ys[r] + ys[r + 1]) // 2)
+    return cells, len(ys) - 1
+
+
+def scenario():
+    with Harness("stopstatus") as h:
+        listed_before = int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv")[0][0])
+        prog = h.launch()
+        login = h.wait_window("^로그인$", program=prog)
+        h.type_text(login, DEMO_PASSWORD)
+        h.key(login, "Return")
+        main = h.wait_window("^Veltorin v", program=prog)
+        h.log("main window: " + h.window_title(main))
+
+        h.key(main, "F5")
+        time.sleep(2)
+        h.screenshot("main-filled", main)
+        cells, visible = grid_cells(h, main)
+        check(visible >= 2, "fewer than two rows visible after F5")
+
+        # A new stop reason by double click and the input box.
+        excluded_before = int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopexcept = 1")[0][0])
+        x, y = cells[(52, visible - 1)]
+        h.click(main, x, y, double=True)
+        box = h.wait_window("^자료 수정$", program=prog)
+        h.key(box, "ctrl+a")
+        h.type_text(box, NEW_REASON)
+        h.key(box, "Return")
+        h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '%s'"
+                                     % NEW_REASON.replace("\\", "\\\\").replace("'", "\\'"))[0][0] == "1",
+                   10, "the new stop reason in the database")
+        time.sleep(1)  # the confirmation closes itself
+
+        # The exclude flag by a single click on another row.
+        x, y = cells[(53, visible - 2)]
+        h.click(main, x, y)
+        h.wait_for(lambda: int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopexcept = 1")[0][0])
+                   == excluded_before + 1, 10, "one more excluded privilege")
+        time.sleep(1)
+
+        # Find a customer listed in the period.
+        name = h.db_rows("SELECT u.user_name FROM app_admin.app_priv p JOIN app_admin.app_user u "
+                         "ON u.user_id = p.user_id WHERE p.limitdate BETWEEN CURDATE() - INTERVAL 30 DAY "
+                         "AND CURDATE() - INTERVAL 20 DAY AND p.use_demo = 0 LIMIT 1")
+        if name:
+            h.key(main, "ctrl+f")
+            find = h.wait_window("^찾기$", program=prog)
+            h.type_text(find, name[0][0])
+            h.key(find, "Return")
+            time.sleep(0.5)
+            h.screenshot("find", None)
+            h.key(find, "Escape")
+            time.sleep(0.5)
+
+        # Export with F8 and Yes.
+        h.key(main, "F8")
+        question = h.wait_window("^Veltorin$", program=prog)
+        h.key(question, "Return")
+        h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/Exp*.XLS")), 20, "the exported workbook")
+        time.sleep(1)
+        h.screenshot("main-after", main)
+        path = glob.glob(h.program_file("ExpExcel/Exp*.XLS"))[0]
+        book = xlrd.open_workbook(path)
+        sheet = book.sheet_by_name("Sheet1")
+        headers = sheet.row_values(0)
+        check(headers[51] == "사용중지 사유" and headers[1] == "프로그램", "headers of the sheet: %r" % headers[:4])
+        reasons = sheet.col_values(51)[1:]
+        check(NEW_REASON in reasons, "the new reason is not in the sheet")
+        check(sheet.nrows - 1 >= 2, "the sheet has %d data rows" % (sheet.nrows - 1))
+        check(listed_before == int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv")[0][0]),
+              "the number of privileges changed")
+        h.log("exported %d rows to %s" % (sheet.nrows - 1, os.path.basename(path)))
+
+
+if __name__ == "__main__":
+    run(scenario)
