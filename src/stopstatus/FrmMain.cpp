@@ -44,7 +44,7 @@ const QString kForm = QStringLiteral("FrmMain");
 constexpr double kFormWidth = 15300, kFormHeight = 10620;
 constexpr double kMinWidth = 4635, kMinHeight = 5000;
 constexpr double kButtonGapRight = 80, kButtonGap = 40;
-constexpr int kTopPanelHeight = 40;  // pixels
+constexpr int kTopPanelHeight = 68;  // pixels: two lines, the right-hand buttons on the first
 constexpr int kGridMargin = 2;
 
 template <typename Handler>
@@ -93,7 +93,8 @@ void FrmMain::buildControls() {
     pnlTop1_->setGeometry(0, 0, 1000, kTopPanelHeight);
 
     int x = 8;
-    const int y = 8, h = 24;
+    int y = 8;
+    const int h = 24;
     auto place = [&](QWidget* w, int width) {
         w->setGeometry(x, y, width, h);
         x += width + 4;
@@ -120,6 +121,9 @@ void FrmMain::buildControls() {
     cmbYn_->setObjectName(QStringLiteral("cmbYn"));
     cmbYn_->addItems({QStringLiteral("전체"), QStringLiteral("처리안된건"), QStringLiteral("처리된건")});
     place(cmbYn_, 96);
+    // The second line, so that nothing lies under the right-aligned buttons of a narrow window.
+    x = 8;
+    y = 36;
     label(5, QStringLiteral("검색시 중지제외여부:"), 128);
     cmbStopExcept_ = new QComboBox(pnlTop1_);
     cmbStopExcept_->setObjectName(QStringLiteral("cmbStopExcept"));
@@ -150,7 +154,7 @@ void FrmMain::buildControls() {
     cmdClose_ = new QPushButton(QStringLiteral("닫기(&C)"), pnlTop1_);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
     for (QPushButton* b : {cmdQuery_, btnExcel_, cmdClose_})
-        b->setGeometry(0, y - 2, 80, h + 4);
+        b->setGeometry(0, 6, 80, h + 4);
 
     pnlList_ = new QFrame(central);
     pnlList_->setObjectName(QStringLiteral("pnlList"));

@@ -45,7 +45,7 @@ def grid_cells(h, window):
     """Centres of the visible grid cells: {(column, visible row index): (x, y)}."""
     pixels, width, height = window_pixels(h, window)
     # The grid's first rows, below the top panel and the header (the query lists dozens of rows).
-    top, bottom = 75, 200
+    top, bottom = 110, 230
     columns = [[pixels[y][x] for y in range(top, bottom)] for x in range(width)]
     xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 10]  # not the grid's frame
     check(len(xs) >= len(SHOWN), "grid columns not found (%d lines)" % len(xs))
@@ -111,6 +111,7 @@ def scenario():
             time.sleep(0.5)
             h.screenshot("find", None)
             h.key(find, "Escape")
+            h.wait_for(lambda: not h.windows("^찾기$"), 10, "the find dialog to close")
             time.sleep(0.5)
 
         # Export with F8 and Yes.
