@@ -154,6 +154,10 @@ class Harness:
         if not number:
             raise E2EFailure("Xvfb did not start")
         self.display = ":" + number
+        # The display number is written before every client can count on a connection; a
+        # program started in that moment dies in its display plugin. Wait for a real client.
+        self._wait_for(lambda: subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL).returncode == 0, 10, "the X display")
 
     def _start_http(self):
         self.http_log = os.path.join(self.output, "http-requests.log")

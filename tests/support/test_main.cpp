@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -18,7 +17,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path("runtime"));
     QFile::setPermissions(home.path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     platform::AppInfo::setProgramFolder(home.path("program"));
     QDir().mkpath(home.path("program"));
     ::testing::InitGoogleTest(&argc, argv);
