@@ -627,19 +627,22 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole:
         return QBrush(OleColor(rowBackColor(row)));
-    case Qt::FontRole: {
-        CellFormat f = format(col, row);
-        if (!f.bold && f.fontSize <= 0)
-            return QVariant();
-        QFont font = baseFont_;
-        font.setBold(f.bold);
-        if (f.fontSize > 0)
-            font.setPointSizeF(f.fontSize);
-        return font;
-    }
+    case Qt::FontRole:
+        return fontFor(format(col, row));
     default:
         return QVariant();
     }
+}
+
+// The font of a cell or header with its own bold or size; nothing when the view's font serves.
+QVariant SpreadModel::fontFor(const CellFormat& f) const {
+    if (!f.bold && f.fontSize <= 0)
+        return QVariant();
+    QFont font = baseFont_;
+    font.setBold(f.bold);
+    if (f.fontSize > 0)
+        font.setPointSizeF(f.fontSize);
+    return font;
 }
 
 bool SpreadModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -699,16 +702,8 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
             return r1c1Headers_ ? QString::number(col) : ColumnLetters(col);
         return lines.join(u'\n');
     }
-    case Qt::FontRole: {
-        CellFormat f = format(col, 0);
-        if (!f.bold && f.fontSize <= 0)
-            return QVariant();
-        QFont font = baseFont_;
-        font.setBold(f.bold);
-        if (f.fontSize > 0)
-            font.setPointSizeF(f.fontSize);
-        return font;
-    }
+    case Qt::FontRole:
+        return fontFor(format(col, 0));
     default:
         return QVariant();
     }

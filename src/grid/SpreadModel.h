@@ -137,6 +137,8 @@ signals:
     void hiddenChanged();
 
 private:
+    QVariant fontFor(const CellFormat& f) const;
+
     std::vector<std::vector<QString>> cells_;  // [col - 1][row - 1]
     int rows_ = 0;
     int pubRows_ = 0, pubCols_ = 0;  // what the view has been told

@@ -22,11 +22,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include "support/QtTestPrinters.h"
+
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -12,12 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/QtTestPrinters.h"
+
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

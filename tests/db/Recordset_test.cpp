@@ -2,20 +2,13 @@
 
 #include "platform/AppError.h"
 
+#include "support/QtTestPrinters.h"
+
 #include <gtest/gtest.h>
 
 using db::Recordset;
 
 namespace {
-
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 Recordset twoByTwo() {
     Recordset rs;
@@ -52,21 +45,21 @@ TEST(Recordset, RowsAreReadInOrderByPositionOrNameWithoutCase) {
 
 TEST(Recordset, BadAccessRaisesInsteadOfGuessing) {
     Recordset rs = twoByTwo();
-    EXPECT_EQ(errorOf([&] { rs.Fields(QStringLiteral("nope")); }), Recordset::kErrNotFound);
-    EXPECT_EQ(errorOf([&] { rs.Fields(2); }), Recordset::kErrNotFound);
-    EXPECT_EQ(errorOf([&] { rs.Fields(-1); }), Recordset::kErrNotFound);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(QStringLiteral("nope")); }), Recordset::kErrNotFound);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(2); }), Recordset::kErrNotFound);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(-1); }), Recordset::kErrNotFound);
     rs.MoveNext();
     rs.MoveNext();
-    EXPECT_EQ(errorOf([&] { rs.Fields(0).Value(); }), Recordset::kErrNoCurrentRow);
-    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), Recordset::kErrNoCurrentRow);
-    EXPECT_EQ(errorOf([&] { rs.AppendField(QStringLiteral("late"), 1); }), Recordset::kErrOpen);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(0).Value(); }), Recordset::kErrNoCurrentRow);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.MoveNext(); }), Recordset::kErrNoCurrentRow);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.AppendField(QStringLiteral("late"), 1); }), Recordset::kErrOpen);
     rs.Close();
-    EXPECT_EQ(errorOf([&] { rs.Eof(); }), Recordset::kErrClosed);
-    EXPECT_EQ(errorOf([&] { rs.Fields(0).Value(); }), Recordset::kErrClosed);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.Eof(); }), Recordset::kErrClosed);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(0).Value(); }), Recordset::kErrClosed);
 
     Recordset dup;
     dup.AppendField(QStringLiteral("a.x"), 1);
-    EXPECT_EQ(errorOf([&] { dup.AppendField(QStringLiteral("A.X"), 1); }), Recordset::kErrDuplicate);
+    EXPECT_EQ(support::ErrorNumberOf([&] { dup.AppendField(QStringLiteral("A.X"), 1); }), Recordset::kErrDuplicate);
 }
 
 TEST(Recordset, AnEmptyTableIsAtEofAtOnce) {

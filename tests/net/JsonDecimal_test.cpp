@@ -2,11 +2,10 @@
 
 #include "platform/AppError.h"
 
+#include "support/QtTestPrinters.h"
+
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using net::JsonDecimal;
 

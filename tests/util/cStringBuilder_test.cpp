@@ -2,24 +2,14 @@
 
 #include "platform/AppError.h"
 
+#include "support/QtTestPrinters.h"
+
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using util::cStringBuilder;
 
 namespace {
-
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 cStringBuilder holding(const QString& text) {
     cStringBuilder sb;
@@ -89,12 +79,12 @@ TEST(cStringBuilder, InsertAndRemoveWithinTheContent) {
 
 TEST(cStringBuilder, PositionsOutsideRaiseError9AndChangeNothing) {
     cStringBuilder sb = holding(QStringLiteral("abc"));
-    EXPECT_EQ(errorOf([&] { sb.Insert(4, QStringLiteral("x")); }), 9);
-    EXPECT_EQ(errorOf([&] { sb.Insert(-1, QStringLiteral("x")); }), 9);
-    EXPECT_EQ(errorOf([&] { sb.Remove(2, 2); }), 9);
-    EXPECT_EQ(errorOf([&] { sb.Remove(4, 0); }), 9);
-    EXPECT_EQ(errorOf([&] { sb.Remove(-1, 1); }), 9);
-    EXPECT_EQ(errorOf([&] { sb.Remove(1, -1); }), 9);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Insert(4, QStringLiteral("x")); }), 9);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Insert(-1, QStringLiteral("x")); }), 9);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Remove(2, 2); }), 9);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Remove(4, 0); }), 9);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Remove(-1, 1); }), 9);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Remove(1, -1); }), 9);
     EXPECT_EQ(sb.toString(), QStringLiteral("abc"));
     EXPECT_EQ(sb.Capacity(), 8192);
 }
@@ -110,7 +100,7 @@ TEST(cStringBuilder, FindCountsFromOneInsideTheContent) {
     EXPECT_EQ(sb.Find(QStringLiteral("C "), 1, 0), 0);
     sb.setTheString(QStringLiteral("ab"));
     EXPECT_EQ(sb.Find(QStringLiteral("c"), 1, 0), 0);
-    EXPECT_EQ(errorOf([&] { sb.Find(QStringLiteral("a"), 1, 2); }), 5);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.Find(QStringLiteral("a"), 1, 2); }), 5);
 }
 
 TEST(cStringBuilder, HeapMinimizeKeepsAtMostOneChunkSpare) {
@@ -127,10 +117,10 @@ TEST(cStringBuilder, HeapMinimizeKeepsAtMostOneChunkSpare) {
 
 TEST(cStringBuilder, ChunkSizeMustFitAndBePositive) {
     cStringBuilder sb;
-    EXPECT_EQ(errorOf([&] { sb.setChunkSize(4294967296.0); }), 6);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.setChunkSize(4294967296.0); }), 6);
     // A chunk of nothing would never make room.
-    EXPECT_EQ(errorOf([&] { sb.setChunkSize(0); }), 380);
-    EXPECT_EQ(errorOf([&] { sb.setChunkSize(-5); }), 380);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.setChunkSize(0); }), 380);
+    EXPECT_EQ(support::ErrorNumberOf([&] { sb.setChunkSize(-5); }), 380);
     EXPECT_EQ(sb.ChunkSize(), 8192);
     sb.setChunkSize(16);
     sb.Append(QString(17, QLatin1Char('a')));

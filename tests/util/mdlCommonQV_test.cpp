@@ -1,10 +1,9 @@
 #include "util/mdlCommonQV.h"
 
+#include "support/QtTestPrinters.h"
+
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using util::FormatDecimal;
 using util::GetDecFormat;
