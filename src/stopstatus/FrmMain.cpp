@@ -71,6 +71,9 @@ FrmMain::FrmMain(Options options, QWidget* parent) : QMainWindow(parent), option
 }
 
 FrmMain::~FrmMain() {
+    // Destroying the children moves the focus; by then this window is no longer a FrmMain, so
+    // the application's signals must not reach it any more.
+    disconnect(focusWatch_);
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -198,7 +201,7 @@ void FrmMain::wireEvents() {
     connect(cmbYn_, &QComboBox::currentIndexChanged, this, [this] { cmbYn_Click(); });
     connect(chk3MonthLimit_, &QCheckBox::toggled, this, [this] { chk3MonthLimit_Click(); });
     connect(MonthView1_, &QCalendarWidget::clicked, this, [this](QDate d) { MonthView1_DateClick(d); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (MonthView1_->isVisible() && !(now && (now == MonthView1_ || MonthView1_->isAncestorOf(now))))
             hideMonthView();
     });

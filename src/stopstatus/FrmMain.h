@@ -88,6 +88,7 @@ private:
 
     Options options_;
     bool loaded_ = false;
+    QMetaObject::Connection focusWatch_;  // the application's focus changes, for the calendar
     bool unloaded_ = false;
     QString selectedDay_;
     struct Recorded {
