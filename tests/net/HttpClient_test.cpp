@@ -1,10 +1,12 @@
 #include "net/HttpClient.h"
 
+#include "support/FileBytes.h"
 #include "support/HttpTestServer.h"
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 using net::HttpClient;
@@ -16,17 +18,6 @@ namespace {
 // Limits of about a second, so that a silent server fails the request quickly.
 HttpClient shortClient() {
     return HttpClient(HttpLimits{1000, 1000, 1000});
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 }  // namespace
@@ -105,26 +96,26 @@ TEST(HttpClient, DownloadReplacesTheFileOnlyAfterACompleteSuccessfulTransfer) {
     HttpTestServer server;
     support::TempFolder dir;
     const QString target = dir.path("tool.exe");
-    writeAll(target, "old");
+    support::WriteFileBytes(target, "old");
     const HttpClient client = shortClient();
 
     server.serve("/missing", 404, "not here");
     QString error;
     EXPECT_FALSE(client.downloadToFile(server.url("/missing"), target, {}, &error));
     EXPECT_TRUE(error.contains("404")) << error.toStdString();
-    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(support::ReadFileBytes(target), "old");
 
     HttpTestServer::Reply cut;
     cut.body = QByteArray(4096, 'n');
     cut.stallAfter = 100;
     server.serve("/stalls", cut);
     EXPECT_FALSE(client.downloadToFile(server.url("/stalls"), target));
-    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(support::ReadFileBytes(target), "old");
 
     const QByteArray binary = QByteArray("MZ\0\x01\xff", 5).repeated(1000);
     server.serve("/tool.exe", 200, binary);
     EXPECT_TRUE(client.downloadToFile(server.url("/tool.exe"), target));
-    EXPECT_EQ(readAll(target), binary);
+    EXPECT_EQ(support::ReadFileBytes(target), binary);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tool.exe"});  // no temporary left
 }
 

@@ -6,6 +6,7 @@
 #include "net/json.h"
 #include "platform/AppInfo.h"
 
+#include "support/FileBytes.h"
 #include "support/HttpTestServer.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 using support::HttpTestServer;
@@ -21,17 +23,6 @@ namespace {
 
 const QString kServicePath = QStringLiteral("/serverinfo/server-address-checker.php");
 const QByteArray kBom = "\xEF\xBB\xBF";
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class ServerAddress : public ::testing::Test {
 protected:
@@ -47,7 +38,7 @@ protected:
     }
 
     QString cache() const { return net::ServerAddressFilePath(); }
-    void writeCache(const QByteArray& json) { writeAll(cache(), kBom + json); }
+    void writeCache(const QByteArray& json) { support::WriteFileBytes(cache(), kBom + json); }
     void serveReply(const QByteArray& body, int status = 200) { server.serve(kServicePath, status, body); }
 
     HttpTestServer server;
@@ -91,7 +82,7 @@ TEST_F(ServerAddress, SuccessRewritesTheCacheWithTheWritersTextAndABom) {
     serveReply("{'success': true, 'data': {ver: 13, servers: [{'name': '자동업데이트_런처', 'host': '127.0.15.9'}],"
                " \"extra\": null}}");
     ASSERT_TRUE(net::UpdateServerAddressSetting(QString()));
-    EXPECT_EQ(readAll(cache()),
+    EXPECT_EQ(support::ReadFileBytes(cache()),
               kBom + QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": "
                                     "\"127.0.15.9\"}],\"extra\": null}")
                          .toUtf8());
@@ -127,7 +118,7 @@ TEST_F(ServerAddress, RepliesThatMustLeaveTheCache) {
         writeCache(original);
         serveReply(c.body, c.status);
         EXPECT_EQ(net::UpdateServerAddressSetting(QString()), c.result);
-        EXPECT_EQ(readAll(cache()), kBom + original);
+        EXPECT_EQ(support::ReadFileBytes(cache()), kBom + original);
     }
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -170,7 +161,7 @@ TEST_F(ServerAddress, CacheThatParsesToNothingStopsTheRefreshSilently) {
 
 TEST_F(ServerAddress, CacheThatCannotBeWrittenIsReportedAndTheRefreshStillSucceeds) {
     support::TempFolder other;
-    writeAll(other.path("file"), "x");
+    support::WriteFileBytes(other.path("file"), "x");
     platform::AppInfo::setProgramFolder(other.path("file/sub"));  // a folder under a file
     serveReply("{\"success\": true, \"data\": {\"ver\": 1}}");
     EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
@@ -222,9 +213,9 @@ TEST_F(ServerAddress, LoadKeepsTheSettingWhenTheFileIsGone) {
 TEST_F(ServerAddress, Utf8FilesRoundTripWithOrWithoutBom) {
     const QString path = folder.path("t.json");
     ASSERT_TRUE(net::WriteUtf8File(path, QStringLiteral("한글 text")));
-    EXPECT_EQ(readAll(path), kBom + QStringLiteral("한글 text").toUtf8());
+    EXPECT_EQ(support::ReadFileBytes(path), kBom + QStringLiteral("한글 text").toUtf8());
     EXPECT_EQ(net::ReadUtf8File(path), QStringLiteral("한글 text"));
-    writeAll(path, QStringLiteral("BOM 없음").toUtf8());
+    support::WriteFileBytes(path, QStringLiteral("BOM 없음").toUtf8());
     EXPECT_EQ(net::ReadUtf8File(path), QStringLiteral("BOM 없음"));
     EXPECT_TRUE(net::FileExists(path));
     EXPECT_FALSE(net::FileExists(folder.path()));
