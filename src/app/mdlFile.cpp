@@ -16,9 +16,9 @@ const QString kProcedure = QStringLiteral("GetFileVer");
 platform::AppError versionError(const QString& path, platform::PeVersionError why) {
     using platform::PeVersionError;
     if (why == PeVersionError::CannotRead && !QFileInfo::exists(path))
-        return platform::AppError(53, kProcedure);
+        return platform::AppError(platform::kErrFileNotFound, kProcedure);
     if (why == PeVersionError::CannotRead)
-        return platform::AppError(75, kProcedure);
+        return platform::AppError(platform::kErrPathFileAccess, kProcedure);
     return platform::AppError(platform::kErrInvalidCall, kProcedure, platform::DescribePeVersionError(why));
 }
 

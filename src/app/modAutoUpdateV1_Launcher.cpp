@@ -20,15 +20,6 @@ namespace {
 const QString kModule = QStringLiteral("modAutoUpdateV1_Launcher");
 QString g_updateBaseUrl;
 
-// A failing step shows the standard message and the procedure goes on with its next step.
-template <class Step>
-void resumeNext(const QString& procedure, Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        platform::ShowProcError(e, procedure, kModule);
-    }
-}
 
 QString inProgramFolder(const QString& name) {
     return QDir(platform::AppInfo::programFolder()).filePath(name);
@@ -36,16 +27,6 @@ QString inProgramFolder(const QString& name) {
 
 bool isFile(const QString& path) {
     return QFileInfo(path).isFile();
-}
-
-// Blanks only, as the platform's Trim removes them; a line break stays.
-QString trimSpaces(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The checker's own build: the last part of its FileVersion; "0" without a local checker.
@@ -78,17 +59,18 @@ QString UpdateBaseUrl() {
 
 bool AutoUpdaterSelfUpdate() {
     const QString procedure = QStringLiteral("AutoUpdaterSelfUpdate");
+    const platform::ReportAndGoOn resumeNext(procedure, kModule);
     const QString checker = QString::fromLatin1(kCheckerFile);
     QString localBuild = QStringLiteral("0");
-    resumeNext(procedure, [&] { localBuild = localCheckerBuild(); });
-    resumeNext(procedure, [&] { g_updateBaseUrl = UpdateBaseUrlFor(UpdateServerHost); });
+    resumeNext([&] { localBuild = localCheckerBuild(); });
+    resumeNext([&] { g_updateBaseUrl = UpdateBaseUrlFor(UpdateServerHost); });
 
     QString latestText;
-    resumeNext(procedure, [&] {
+    resumeNext([&] {
         latestText = ReadUrlText(g_updateBaseUrl + QFileInfo(checker).completeBaseName() +
                                  QStringLiteral("_lastver.txt"));
     });
-    if (trimSpaces(latestText).isEmpty()) {
+    if (util::Trim(latestText).isEmpty()) {
         platform::ui().msgBox(checker + QStringLiteral("의 최신버전 정보를 읽어올 수 없습니다!"), platform::kCritical,
                               platform::AppInfo::title());
         return false;
@@ -97,35 +79,36 @@ bool AutoUpdaterSelfUpdate() {
     // A build number that can't be read (too long for an integer) counts as 0: nothing is
     // downloaded on the strength of it.
     double latestBuild = 0;
-    resumeNext(procedure, [&] { latestBuild = util::CLng(util::Val(latestText)); });
+    resumeNext([&] { latestBuild = util::CLng(util::Val(latestText)); });
     if (util::Val(localBuild) >= latestBuild)
         return true;
 
     bool ok = false;
-    resumeNext(procedure, [&] { ok = downloadProgram(checker); });
+    resumeNext([&] { ok = downloadProgram(checker); });
     if (!ok)
         return false;
     ok = false;
-    resumeNext(procedure, [&] { ok = downloadProgram(QString::fromLatin1(kFileChangerFile)); });
+    resumeNext([&] { ok = downloadProgram(QString::fromLatin1(kFileChangerFile)); });
     return ok;
 }
 
 bool RunAutoUpdate(bool SkipSelfUpdate) {
     const QString procedure = QStringLiteral("RunAutoUpdate");
+    const platform::ReportAndGoOn resumeNext(procedure, kModule);
     const QString folder = platform::AppInfo::programFolder();
     const QString program = platform::AppInfo::exeFileName();
     const QString newProgram = QStringLiteral("New_") + program;
 
     if (!SkipSelfUpdate) {
         bool current = false;
-        resumeNext(procedure, [&] { current = AutoUpdaterSelfUpdate(); });
+        resumeNext([&] { current = AutoUpdaterSelfUpdate(); });
         if (!current)
             return false;
     }
     if (!isFile(inProgramFolder(program)))
         return false;
 
-    resumeNext(procedure, [&] {
+    resumeNext([&] {
         const QString parameters = QString::number(platform::AppInfo::versionRevision()) + QLatin1Char(';') + program;
         RunAndWait(inProgramFolder(QString::fromLatin1(kCheckerFile)), parameters, folder, false, false);
     });
@@ -142,9 +125,9 @@ bool RunAutoUpdate(bool SkipSelfUpdate) {
 
     // The file changer gets bare file names; it runs in the program folder so that they name
     // the files there.
-    resumeNext(procedure, [&] {
+    resumeNext([&] {
         if (!StartDetachedMinimised(changer, program + QLatin1Char(';') + newProgram, folder))
-            throw platform::AppError(53, procedure);
+            throw platform::AppError(platform::kErrFileNotFound, procedure);
     });
     platform::EndProcess(0);
 }

@@ -142,7 +142,7 @@ void Recordset::flushPending() {
     for (const QString& v : pending_) {
         const size_t end = text_.size() + static_cast<size_t>(v.size());
         if (end > UINT32_MAX)
-            throw platform::AppError(7, QStringLiteral("Recordset"));
+            throw platform::AppError(platform::kErrOutOfMemory, QStringLiteral("Recordset"));
         text_.insert(text_.end(), v.utf16(), v.utf16() + v.size());
         ends_.push_back(static_cast<uint32_t>(end));
     }

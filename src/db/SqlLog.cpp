@@ -25,11 +25,11 @@ void appendLine(const QString& path, const QString& encoded) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const bool folderMissing = !QFileInfo(path).dir().exists();
-        throw platform::AppError(folderMissing ? 76 : 75, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(folderMissing ? platform::kErrPathNotFound : platform::kErrPathFileAccess, QStringLiteral("modMySQL_Func"));
     }
     const QByteArray line = encoded.toLatin1() + "\r\n";
     if (file.write(line) != line.size() || !file.flush())
-        throw platform::AppError(57, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrDeviceIO, QStringLiteral("modMySQL_Func"));
 }
 
 QString buildRecord(const QString& sql, const QString& count, double elapsed) {
@@ -72,9 +72,9 @@ void MaintainSqlLogFolder() {
             doomed.append(folder.filePath(name));
         for (const QString& path : doomed)
             if (QFileInfo::exists(path) && !QFile::remove(path))
-                throw platform::AppError(75, QStringLiteral("modMySQL_Func"));
+                throw platform::AppError(platform::kErrPathFileAccess, QStringLiteral("modMySQL_Func"));
     } else if (!QDir().mkpath(folder.path())) {
-        throw platform::AppError(75, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrPathFileAccess, QStringLiteral("modMySQL_Func"));
     }
     platform::SaveSetting(platform::AppInfo::title(), kConfig, QStringLiteral("SQLLogLast"), today);
 }

@@ -71,7 +71,7 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
 long DBExecute(const QString& sql, bool Silent, long /*unused*/) {
     cMySQL* conn = gDBConn[0].get();
     if (!conn)
-        throw platform::AppError(91, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrObjectNotSet, QStringLiteral("modMySQL_Func"));
     const uint32_t t0 = platform::GetTickCount();
     std::unique_ptr<Recordset> rs = conn->query(sql, Silent);
     const double elapsed = secondsSince(t0);
@@ -85,7 +85,7 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     rs.reset();
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)
-        throw platform::AppError(91, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrObjectNotSet, QStringLiteral("modMySQL_Func"));
     const uint32_t t0 = platform::GetTickCount();
     rs = conn->query(sql, false);
     const double elapsed = secondsSince(t0);

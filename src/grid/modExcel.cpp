@@ -18,18 +18,9 @@ namespace {
 const QString kProcedure = QStringLiteral("ExportToExcelFile");
 const QString kModule = QStringLiteral("modExcel");
 
-// Runs one step of the export; an error is shown and the export goes on with the next step,
-// so that the grid is put back as it was whatever failed. False when the step failed.
-template <typename F>
-bool step(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        platform::ShowProcError(e, kProcedure, kModule);
-        return false;
-    }
-}
+// A failed step is shown and the export goes on with the next one, so that the grid is put back
+// as it was whatever failed.
+const platform::ReportAndGoOn step(kProcedure, kModule);
 
 }  // namespace
 
@@ -94,7 +85,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*not
     step([&] {
         const QString dir = folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
         if (!QDir().mkpath(dir))
-            throw platform::AppError(75, kModule);
+            throw platform::AppError(platform::kErrPathFileAccess, kModule);
         const QString base = QDir(dir).filePath(
             fileName.isEmpty() ? QStringLiteral("Exp") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss"))
                                : fileName);

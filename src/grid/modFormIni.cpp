@@ -59,12 +59,12 @@ int controlIndex(const QObject* control) {
 
 void makeIniFolder() {
     if (!QDir().mkpath(iniFolder()))
-        throw platform::AppError(75, kModule);
+        throw platform::AppError(platform::kErrPathFileAccess, kModule);
 }
 
 void write(const QString& section, const QString& key, const QString& value, const QString& path) {
     if (!platform::WritePrivateProfileString(section, key, value, path))
-        throw platform::AppError(75, kModule);
+        throw platform::AppError(platform::kErrPathFileAccess, kModule);
 }
 
 // Runs one step; an invalid value (380) only skips it, any other error travels on.

@@ -12,21 +12,9 @@
 
 namespace grid {
 
-namespace {
-
-// The house design reports a failing setting and goes on with the next one.
-template <class Step>
-void DesignStep(Step step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        platform::ShowProcError(e, QStringLiteral("CommonSpreadDesign"), QStringLiteral("MduSpread"));
-    }
-}
-
-}  // namespace
-
 void CommonSpreadDesign(SpreadGrid& sp, bool, bool, bool, bool, bool) {
+    // The house design reports a failing setting and goes on with the next one.
+    const platform::ReportAndGoOn DesignStep(QStringLiteral("CommonSpreadDesign"), QStringLiteral("MduSpread"));
     DesignStep([&] { sp.setAppearanceStyle(0); });
     DesignStep([&] { sp.setOperationMode(3); });
     DesignStep([&] { sp.setCursorType(0); });

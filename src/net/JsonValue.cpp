@@ -5,7 +5,6 @@
 namespace net {
 
 namespace {
-constexpr long kErrKeyExists = 457;
 // Small dictionaries, the usual kind, are searched in order; larger ones get a hash index.
 constexpr qsizetype kLinearLookupLimit = 8;
 
@@ -61,7 +60,7 @@ void JsonValue::add(const QString& key, JsonValue value) {
     if (kind_ != Kind::Dictionary)
         throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("JsonValue::add"));
     if (find(key))
-        throw platform::AppError(kErrKeyExists, QStringLiteral("Dictionary"),
+        throw platform::AppError(platform::kErrKeyExists, QStringLiteral("Dictionary"),
                                  QStringLiteral("This key is already associated with an element of this collection"));
     items_.push_back(std::move(value));
     keys_.append(key);

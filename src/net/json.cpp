@@ -7,7 +7,6 @@ namespace net {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr long kErrOutOfStack = 28;
 // Deeper nesting than any settings file needs; it keeps hostile input from exhausting the stack.
 constexpr int kMaxDepth = 200;
 
@@ -27,7 +26,7 @@ class DepthGuard {
 public:
     DepthGuard() {
         if (g_depth >= kMaxDepth)
-            throw platform::AppError(kErrOutOfStack, QStringLiteral("json"), QStringLiteral("Out of stack space"));
+            throw platform::AppError(platform::kErrOutOfStack, QStringLiteral("json"));
         ++g_depth;
     }
     ~DepthGuard() { --g_depth; }

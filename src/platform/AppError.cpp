@@ -13,21 +13,23 @@ AppError::AppError(long number, QString source)
 
 QString AppError::standardDescription(long number) {
     switch (number) {
-    case 5: return QStringLiteral("Invalid procedure call or argument");
-    case 6: return QStringLiteral("Overflow");
-    case 7: return QStringLiteral("Out of memory");
-    case 9: return QStringLiteral("Subscript out of range");
-    case 11: return QStringLiteral("Division by zero");
-    case 13: return QStringLiteral("Type mismatch");
-    case 52: return QStringLiteral("Bad file name or number");
-    case 53: return QStringLiteral("File not found");
-    case 57: return QStringLiteral("Device I/O error");
-    case 61: return QStringLiteral("Disk full");
-    case 70: return QStringLiteral("Permission denied");
-    case 75: return QStringLiteral("Path/File access error");
-    case 76: return QStringLiteral("Path not found");
-    case 91: return QStringLiteral("Object variable or With block variable not set");
-    case 380: return QStringLiteral("Invalid property value");
+    case kErrInvalidCall: return QStringLiteral("Invalid procedure call or argument");
+    case kErrOverflow: return QStringLiteral("Overflow");
+    case kErrOutOfMemory: return QStringLiteral("Out of memory");
+    case kErrSubscript: return QStringLiteral("Subscript out of range");
+    case kErrDivisionByZero: return QStringLiteral("Division by zero");
+    case kErrTypeMismatch: return QStringLiteral("Type mismatch");
+    case kErrBadFileName: return QStringLiteral("Bad file name or number");
+    case kErrFileNotFound: return QStringLiteral("File not found");
+    case kErrDeviceIO: return QStringLiteral("Device I/O error");
+    case kErrDiskFull: return QStringLiteral("Disk full");
+    case kErrPermissionDenied: return QStringLiteral("Permission denied");
+    case kErrPathFileAccess: return QStringLiteral("Path/File access error");
+    case kErrPathNotFound: return QStringLiteral("Path not found");
+    case kErrObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
+    case kErrOutOfStack: return QStringLiteral("Out of stack space");
+    case kErrInvalidProperty: return QStringLiteral("Invalid property value");
+    case kErrKeyExists: return QStringLiteral("This key is already associated with an element of this collection");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }
@@ -36,7 +38,7 @@ AppError AppError::from(const std::exception& e) {
     if (auto* app = dynamic_cast<const AppError*>(&e))
         return *app;
     if (dynamic_cast<const std::bad_alloc*>(&e))
-        return AppError(7);
+        return AppError(kErrOutOfMemory);
     return AppError(kErrInvalidCall, QString(), QString::fromLocal8Bit(e.what()));
 }
 

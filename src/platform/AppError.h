@@ -7,13 +7,25 @@
 
 namespace platform {
 
-// Platform error numbers the program relies on.
+// Every error number the program raises itself (the client library's numbers travel as they come).
 enum ErrorNumber : long {
     kErrInvalidCall = 5,
     kErrOverflow = 6,
+    kErrOutOfMemory = 7,
     kErrSubscript = 9,
+    kErrDivisionByZero = 11,
     kErrTypeMismatch = 13,
+    kErrOutOfStack = 28,
+    kErrBadFileName = 52,
+    kErrFileNotFound = 53,
+    kErrDeviceIO = 57,
+    kErrDiskFull = 61,
+    kErrPermissionDenied = 70,
+    kErrPathFileAccess = 75,
+    kErrPathNotFound = 76,
+    kErrObjectNotSet = 91,
     kErrInvalidProperty = 380,
+    kErrKeyExists = 457,
     kErrFatal = 512,
 };
 
@@ -50,5 +62,31 @@ void ShowProcError(const AppError& e, const QString& procedure, const QString& o
                    Owner kind = Owner::Module);
 void ShowProcError(const std::exception& e, const QString& procedure, const QString& owner,
                    Owner kind = Owner::Module);
+
+// The steps of a procedure that reports its errors and goes on: a step that fails shows the
+// standard message and the procedure carries on with its next step.
+//     const ReportAndGoOn step(QStringLiteral("ExportToExcelFile"), QStringLiteral("modExcel"));
+//     step([&] { ... });   // false when the step failed
+class ReportAndGoOn {
+public:
+    ReportAndGoOn(QString procedure, QString owner, Owner kind = Owner::Module)
+        : procedure_(std::move(procedure)), owner_(std::move(owner)), kind_(kind) {}
+
+    template <typename Step>
+    bool operator()(Step&& step) const {
+        try {
+            step();
+            return true;
+        } catch (const std::exception& e) {
+            ShowProcError(e, procedure_, owner_, kind_);
+            return false;
+        }
+    }
+
+private:
+    QString procedure_;
+    QString owner_;
+    Owner kind_;
+};
 
 }  // namespace platform

@@ -47,13 +47,9 @@ constexpr double kButtonGapRight = 80, kButtonGap = 40;
 constexpr int kTopPanelHeight = 68;  // pixels: two lines, the right-hand buttons on the first
 constexpr int kGridMargin = 2;
 
-template <typename Handler>
-void guarded(const char* procedure, Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        platform::ShowProcError(e, QString::fromLatin1(procedure), kForm, platform::Owner::Form);
-    }
+// An event handler shows its error with the standard message and the window goes on.
+platform::ReportAndGoOn guarded(const char* procedure) {
+    return platform::ReportAndGoOn(QString::fromLatin1(procedure), kForm, platform::Owner::Form);
 }
 
 void setIndexedName(QWidget* w, const char* name, int index) {
@@ -345,7 +341,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmMain::cmdQuery_Click() {
-    guarded("cmdQuery_Click", [this] {
+    guarded("cmdQuery_Click")([this] {
         platform::WaitCursor hourglass;
         StopListFilter filter;
         filter.from = dpDate_[0]->date();
@@ -358,7 +354,7 @@ void FrmMain::cmdQuery_Click() {
 }
 
 void FrmMain::btnExcel_Click() {
-    guarded("btnExcel_Click", [this] {
+    guarded("btnExcel_Click")([this] {
         grid::ExportToExcelFile(spMain_, QStringLiteral("Sheet1"), true, false, false, true, true, false,
                                 QString(), QString(), false, QString(), QString(), true);
     });
@@ -378,7 +374,7 @@ void FrmMain::cmbYn_Click() { filterChanged(cmbYn_->currentIndex(), kProcessedSe
 void FrmMain::chk3MonthLimit_Click() { filterChanged(chk3MonthLimit_->isChecked() ? 1 : 0, kThreeMonthSetting); }
 
 void FrmMain::btnDate_Click() {
-    guarded("btnDate_Click", [this] {
+    guarded("btnDate_Click")([this] {
         const CalendarOpening opening = MonthSelectorOpen({btnDate_->text(), selectedDay_});
         selectedDay_ = opening.selectedDay;
         MonthView1_->setSelectedDate(opening.date);
@@ -389,7 +385,7 @@ void FrmMain::btnDate_Click() {
 }
 
 void FrmMain::cmdMoveMon_Click(int index) {
-    guarded("cmdMoveMon_Click", [this, index] {
+    guarded("cmdMoveMon_Click")([this, index] {
         const int step = index == 0 ? -1 : index == 1 ? 1 : 0;
         const MonthSelection next = MonthSelectorMove({btnDate_->text(), selectedDay_}, step);
         btnDate_->setText(next.monthText);
@@ -409,7 +405,7 @@ void FrmMain::hideMonthView() { MonthView1_->hide(); }
 void FrmMain::bntHelpmark_Click() { grid::MsgInfo(CallScriptText(), QString()); }
 
 void FrmMain::spMain_Click(int col, int row) {
-    guarded("spMain_Click", [&] {
+    guarded("spMain_Click")([&] {
         if (row < 1)
             return;
         if (!grid::GetSpreadText(*spMain_, kColUserId, row).isEmpty() && col == kColStopExcept)
@@ -418,7 +414,7 @@ void FrmMain::spMain_Click(int col, int row) {
 }
 
 void FrmMain::spMain_DblClick(int col, int row) {
-    guarded("spMain_DblClick", [&] {
+    guarded("spMain_DblClick")([&] {
         if (row < 1)
             return;
         if (!grid::GetSpreadText(*spMain_, kColUserId, row).isEmpty() &&

@@ -37,16 +37,6 @@ const TextField* textField(int col) {
     return nullptr;
 }
 
-// Blanks around the text go; the text itself is kept as typed.
-QString trimBlanks(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
-
 bool survives(const QString& text, const QByteArray& charset) {
     const QByteArray bytes = platform::EncodeCharset(text, charset);
     return platform::DecodeCharset(bytes.constData(), bytes.size(), charset) == text;
@@ -115,7 +105,7 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
     const QString appId = grid::GetSpreadText(sp, kColAppId, row).trimmed();
     // The product id goes into the statement bare, so it must be a plain whole number.
     static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
-    if (row == 0 || trimBlanks(rawId).isEmpty() || !wholeNumber.match(appId).hasMatch()) {
+    if (row == 0 || util::Trim(rawId).isEmpty() || !wholeNumber.match(appId).hasMatch()) {
         grid::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
         return QString();
     }
@@ -141,7 +131,7 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
         const std::optional<QString> typed = platform::ui().inputBox(prompt, kEditTitle, oldText);
         if (!typed || *typed == oldText)
             return;
-        newText = trimBlanks(*typed);
+        newText = util::Trim(*typed);
         if (const std::optional<QString> problem = StopTextProblem(col, newText)) {
             showRefusal(*problem);
             return;

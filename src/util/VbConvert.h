@@ -18,6 +18,9 @@ bool IsNumeric(const QString& text);
 int16_t CInt(double value);
 int32_t CLng(double value);
 
+// The platform's Trim: blanks (spaces only) around the text go; tabs and line breaks stay.
+QString Trim(const QString& text);
+
 // The shortest decimal text of a number ("0.016", "3", "-2.5").
 QString NumberText(double value);
 
