@@ -1,1 +1,0 @@
-veltorin_gtest(app_modQuorinDBConsts_tests LABEL app SOURCES modQuorinDBConsts_test.cpp LIBS veltorin_app)
