@@ -68,6 +68,33 @@ void decodeInto(QString& out, const char* p, size_t length, const QByteArray& ch
     out.truncate(e);
 }
 
+// When a failed statement is sent again, per call of query: once over a new connection after the
+// connection was lost, and up to five times after a deadlock of the built-in batch account, which
+// waits half a second first.
+class RetryRules {
+public:
+    enum class Step { GiveUp, Reconnect, WaitAndReconnect };
+
+    explicit RetryRules(bool batchAccount) : batchAccount_(batchAccount) {}
+
+    Step after(long error) {
+        if ((error == kServerGone || error == kServerLost) && !reconnected_) {
+            reconnected_ = true;
+            return Step::Reconnect;
+        }
+        if (batchAccount_ && error == kDeadlock && deadlockRetries_ < kMaxDeadlockRetries) {
+            ++deadlockRetries_;
+            return Step::WaitAndReconnect;
+        }
+        return Step::GiveUp;
+    }
+
+private:
+    bool batchAccount_;
+    bool reconnected_ = false;
+    int deadlockRetries_ = 0;
+};
+
 }  // namespace
 
 bool NeedsSetNamesCheck(const QString& serverVersion) {
@@ -187,23 +214,30 @@ void cMySQL::writeLpid() {
 void cMySQL::applyCharacterSet() {
     if (charSet_.isEmpty())
         return;
-    inConnect_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{inConnect_};
     QString version;
-    auto rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"), false);
+    auto rs = connectStatement(QStringLiteral("SHOW VARIABLES LIKE 'version'"));
     if (rs && affected_rows() >= 1 && !rs->Eof())
         version = rs->Fields(1).Value();
     rs.reset();
     if (!NeedsSetNamesCheck(version))
         return;
-    rs = query(QStringLiteral("SHOW VARIABLES like 'character_set_client'"), false);
+    rs = connectStatement(QStringLiteral("SHOW VARIABLES like 'character_set_client'"));
     if (rs && affected_rows() >= 1 && !rs->Eof() && rs->Fields(1).Value() != charSet_) {
-        auto none = query(QStringLiteral("set names ") + charSet_, false);
-        if (!lastQueryFailed_)
+        bool failed = false;
+        connectStatement(QStringLiteral("set names ") + charSet_, &failed);
+        if (!failed)
             namesSent_ = charSet_.toLatin1();
+    }
+}
+
+std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql, bool* failed) {
+    try {
+        return send(sql);
+    } catch (const std::exception& ex) {
+        if (failed)
+            *failed = true;
+        reportFailure(platform::AppError::from(ex), sql, false);
+        return nullptr;
     }
 }
 
@@ -369,53 +403,50 @@ bool cMySQL::reconnect() {
     return true;
 }
 
+std::unique_ptr<Recordset> cMySQL::send(const QString& sql) {
+    const QByteArray q = encode(sql);
+    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        raise("query");
+    MYSQL_RES* result = mysql_store_result(mysql_);
+    if (!result) {
+        // No result set although the statement has columns: reading it failed.
+        if (mysql_field_count(mysql_) != 0)
+            raise("query");
+        return nullptr;
+    }
+    return takeResult(result);
+}
+
+void cMySQL::reportFailure(const platform::AppError& e, const QString& sql, bool Silent) {
+    if (Silent)
+        return;
+    platform::ui().msgBox(
+        QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL").arg(e.number()).arg(e.description()) +
+            kCrLf + kCrLf + sql,
+        platform::kOkOnly, QString());
+}
+
 std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
-    bool reconnected = false;
-    int deadlockRetries = 0;
+    RetryRules rules(user_ == QLatin1String(builtin::kDeadlockAccount));
     for (;;) {
         lastQueryFailed_ = false;
         try {
-            const QByteArray q = encode(sql);
-            if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
-                raise("query");
-            MYSQL_RES* result = mysql_store_result(mysql_);
-            if (!result) {
-                // No result set although the statement has columns: reading it failed.
-                if (mysql_field_count(mysql_) != 0)
-                    raise("query");
-                return nullptr;
-            }
-            return takeResult(result);
+            return send(sql);
         } catch (const std::exception& ex) {
             const platform::AppError e = platform::AppError::from(ex);
-            const long n = e.number();
-            // Inside real_connect's own statements a loss is reported, not chased in a loop.
-            if ((n == kServerGone || n == kServerLost) && !reconnected && !inConnect_) {
-                if (!reconnect()) {
-                    lastQueryFailed_ = true;
-                    return nullptr;
-                }
-                reconnected = true;
-                continue;
+            const RetryRules::Step step = rules.after(e.number());
+            if (step == RetryRules::Step::GiveUp) {
+                lastQueryFailed_ = true;
+                reportFailure(e, sql, Silent);
+                return nullptr;
             }
-            if (user_ == QLatin1String(builtin::kDeadlockAccount) && n == kDeadlock &&
-                deadlockRetries < kMaxDeadlockRetries && !inConnect_) {
+            if (step == RetryRules::Step::WaitAndReconnect)
                 platform::Sleep(500);
-                if (!reconnect()) {
-                    lastQueryFailed_ = true;
-                    return nullptr;
-                }
-                ++deadlockRetries;
-                continue;
+            // A failed reconnect has been reported by real_connect already.
+            if (!reconnect()) {
+                lastQueryFailed_ = true;
+                return nullptr;
             }
-            lastQueryFailed_ = true;
-            if (!Silent)
-                platform::ui().msgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL")
-                                              .arg(n)
-                                              .arg(e.description()) +
-                                          kCrLf + kCrLf + sql,
-                                      platform::kOkOnly, QString());
-            return nullptr;
         }
     }
 }

@@ -8,6 +8,10 @@
 #include <QString>
 #include <memory>
 
+namespace platform {
+class AppError;
+}
+
 struct st_mysql;
 struct st_mysql_res;
 
@@ -91,6 +95,11 @@ public:
     bool lastQueryFailed() const { return lastQueryFailed_; }
 
 private:
+    // One attempt at a statement; raises the library's error.
+    std::unique_ptr<Recordset> send(const QString& sql);
+    // A statement of the connect itself: sent once, never retried, a failure reported.
+    std::unique_ptr<Recordset> connectStatement(const QString& sql, bool* failed = nullptr);
+    void reportFailure(const platform::AppError& e, const QString& sql, bool Silent);
     std::unique_ptr<Recordset> takeResult(st_mysql_res* result);
     std::unique_ptr<Recordset> ResultToRecordset();
     QString PtrToStr(const char* text) const;
@@ -113,7 +122,6 @@ private:
     bool doMemFree_ = false;
     bool busy_ = false;
     bool lastQueryFailed_ = false;
-    bool inConnect_ = false;  // running real_connect's own statements
 };
 
 // Whether a server of this version (the "version" variable) gets the "set names" check.
