@@ -1,5 +1,7 @@
 #include "stopstatus/StopListSql.h"
 
+#include "stopstatus/StopListColumns.h"
+
 namespace stopstatus {
 
 namespace {
@@ -17,20 +19,12 @@ QString BuildStopListSql(const StopListFilter& filter) {
     const DateBounds bounds = StopListDateBounds(filter.from, filter.to);
     QString sql;
     sql.reserve(1400);
-    sql += QStringLiteral(
-        "SELECT a.app_id, a.app_name, u.user_id, u.user_name, u.registdate, u.last_point, u.hpno, u.email, "
-        "u.hp_confirm, u.email_confirm");
-    sql += QStringLiteral(
-        ", p.limitdate, p.limituser, p.use_demo, p.app_dbsize, p.app_image_size, u.last_login, p.app_dbname, "
-        "p.app_dbip, p.eorderlimit");
-    sql += QStringLiteral(
-        ", p.regdate, p.extlmtuser, p.pgoptions, p.app_active, p.bigo, p.bigo2, p.monfee, p.fee_diff_confirm, "
-        "p.dbcheckdate");
-    sql += QStringLiteral(
-        ", p.pda_sock_ip, p.pda_sock_port, p.proversion, p.smartapp1_users, p.smartapp2_users, p.pda_r_use, "
-        "p.hide_expire_msg, p.sales_name, p.stop_reason");
-    sql += QStringLiteral(", p.smtorderlimit");
-    sql += QStringLiteral(", p.accountinglimit, p.stopexcept, p.stopname");
+    sql += QStringLiteral("SELECT ");
+    for (int f = 0; f < columns::kFieldCount; ++f) {
+        if (f > 0)
+            sql += QStringLiteral(", ");
+        sql += QLatin1String(columns::kSelectExpressions[f]);
+    }
     sql += QStringLiteral(" FROM app a, app_user u, app_priv p");
     sql += QStringLiteral(" WHERE a.app_id = p.app_id AND u.user_id = p.user_id");
     sql += QStringLiteral(" AND p.limitdate BETWEEN '") + bounds.lower + QStringLiteral("' AND '") + bounds.upper +

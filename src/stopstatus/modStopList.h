@@ -2,6 +2,7 @@
 // lapsed privilege of the chosen period, with the count and fee total for the status bar.
 #pragma once
 
+#include "stopstatus/StopListColumns.h"
 #include "stopstatus/StopListSql.h"
 
 #include <QString>
@@ -13,18 +14,8 @@ class SpreadGrid;
 
 namespace stopstatus {
 
-// Columns other code refers to by number.
-enum StopListColumn : int {
-    kColAppId = 1,
-    kColAppName = 2,
-    kColUserId = 3,
-    kColStopName = 51,
-    kColStopReason = 52,
-    kColStopExcept = 53,
-    kStopListColumns = 53,
-};
-
-// The column set-up: headers, cell types, widths, hidden columns and the two formulas.
+// The column set-up of the column table: headers, widths, cell types, hidden columns and the
+// two formulas.
 void DesignMainGrid(grid::SpreadGrid& sp);
 
 // The texts of the "stopcnt" status panel.
