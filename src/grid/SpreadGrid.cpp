@@ -264,7 +264,10 @@ void SpreadGrid::applyAllToView() {
 
 // ---------------------------------------------------------------- cells and formats
 
-void SpreadGrid::setText(int col, int row, const QString& text) { model_->setText(col, row, text); }
+void SpreadGrid::setText(int col, int row, QAnyStringView text) { model_->setText(col, row, text); }
+void SpreadGrid::setRowTexts(int row, int firstCol, std::span<const QAnyStringView> texts) {
+    model_->setRowTexts(row, firstCol, texts);
+}
 bool SpreadGrid::getText(int col, int row, QString& value) const { return model_->getText(col, row, value); }
 QString SpreadGrid::displayText(int col, int row) const { return model_->displayText(col, row); }
 

@@ -8,9 +8,11 @@
 // setting. Column-header rows can also be addressed as -1000 (first), -999 (second), ...
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QTableView>
 #include <memory>
+#include <span>
 
 namespace grid {
 
@@ -85,7 +87,11 @@ public:
     bool rowHidden(int row) const;
 
     // --- Cell access ---
-    void setText(int col, int row, const QString& text);
+    // Any kind of text: a QString, UTF-8 (const char*, QUtf8StringView) or Latin-1; it is
+    // stored as it comes, without a QString on the way.
+    void setText(int col, int row, QAnyStringView text);
+    // A whole row at once: texts[i] goes to column firstCol + i, as setText would put it.
+    void setRowTexts(int row, int firstCol, std::span<const QAnyStringView> texts);
     // The cell's value as text (a formula's result); false for a cell outside the grid.
     bool getText(int col, int row, QString& value) const;
     // The text the cell shows (number formats applied; empty for check boxes).

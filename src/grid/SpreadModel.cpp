@@ -92,13 +92,8 @@ void SpreadModel::setMaxRows(int rows) {
     rows = std::max(rows, 0);
     if (rows == rows_)
         return;
-    for (auto& column : cells_) {
-        if (rows == 0) {
-            std::vector<QString>().swap(column);  // give the memory back on emptying
-        } else {
-            column.resize(rows);
-        }
-    }
+    for (auto& column : cells_)
+        column.truncate(rows);  // 0 gives the memory back
     rowHidden_.resize(rows, 0);
     if (rows < rows_) {
         rowFormats_.erase(rowFormats_.upper_bound(rows), rowFormats_.end());
@@ -107,6 +102,7 @@ void SpreadModel::setMaxRows(int rows) {
         rowHeaders_.resize(std::min<size_t>(rowHeaders_.size(), rows));
         if (lastDataRow_ > rows)
             lastDataRow_ = rows, lastDataRowExact_ = false;
+        searchPlanChanged();
     }
     rows_ = rows;
     if (redraw_)
@@ -118,8 +114,6 @@ void SpreadModel::setMaxCols(int cols) {
     if (cols == maxCols())
         return;
     cells_.resize(cols);
-    for (auto& column : cells_)
-        column.resize(rows_);
     colFormats_.resize(cols + 1);
     colFormulas_.resize(cols + 1);
     colHidden_.resize(cols + 1, 0);
@@ -128,6 +122,7 @@ void SpreadModel::setMaxCols(int cols) {
     std::erase_if(cellFormats_, [cols](const auto& e) { return e.first.second > cols; });
     std::erase_if(cellFormulas_, [cols](const auto& e) { return e.first.second > cols; });
     lastDataRowExact_ = false;
+    searchPlanChanged();
     if (redraw_)
         publish();
 }
@@ -167,10 +162,8 @@ void SpreadModel::insertRows(int row, int count) {
     if (row < 1 || row > rows_ || count <= 0)
         return;
     count = std::min(count, rows_ - row + 1);
-    for (auto& column : cells_) {
-        column.insert(column.begin() + (row - 1), count, QString());
-        column.resize(rows_);
-    }
+    for (auto& column : cells_)
+        column.insertRows(row - 1, count, rows_);
     rowHidden_.insert(rowHidden_.begin() + (row - 1), count, 0);
     rowHidden_.resize(rows_);
     std::map<int, FormatPatch> rowFormats;
@@ -185,6 +178,7 @@ void SpreadModel::insertRows(int row, int count) {
     if (int(rowHeaders_.size()) >= row)
         rowHeaders_.insert(rowHeaders_.begin() + (row - 1), count, QString());
     lastDataRowExact_ = false;
+    searchPlanChanged();
     if (redraw_)
         allChanged();
     emit hiddenChanged();
@@ -194,10 +188,8 @@ void SpreadModel::deleteRows(int row, int count) {
     if (row < 1 || row > rows_ || count <= 0)
         return;
     count = std::min(count, rows_ - row + 1);
-    for (auto& column : cells_) {
-        column.erase(column.begin() + (row - 1), column.begin() + (row - 1 + count));
-        column.resize(rows_);
-    }
+    for (auto& column : cells_)
+        column.eraseRows(row - 1, count);
     rowHidden_.erase(rowHidden_.begin() + (row - 1), rowHidden_.begin() + (row - 1 + count));
     rowHidden_.resize(rows_, 0);
     std::map<int, FormatPatch> rowFormats;
@@ -214,6 +206,7 @@ void SpreadModel::deleteRows(int row, int count) {
         rowHeaders_.erase(rowHeaders_.begin() + (row - 1),
                           rowHeaders_.begin() + std::min<size_t>(rowHeaders_.size(), row - 1 + count));
     lastDataRowExact_ = false;
+    searchPlanChanged();
     if (redraw_)
         allChanged();
     emit hiddenChanged();
@@ -223,11 +216,7 @@ int SpreadModel::dataRowCnt() const {
     if (!lastDataRowExact_) {
         int last = 0;
         for (const auto& column : cells_)
-            for (int r = int(column.size()); r > last; --r)
-                if (!column[r - 1].isEmpty()) {
-                    last = r;
-                    break;
-                }
+            last = std::max(last, column.usedRows());
         lastDataRow_ = last;
         lastDataRowExact_ = true;
     }
@@ -236,17 +225,17 @@ int SpreadModel::dataRowCnt() const {
 
 // ---------------------------------------------------------------- cells
 
-void SpreadModel::setTextSlow(int col, int row, const QString& text) {
+void SpreadModel::setTextSlow(int col, int row, QAnyStringView text) {
     if (row == 0) {  // row 0: the first header row
-        setHeaderText(0, col, text);
+        setHeaderText(0, col, text.toString());
         return;
     }
     if (row >= kFirstHeaderRow && row < kFirstHeaderRow + colHeaderRows()) {
-        setHeaderText(row - kFirstHeaderRow, col, text);
+        setHeaderText(row - kFirstHeaderRow, col, text.toString());
         return;
     }
     if (col == 0 && row >= 1 && row <= rows_) {
-        setRowHeaderText(row, text);
+        setRowHeaderText(row, text.toString());
         return;
     }
     if (col < 1 || row < 1 || col > maxCols() || row > rows_)
@@ -257,15 +246,32 @@ void SpreadModel::setTextSlow(int col, int row, const QString& text) {
         cellFormulas_[key] = nullptr;
     else
         cellFormulas_.erase(key);
-    cells_[col - 1][row - 1] = text;
-    if (text.isEmpty()) {
-        if (row == lastDataRow_)
-            lastDataRowExact_ = false;
-    } else if (row > lastDataRow_) {
-        lastDataRow_ = row;
-    }
+    searchPlanChanged();
+    cells_[col - 1].set(row - 1, text);
+    noteWritten(row, text.isEmpty());
     if (redraw_)
         emit dataChanged(index(row - 1, 0), index(row - 1, pubCols_ - 1));
+}
+
+void SpreadModel::setRowTexts(int row, int firstCol, std::span<const QAnyStringView> texts) {
+    const int lastCol = firstCol + int(texts.size()) - 1;
+    if (row < 1 || row > rows_ || firstCol < 1 || lastCol > maxCols() || !cellFormulas_.empty()) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            setText(firstCol + int(i), row, texts[i]);
+        return;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int col = firstCol + int(i);
+        if (formulaTouch(col)) {
+            setTextSlow(col, row, texts[i]);
+        } else {
+            cells_[col - 1].set(row - 1, texts[i]);
+            noteWritten(row, texts[i].isEmpty());
+        }
+    }
+    if (redraw_ && row <= pubRows_ && firstCol <= pubCols_)
+        emit dataChanged(index(row - 1, anyFormula_ ? 0 : firstCol - 1),
+                         index(row - 1, anyFormula_ ? pubCols_ - 1 : std::min(lastCol, pubCols_) - 1));
 }
 
 void SpreadModel::cellChanged(int col, int row) {
@@ -339,7 +345,7 @@ bool SpreadModel::getText(int col, int row, QString& value) const {
         value = v ? util::NumberText(*v) : QString();
         return true;
     }
-    value = cells_[col - 1][row - 1];
+    value = cells_[col - 1].text(row - 1);
     return true;
 }
 
@@ -429,6 +435,8 @@ void SpreadModel::setFormat(int col, int row, FormatPatch::Field field, const Ce
             return;
         cellFormats_[{row, col}].set(field, value);
     }
+    if (field == FormatPatch::Type)
+        searchPlanChanged();
     if (redraw_)
         allChanged();
 }
@@ -467,6 +475,7 @@ void SpreadModel::setFormula(int col, int row, std::shared_ptr<const R1C1Formula
     } else if (row >= 1 && row <= rows_) {
         cellFormulas_[{row, col}] = formula;
     }
+    searchPlanChanged();
     if (redraw_)
         allChanged();
 }
@@ -500,8 +509,8 @@ std::optional<double> SpreadModel::cellNumber(int col, int row) const {
         return std::nullopt;
     if (const R1C1Formula* f = formulaAt(col, row))
         return formulaValue(*f, col, row);
-    const QString& text = cells_[col - 1][row - 1];
-    return text.isEmpty() ? 0.0 : util::Val(text);
+    const TextColumn& column = cells_[col - 1];
+    return column.isEmpty(row - 1) ? 0.0 : util::Val(column.text(row - 1));
 }
 
 void SpreadModel::setProtect(bool protect) {
@@ -543,39 +552,87 @@ void SpreadModel::setRowColors(unsigned oddBack, unsigned oddFore, unsigned even
 
 // ---------------------------------------------------------------- search
 
-bool SpreadModel::matches(int col, int row, const QString& text, int flags) const {
+const FoldedNeedle& SpreadModel::needle(const QString& text) const {
+    if (needle_.text() != text || needle_.isEmpty())
+        needle_ = FoldedNeedle(text);
+    return needle_;
+}
+
+// Most columns are found by their stored texts alone, in one pass over the column's buffer. A
+// formula shows its result instead, and a number cell is also found by the text it shows
+// ("1,234" for 1234): those cells are looked at one by one, number cells only when the search
+// text could be part of a number at all.
+bool SpreadModel::storedTextDecides(int col, const FoldedNeedle& n) const {
+    if (searchPlan_.empty()) {
+        searchPlan_.assign(size_t(maxCols()) + 1, 0);
+        auto isNumber = [](int type) { return type == kCellTypeNumber || type == kCellTypePercent; };
+        bool anyRowType = false;
+        for (const auto& [r, p] : rowFormats_)
+            anyRowType = anyRowType || (r != 0 && p.sets(FormatPatch::Type));
+        for (int c = 1; c <= maxCols(); ++c) {
+            if (colFormulas_[c])
+                searchPlan_[c] |= kPlanFormula;
+            if (anyRowType || isNumber(format(c, 1).type))
+                searchPlan_[c] |= kPlanNumber;
+        }
+        for (const auto& [key, p] : cellFormats_)
+            if (key.second >= 1 && key.second <= maxCols() && p.sets(FormatPatch::Type))
+                searchPlan_[key.second] |= kPlanNumber;
+        for (const auto& [key, f] : cellFormulas_)
+            if (f && key.second >= 1 && key.second <= maxCols())
+                searchPlan_[key.second] |= kPlanFormula;
+    }
+    const char plan = searchPlan_[col];
+    return !(plan & kPlanFormula) && !((plan & kPlanNumber) && n.couldBeNumber());
+}
+
+bool SpreadModel::matches(int col, int row, const FoldedNeedle& n, bool partial) const {
     QString value;
-    getText(col, row, value);
-    auto test = [&](const QString& v) {
-        if (flags & kSearchPartial)
-            return v.contains(text, Qt::CaseInsensitive);
-        return v.size() == text.size() && v.compare(text, Qt::CaseInsensitive) == 0;
-    };
-    if (test(value))
-        return true;
-    // Number cells are also found by the text they show ("1,234" for 1234).
+    if (formulaAt(col, row)) {
+        if (!n.couldBeNumber())
+            return false;  // a result is a number
+        getText(col, row, value);
+        if (n.matches(QStringView(value), partial))
+            return true;
+    } else {
+        if (cells_[col - 1].matches(row - 1, n, partial))
+            return true;
+        if (!n.couldBeNumber() || cells_[col - 1].isEmpty(row - 1))
+            return false;
+        value = cells_[col - 1].text(row - 1);
+    }
     int type = format(col, row).type;
     if ((type == kCellTypeNumber || type == kCellTypePercent) && !value.isEmpty())
-        return test(displayText(col, row));
+        return n.matches(QStringView(displayText(col, row)), partial);
     return false;
 }
 
 int SpreadModel::searchRow(int row, int startCol, int endCol, const QString& text, int flags) const {
     if (text.isEmpty() || row < 1 || row > rows_)
         return -1;
+    const FoldedNeedle& n = needle(text);
+    const bool partial = flags & kSearchPartial;
     int last = (endCol < 0 || endCol > maxCols()) ? maxCols() : endCol;
-    for (int c = std::max(startCol + 1, 1); c <= last; ++c)
-        if (matches(c, row, text, flags))
+    for (int c = std::max(startCol + 1, 1); c <= last; ++c) {
+        if (storedTextDecides(c, n) ? cells_[c - 1].matches(row - 1, n, partial) : matches(c, row, n, partial))
             return c;
+    }
     return -1;
 }
 
 int SpreadModel::searchCol(int col, int startRow, int endRow, const QString& text, int flags) const {
     if (text.isEmpty() || col < 1 || col > maxCols())
         return -1;
+    const FoldedNeedle& n = needle(text);
+    const bool partial = flags & kSearchPartial;
+    int first = std::max(startRow + 1, 1);
     int last = (endRow < 0 || endRow > rows_) ? rows_ : endRow;
-    for (int r = std::max(startRow + 1, 1); r <= last; ++r)
-        if (matches(col, r, text, flags))
+    if (storedTextDecides(col, n)) {
+        int r = cells_[col - 1].find(first - 1, last, n, partial);
+        return r < 0 ? -1 : r + 1;
+    }
+    for (int r = first; r <= last; ++r)
+        if (matches(col, r, n, partial))
             return r;
     return -1;
 }
@@ -602,8 +659,8 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     case Qt::CheckStateRole:
         if (format(col, row).type == kCellTypeCheckBox) {
-            const QString& v = cells_[col - 1][row - 1];
-            return (!v.isEmpty() && util::Val(v) != 0) ? Qt::Checked : Qt::Unchecked;
+            const TextColumn& column = cells_[col - 1];
+            return (!column.isEmpty(row - 1) && util::Val(column.text(row - 1)) != 0) ? Qt::Checked : Qt::Unchecked;
         }
         return QVariant();
     case Qt::TextAlignmentRole: {
@@ -661,9 +718,11 @@ bool SpreadModel::setData(const QModelIndex& index, const QVariant& value, int r
 }
 
 Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;  // the root holds no cell
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     int col = index.column() + 1, row = index.row() + 1;
-    if (!index.isValid() || col > maxCols() || row > rows_ || cellLocked(col, row))
+    if (col > maxCols() || row > rows_ || cellLocked(col, row))
         return f;
     if (format(col, row).type == kCellTypeCheckBox)
         return f | Qt::ItemIsUserCheckable;

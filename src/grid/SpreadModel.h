@@ -1,19 +1,23 @@
-// The grid's data behind SpreadGrid: cell texts stored per column (one QString per cell, nothing
-// else per cell), formats per sheet, column, row and cell with the narrowest setting winning,
+// The grid's data behind SpreadGrid: cell texts stored per column (one text buffer per column,
+// no object per cell; see TextColumn), formats per sheet, column, row and cell with the narrowest setting winning,
 // formulas per column with per-cell overrides, and the hidden state of rows and columns.
 // While drawing is off (setRedraw(false)) writes change only the storage: the view hears of them
 // all at once when drawing is turned back on.
 #pragma once
 
+#include "grid/FoldedNeedle.h"
 #include "grid/R1C1Formula.h"
+#include "grid/TextColumn.h"
 
 #include <QAbstractTableModel>
+#include <QAnyStringView>
 #include <QFont>
 #include <QString>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,6 +47,7 @@ public:
     void set(Field field, const CellFormat& from);
     void clear(uint16_t fields) { mask_ &= ~fields; }
     bool empty() const { return mask_ == 0; }
+    bool sets(Field field) const { return mask_ & field; }
     void applyTo(CellFormat& f) const;
 
 private:
@@ -75,21 +80,19 @@ public:
     int colHeaderRows() const { return int(headers_.size()); }
 
     // --- Cells (grid coordinates) ---
-    void setText(int col, int row, const QString& text) {
+    void setText(int col, int row, QAnyStringView text) {
         if (col >= 1 && row >= 1 && col <= int(cells_.size()) && row <= rows_ && !formulaTouch(col)) {
-            cells_[col - 1][row - 1] = text;
-            if (!text.isEmpty()) {
-                if (row > lastDataRow_)
-                    lastDataRow_ = row;
-            } else if (row == lastDataRow_) {
-                lastDataRowExact_ = false;
-            }
+            cells_[col - 1].set(row - 1, text);
+            noteWritten(row, text.isEmpty());
             if (redraw_)
                 cellChanged(col, row);
         } else {
             setTextSlow(col, row, text);
         }
     }
+    // Texts of columns firstCol, firstCol + 1, ... of one row, as setText would write them one
+    // by one, with the checks and the view's notice once for the row.
+    void setRowTexts(int row, int firstCol, std::span<const QAnyStringView> texts);
     bool getText(int col, int row, QString& value) const;
     QString displayText(int col, int row) const;
     // Header row h (0-based) of column col (0 = the corner); the corner text is kept too.
@@ -139,7 +142,7 @@ signals:
 private:
     QVariant fontFor(const CellFormat& f) const;
 
-    std::vector<std::vector<QString>> cells_;  // [col - 1][row - 1]
+    std::vector<TextColumn> cells_;  // [col - 1], rows from 0
     int rows_ = 0;
     int pubRows_ = 0, pubCols_ = 0;  // what the view has been told
     bool redraw_ = true;
@@ -172,11 +175,26 @@ private:
     bool formulaTouch(int col) const {
         return !cellFormulas_.empty() || (col >= 1 && col < int(colFormulas_.size()) && colFormulas_[col]);
     }
-    void setTextSlow(int col, int row, const QString& text);
+    void setTextSlow(int col, int row, QAnyStringView text);
+    void noteWritten(int row, bool empty) {
+        if (!empty) {
+            if (row > lastDataRow_)
+                lastDataRow_ = row;
+        } else if (row == lastDataRow_) {
+            lastDataRowExact_ = false;
+        }
+    }
     void cellChanged(int col, int row);
     void allChanged();
     void publish();
-    bool matches(int col, int row, const QString& text, int flags) const;
+    // Find: the search text folded once, and per column whether the stored texts alone decide.
+    const FoldedNeedle& needle(const QString& text) const;
+    bool storedTextDecides(int col, const FoldedNeedle& needle) const;
+    bool matches(int col, int row, const FoldedNeedle& needle, bool partial) const;
+    void searchPlanChanged() { searchPlan_.clear(); }
+    mutable FoldedNeedle needle_;
+    enum : char { kPlanFormula = 1, kPlanNumber = 2 };
+    mutable std::vector<char> searchPlan_;  // [col]: kPlan... bits; empty: not worked out
     std::optional<double> formulaValue(const R1C1Formula& f, int col, int row) const;
     template <class Map> static void shiftRows(Map& map, int row, int count, bool insert, int maxRows);
 };

@@ -1,0 +1,277 @@
+// The grid's compact cell store: a column behaves exactly as a list of QStrings would through
+// writes in and out of order, edits, inserted and deleted rows; its find agrees with QString's
+// case-insensitive comparison; a row written at once equals the same row written cell by cell;
+// and the model keeps Qt's model contract through fills, refills, formulas and row changes.
+#include "grid/FoldedNeedle.h"
+#include "grid/SpreadGrid.h"
+#include "grid/SpreadModel.h"
+#include "grid/TextColumn.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using grid::FoldedNeedle;
+using grid::SpreadGrid;
+using grid::TextColumn;
+
+namespace {
+
+// Texts that move a column between its narrow and wide forms and its edit paths.
+const QString kTexts[] = {
+    QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("user12"),
+    QStringLiteral("2024-03-05"), QStringLiteral("홍길동"), QStringLiteral("사용중지 사유: 미납"),
+    QStringLiteral("Ärger ÉTÉ"), QStringLiteral("µ"), QStringLiteral("𐐀x"),  // a letter outside the BMP
+    QString(3000, u'가'), QString(5000, u'z'),
+};
+
+QString Pick(QRandomGenerator& rng) { return kTexts[rng.bounded(int(std::size(kTexts)))]; }
+
+// A column and a plain list of QStrings take the same operations and must read alike.
+struct Twin {
+    TextColumn column;
+    std::vector<QString> expected;
+    int maxRows = 200;
+
+    void set(int row, const QString& text, int how) {
+        const QByteArray utf8 = text.toUtf8();
+        const QByteArray latin1 = text.toLatin1();
+        if (how == 1)
+            column.set(row, QUtf8StringView(utf8));
+        else if (how == 2 && QString::fromLatin1(latin1) == text)
+            column.set(row, QLatin1StringView(latin1));
+        else
+            column.set(row, text);
+        if (int(expected.size()) <= row)
+            expected.resize(row + 1);
+        expected[row] = text;
+    }
+    void check(const char* step) {
+        for (int r = 0; r < maxRows + 2; ++r) {
+            const QString want = r < int(expected.size()) ? expected[r] : QString();
+            ASSERT_EQ(column.text(r), want) << step << " row " << r;
+            ASSERT_EQ(column.length(r), want.size()) << step << " row " << r;
+        }
+        int used = 0;
+        for (int r = 0; r < int(expected.size()); ++r)
+            if (!expected[r].isEmpty())
+                used = r + 1;
+        ASSERT_EQ(column.usedRows(), used) << step;
+    }
+};
+
+TEST(TextColumnTest, ReadsBackLikeAListOfStringsThroughEveryKindOfWrite) {
+    for (quint32 seed : {1u, 2u, 3u, 4u}) {
+        QRandomGenerator rng(seed);
+        Twin t;
+        // A fill in order, then edits anywhere (enough to rebuild the buffer), rows inserted and
+        // deleted, a shrink, and writes past the end.
+        for (int r = 0; r < t.maxRows; ++r)
+            t.set(r, Pick(rng), rng.bounded(3));
+        t.check("fill");
+        for (int i = 0; i < 400; ++i)
+            t.set(rng.bounded(t.maxRows), Pick(rng), rng.bounded(3));
+        t.check("edits");
+        for (int i = 0; i < 20; ++i) {
+            int row = rng.bounded(t.maxRows), count = 1 + rng.bounded(5);
+            if (rng.bounded(2)) {
+                t.column.insertRows(row, count, t.maxRows);
+                if (row < int(t.expected.size()))
+                    t.expected.insert(t.expected.begin() + row, count, QString());
+                if (int(t.expected.size()) > t.maxRows)
+                    t.expected.resize(t.maxRows);
+            } else {
+                t.column.eraseRows(row, count);
+                if (row < int(t.expected.size()))
+                    t.expected.erase(t.expected.begin() + row,
+                                     t.expected.begin() + std::min<size_t>(t.expected.size(), row + count));
+            }
+            t.set(rng.bounded(t.maxRows), Pick(rng), rng.bounded(3));
+        }
+        t.check("rows");
+        t.column.truncate(50);
+        t.expected.resize(std::min<size_t>(t.expected.size(), 50));
+        t.check("truncate");
+        t.set(150, QStringLiteral("끝"), 1);
+        t.set(120, QStringLiteral("abc"), 0);
+        t.check("past the end");
+        t.column.truncate(0);
+        t.expected.clear();
+        t.check("emptied");
+        EXPECT_EQ(t.column.memoryUse(), 0u);
+    }
+}
+
+TEST(TextColumnTest, FindAgreesWithQStringCaseInsensitiveComparison) {
+    const QString hay[] = {
+        QStringLiteral("Hello World"), QStringLiteral("HELLO"), QStringLiteral("hello"), QStringLiteral("ärger"),
+        QStringLiteral("ÄRGER"), QStringLiteral("µs"), QStringLiteral("ΜS"), QStringLiteral("홍길동"),
+        QStringLiteral("김홍길"), QStringLiteral("𐐨x"), QStringLiteral("𐐀X"), QString(), QStringLiteral("ß"),
+        QStringLiteral("user12@mail.com"), QStringLiteral("1,234"),
+    };
+    const QString needles[] = {
+        QStringLiteral("hello"), QStringLiteral("O W"), QStringLiteral("ÄRG"), QStringLiteral("Ärger"),
+        QStringLiteral("μs"), QStringLiteral("µ"), QStringLiteral("길"), QStringLiteral("홍길동"),
+        QStringLiteral("𐐀"), QStringLiteral("𐐨X"), QStringLiteral("SS"), QStringLiteral("@MAIL"),
+        QStringLiteral("1,2"), QStringLiteral("x"), QStringLiteral("hello world!"),
+    };
+    // Each text alone in a column, so narrow and wide columns are both met.
+    for (const QString& h : hay) {
+        TextColumn column;
+        column.set(3, h);
+        for (const QString& n : needles) {
+            const FoldedNeedle needle(n);
+            for (bool partial : {false, true}) {
+                const bool want = partial ? h.contains(n, Qt::CaseInsensitive)
+                                          : h.compare(n, Qt::CaseInsensitive) == 0;
+                EXPECT_EQ(column.find(0, 10, needle, partial), want ? 3 : -1)
+                    << h.toStdString() << " / " << n.toStdString() << " partial " << partial;
+            }
+        }
+    }
+}
+
+TEST(TextColumnTest, FindLooksOnlyInsideTheGivenRowsAndSeesEdits) {
+    TextColumn column;
+    for (int r = 0; r < 100; ++r)
+        column.set(r, QString::number(r));
+    const FoldedNeedle seven(QStringLiteral("7"));
+    EXPECT_EQ(column.find(0, 100, seven, true), 7);
+    EXPECT_EQ(column.find(8, 100, seven, true), 17);
+    EXPECT_EQ(column.find(0, 100, seven, false), 7);
+    EXPECT_EQ(column.find(8, 70, seven, false), -1);
+    column.set(50, QStringLiteral("seven 7"));  // a longer text: kept beside the buffer
+    EXPECT_EQ(column.find(18, 100, seven, true), 27);
+    EXPECT_EQ(column.find(48, 100, seven, true), 50);
+    column.set(27, QStringLiteral("xx"));
+    EXPECT_EQ(column.find(18, 100, seven, true), 37);
+}
+
+// ---------------------------------------------------------------- the grid
+
+class CellStoreGridTest : public ::testing::Test {
+protected:
+    static constexpr int kCols = 6, kRows = 40;
+    SpreadGrid bulk, single;
+
+    void SetUp() override {
+        for (SpreadGrid* g : {&bulk, &single}) {
+            g->setMaxCols(kCols);
+            g->setMaxRows(kRows);
+            g->setRefStyle(grid::kRefStyleR1C1);
+            g->setCol(6);
+            g->setRow(-1);
+            g->setFormula(QStringLiteral("RC4*2"));
+        }
+    }
+    // Row r's texts as a query result delivers them: UTF-8 bytes.
+    static std::vector<QByteArray> RowBytes(int r) {
+        return {QByteArray::number(r), QStringLiteral("이름%1").arg(r).toUtf8(), QByteArray(),
+                QByteArray::number(r * 10), QByteArray(r % 7 == 0 ? 4000 : 3, 'x'), QByteArray("ignored")};
+    }
+    void fill() {
+        for (int r = 1; r <= kRows; ++r) {
+            std::vector<QByteArray> bytes = RowBytes(r);
+            std::vector<QAnyStringView> views;
+            for (const QByteArray& b : bytes)
+                views.push_back(QUtf8StringView(b));
+            bulk.setRowTexts(r, 1, std::span(views).first(5));  // column 6 holds the formula
+            for (int c = 1; c <= 5; ++c)
+                single.setText(c, r, QString::fromUtf8(bytes[c - 1]));
+        }
+    }
+    void expectSame(const char* step) {
+        ASSERT_EQ(bulk.dataRowCnt(), single.dataRowCnt()) << step;
+        for (int r = 0; r <= kRows; ++r)
+            for (int c = 0; c <= kCols; ++c) {
+                QString a, b;
+                ASSERT_EQ(bulk.getText(c, r, a), single.getText(c, r, b));
+                ASSERT_EQ(a, b) << step << " cell " << c << "," << r;
+            }
+    }
+};
+
+TEST_F(CellStoreGridTest, RowWrittenAtOnceEqualsCellByCellThroughEditsAndRowChanges) {
+    fill();
+    expectSame("fill");
+    QString v;
+    bulk.getText(2, 9, v);
+    EXPECT_EQ(v, QStringLiteral("이름9"));
+    bulk.getText(6, 9, v);
+    EXPECT_EQ(v, QStringLiteral("180"));  // the formula reads the stored number
+    for (SpreadGrid* g : {&bulk, &single}) {
+        g->setText(5, 7, "");                     // a 4,000-character text emptied
+        g->setText(1, 5, QStringLiteral("사과"));  // Korean into a Latin-1 column
+        g->setText(4, 1, "7");                     // shorter: the formula follows
+        g->setText(6, 4, "own");                   // the cell's own text replaces its formula
+        g->insertRows(10, 3);
+        g->deleteRows(2, 2);
+        g->setText(3, kRows, "last");
+    }
+    expectSame("edits");
+    bulk.getText(6, 1, v);
+    EXPECT_EQ(v, QStringLiteral("14"));
+    bulk.getText(6, 2, v);
+    EXPECT_EQ(v, QStringLiteral("own"));
+    EXPECT_EQ(bulk.dataRowCnt(), kRows);
+    EXPECT_EQ(bulk.searchCol(1, 0, -1, QStringLiteral("사과"), grid::kSearchWholeCell), 3);
+    EXPECT_EQ(bulk.searchCol(2, 0, -1, QStringLiteral("이름12"), grid::kSearchWholeCell), 13);
+}
+
+TEST_F(CellStoreGridTest, FindInNumberAndFormulaColumnsStillSeesWhatTheCellsShow) {
+    fill();
+    bulk.setCol(4);
+    bulk.setRow(-1);
+    bulk.setCellType(grid::kCellTypeNumber);
+    bulk.setTypeNumberShowSep(true);
+    bulk.setTypeNumberDecPlaces(0);
+    bulk.setText(4, 30, "1234");
+    EXPECT_EQ(bulk.searchCol(4, 0, -1, QStringLiteral("1,234"), grid::kSearchWholeCell), 30);
+    EXPECT_EQ(bulk.searchRow(30, 0, -1, QStringLiteral("1,234"), grid::kSearchWholeCell), 4);
+    EXPECT_EQ(bulk.searchCol(6, 0, -1, QStringLiteral("2468"), grid::kSearchWholeCell), 30);  // RC4*2
+    EXPECT_EQ(bulk.searchCol(6, 0, -1, QStringLiteral("이름"), grid::kSearchPartial), -1);
+    EXPECT_EQ(bulk.searchRow(30, 0, -1, QStringLiteral("이름30"), grid::kSearchWholeCell), 2);
+}
+
+// The model as Qt's item views use it; the tester reports every breach of the contract.
+TEST(CellStoreModelTest, KeepsTheModelContractThroughFillsFormulasAndRowChanges) {
+    QStringList breaches;
+    static QStringList* sink = nullptr;
+    sink = &breaches;
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg && sink)
+            sink->append(m);
+    });
+    {
+        SpreadGrid sp;
+        QAbstractItemModelTester tester(sp.spreadModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        sp.setMaxCols(5);
+        sp.setMaxRows(20);
+        for (int r = 1; r <= 20; ++r)
+            sp.setText(1 + r % 5, r, QStringLiteral("셀%1").arg(r));
+        sp.setReDraw(false);  // a refill with drawing off
+        sp.setMaxRows(0);
+        sp.setMaxRows(30);
+        for (int r = 1; r <= 30; ++r) {
+            const QAnyStringView row[] = {u"a", "b", QLatin1StringView("c"), u"1", u"2"};
+            sp.setRowTexts(r, 1, row);
+        }
+        sp.setReDraw(true);
+        sp.setRefStyle(grid::kRefStyleR1C1);
+        sp.setCol(3);
+        sp.setRow(-1);
+        sp.setFormula(QStringLiteral("RC4+RC5"));
+        sp.insertRows(5, 4);
+        sp.deleteRows(1, 10);
+        sp.setMaxRows(8);  // shrink
+        sp.setMaxCols(3);
+        sp.setMaxRows(0);
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    EXPECT_TRUE(breaches.isEmpty()) << breaches.join(u'\n').toStdString();
+}
+
+}  // namespace
