@@ -6,7 +6,6 @@
 #include "grid/modFloatMsg.h"
 #include "grid/modSpread60.h"
 #include "util/VbConvert.h"
-#include "util/mdlCommonQV.h"
 
 #include <QWidget>
 #include <array>
@@ -192,9 +191,10 @@ void DesignMainGrid(grid::SpreadGrid& sp) {
                                  QStringLiteral("-RC") + QStringLiteral("33"));
 }
 
-QString StopCountText(long count, double total) {
+QString StopCountText(long count, const FeeSum& total) {
+    // The exact sum, shown as FormatDecimal(total, 0, True, True) shows a whole amount.
     return QStringLiteral("중지건수 : ") + QString::number(count) + QStringLiteral(" 건") +
-           QStringLiteral(", 중지금액 : ") + util::FormatDecimal(total, 0, true, true);
+           QStringLiteral(", 중지금액 : ") + total.text();
 }
 
 QString NoRowsMessage() { return QStringLiteral("관련자료가 한건도 없습니다."); }
@@ -203,7 +203,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus) {
     const QString sql = BuildStopListSql(filter);
     long count = 0;
-    double total = 0;
+    FeeSum total;
     {
         RedrawOff redrawOff(sp);
         sp.setMaxRows(0);
@@ -230,7 +230,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                 values[f] = rs->Fields(f).Value();
             for (const CellFill& c : kRowFill)
                 sp.setText(c.col, row, cellText(c, values));
-            total += util::Val(values[fMonFee]);
+            total.add(values[fMonFee]);
             rs->MoveNext();
         }
         db::CloseRecordset(rs);

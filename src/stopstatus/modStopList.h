@@ -2,6 +2,7 @@
 // lapsed privilege of the chosen period, with the count and fee total for the status bar.
 #pragma once
 
+#include "stopstatus/FeeSum.h"
 #include "stopstatus/StopListSql.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ enum StopListColumn : int {
     kColAppId = 1,
     kColAppName = 2,
     kColUserId = 3,
+    kColMonFee = 31,
     kColStopName = 51,
     kColStopReason = 52,
     kColStopExcept = 53,
@@ -28,7 +30,7 @@ enum StopListColumn : int {
 void DesignMainGrid(grid::SpreadGrid& sp);
 
 // The texts of the "stopcnt" status panel.
-QString StopCountText(long count, double total);
+QString StopCountText(long count, const FeeSum& total);
 QString NoRowsMessage();
 
 // Runs the stop-list statement for the filter and fills sp; writes the status panel through
