@@ -6,7 +6,6 @@
 #include "grid/modFloatMsg.h"
 #include "grid/modSpread60.h"
 #include "util/VbConvert.h"
-#include "util/mdlCommonQV.h"
 
 #include <QWidget>
 #include <array>
@@ -124,9 +123,10 @@ void DesignMainGrid(grid::SpreadGrid& sp) {
             setColumnFormula(sp, c.col, QString::fromLatin1(c.source.formula));
 }
 
-QString StopCountText(long count, double total) {
+QString StopCountText(long count, const FeeSum& total) {
+    // The exact sum, shown as FormatDecimal(total, 0, True, True) shows a whole amount.
     return QStringLiteral("중지건수 : ") + QString::number(count) + QStringLiteral(" 건") +
-           QStringLiteral(", 중지금액 : ") + util::FormatDecimal(total, 0, true, true);
+           QStringLiteral(", 중지금액 : ") + total.text();
 }
 
 QString NoRowsMessage() { return QStringLiteral("관련자료가 한건도 없습니다."); }
@@ -135,7 +135,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus) {
     const QString sql = BuildStopListSql(filter);
     long count = 0;
-    double total = 0;
+    FeeSum total;
     {
         RedrawOff redrawOff(sp);
         sp.setMaxRows(0);
@@ -162,7 +162,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                 values[f] = rs->Fields(f).Value();
             for (const int col : kWriteSequence)
                 sp.setText(col, row, cellText(ColumnAt(col).source, values));
-            total += util::Val(values[ColumnAt(kColFee).source.field]);
+            total.add(values[ColumnAt(kColFee).source.field]);
             rs->MoveNext();
         }
         db::CloseRecordset(rs);

@@ -2,6 +2,7 @@
 // lapsed privilege of the chosen period, with the count and fee total for the status bar.
 #pragma once
 
+#include "stopstatus/FeeSum.h"
 #include "stopstatus/StopListColumns.h"
 #include "stopstatus/StopListSql.h"
 
@@ -19,7 +20,7 @@ namespace stopstatus {
 void DesignMainGrid(grid::SpreadGrid& sp);
 
 // The texts of the "stopcnt" status panel.
-QString StopCountText(long count, double total);
+QString StopCountText(long count, const FeeSum& total);
 QString NoRowsMessage();
 
 // Runs the stop-list statement for the filter and fills sp; writes the status panel through

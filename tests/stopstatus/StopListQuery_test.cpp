@@ -2,6 +2,7 @@
 // active cell, an empty and a failing query.
 #include "StopStatusDb.h"
 
+#include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
 #include "grid/SpreadGrid.h"
@@ -118,6 +119,20 @@ TEST_F(StopListQueryTest, CountAndTotalUseSeparatorsAndRowsComeInEndDateOrder) {
     EXPECT_EQ(sp.activeRow(), 3);
     EXPECT_EQ(sp.activeCol(), 2);
     EXPECT_TRUE(sp.reDraw());
+}
+
+TEST_F(StopListQueryTest, FeeTotalIsExactAndTheBreakdownOfTheGridAgrees) {
+    // 24 x 33,000.09 + 0.34 = 792,002.50: a binary sum shows 792,002.
+    for (int i = 1; i <= 25; ++i) {
+        const QString id = QStringLiteral("d%1").arg(i);
+        seed.addUser(id, QStringLiteral("고객"));
+        seed.addPriv(id, 7, QStringLiteral("2024-01-%1").arg(i, 2, 10, QLatin1Char('0')),
+                     i == 25 ? QStringLiteral("monfee = 0.34") : QStringLiteral("monfee = 33000.09"));
+    }
+    ASSERT_EQ(query(), 25);
+    EXPECT_EQ(status, QStringLiteral("중지건수 : 25 건, 중지금액 : 792,003"));
+    const StopReasonBreakdown b = BreakDown(ListedStopRows(sp));
+    EXPECT_EQ(StopCountText(b.count, b.fee), status);
 }
 
 TEST_F(StopListQueryTest, FiltersSelectTheMatchingPrivileges) {

@@ -1,0 +1,191 @@
+// The stop-reason breakdown's figures from a seeded grid, the exact fee sum it shares with the
+// status bar, the chart's bars and the completion order.
+#include "stopstatus/FeeSum.h"
+#include "stopstatus/StopReasonBreakdown.h"
+#include "stopstatus/modStopList.h"
+
+#include "grid/SpreadGrid.h"
+#include "support/QtTestPrinters.h"
+#include "util/VbConvert.h"
+#include "util/mdlCommonQV.h"
+
+#include <gtest/gtest.h>
+
+using namespace stopstatus;
+
+namespace {
+
+FeeSum sumOf(std::initializer_list<const char*> fees) {
+    FeeSum s;
+    for (const char* f : fees)
+        s.add(QString::fromUtf8(f));
+    return s;
+}
+
+// 24 fees of 33,000.09 and one of 0.34: 792,002.50 exactly, which a binary sum misses.
+std::vector<QString> driftingFees() {
+    std::vector<QString> fees(24, QStringLiteral("33000.09"));
+    fees.push_back(QStringLiteral("0.34"));
+    return fees;
+}
+
+// A stop-status grid holding rows as a query leaves them.
+class SeededList : public ::testing::Test {
+protected:
+    SeededList() { DesignMainGrid(sp); }
+    void add(const QString& program, const QString& handler, const QString& reason, const QString& fee) {
+        const int r = sp.maxRows() + 1;
+        sp.setMaxRows(r);
+        sp.setText(kColAppId, r, QString::number(r));
+        sp.setText(kColAppName, r, program);
+        sp.setText(kColUserId, r, QStringLiteral("user%1").arg(r));
+        sp.setText(kColFee, r, fee);
+        sp.setText(kColStopName, r, handler);
+        sp.setText(kColStopReason, r, reason);
+        sp.setText(kColStopExcept, r, QStringLiteral("0"));
+    }
+    StopReasonBreakdown breakdown() const { return BreakDown(ListedStopRows(sp)); }
+
+    grid::SpreadGrid sp;
+};
+
+}  // namespace
+
+TEST(FeeSum, ShowsWholeAmountsAsTheStatusBarFormatsThem) {
+    // Values a double holds exactly: the exact text must be FormatDecimal's.
+    for (double v : {0.0, 7.0, 1234567.0, 1234.75, 999.5, 1000.49, -0.4, -1234.5, 55000.25, 1e12 + 0.5}) {
+        FeeSum s;
+        s.add(util::NumberText(v));
+        EXPECT_EQ(s.text(), util::FormatDecimal(v, 0, true, true)) << v;
+    }
+}
+
+TEST(FeeSum, AddsExactlyWhereABinarySumDrifts) {
+    FeeSum exact;
+    double binary = 0;
+    for (const QString& fee : driftingFees()) {
+        exact.add(fee);
+        binary += util::Val(fee);
+    }
+    EXPECT_EQ(util::FormatDecimal(binary, 0, true, true), "792,002");  // the fault this guards against
+    EXPECT_EQ(exact.text(), "792,003");
+    EXPECT_EQ(exact.rounded(), 792003.0);
+    EXPECT_EQ(sumOf({"0.1", "0.2"}), sumOf({"0.3"}));
+    EXPECT_EQ(sumOf({"0.1", "0.2", "-0.3"}), FeeSum());
+}
+
+TEST(FeeSum, ReadsFeesAsTheListReadsNumbers) {
+    struct Case {
+        const char* text;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"", "0"},         {"abc", "0"},       {"12abc", "12"},      {" 1 2", "12"},
+        {"&H10", "16"},    {"1e3", "1,000"},   {" 55000.50 ", "55,001"}, {"-7.5", "-8"},
+        {"+.5", "1"},      {"12.", "12"},      {"0.4999999994", "0"},    {"0.4999999995", "1"},  // kept to 9 places
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sumOf({c.text}).text(), QString::fromUtf8(c.sum)) << c.text;
+    EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"1e30"}); }), platform::kErrOverflow);
+    EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"99999999999999999999999999999"}); }), platform::kErrOverflow);
+}
+
+TEST_F(SeededList, FiguresPerReasonHandlerAndProgram) {
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("김지훈"), QStringLiteral("폐업"), QStringLiteral("33000"));
+    add(QStringLiteral("쿼린 회계"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("11000.50"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral(" 김지훈 "), QStringLiteral("  폐업 "), QStringLiteral("22000"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("이서연"), QStringLiteral("가격 부담"), QStringLiteral("55000"));
+    add(QStringLiteral("쿼린 회계"), QStringLiteral("   "), QStringLiteral("   "), QStringLiteral(""));
+    add(QStringLiteral("쿼린 회계"), QStringLiteral("이서연"), QStringLiteral("연락두절"), QStringLiteral("11000.50"));
+    // A row without a key (an empty row of the grid) is not a listed one.
+    sp.setMaxRows(sp.maxRows() + 1);
+
+    const StopReasonBreakdown b = breakdown();
+    EXPECT_EQ(b.count, 6);
+    EXPECT_EQ(b.fee.text(), "132,001");
+    EXPECT_EQ(b.handled, 4);
+    EXPECT_EQ(b.handledFee.text(), "121,001");  // 121,000.50
+    EXPECT_EQ(b.unhandled, 2);
+    EXPECT_EQ(b.unhandledFee.text(), "11,001");
+
+    // Blanks around a reason don't make another one; an empty reason is a line of its own;
+    // "가격 부담" and "폐업" both hold 55,000 and keep their list order.
+    ASSERT_EQ(b.reasons.size(), 4u);
+    EXPECT_EQ(b.reasons[0].reason, QStringLiteral("폐업"));
+    EXPECT_EQ(b.reasons[0].count, 2);
+    EXPECT_EQ(b.reasons[0].fee.text(), "55,000");
+    EXPECT_NEAR(b.reasons[0].share, 55000 / 132001.0, 1e-12);
+    EXPECT_EQ(b.reasons[1].reason, QStringLiteral("가격 부담"));
+    EXPECT_EQ(b.reasons[2].reason, "");
+    EXPECT_EQ(b.reasons[2].count, 2);
+    EXPECT_EQ(b.reasons[3].reason, QStringLiteral("연락두절"));
+    EXPECT_EQ(b.reasons[2].fee, b.reasons[3].fee);  // equal fees: the empty reason came first
+    double shares = 0;
+    for (const ReasonLine& r : b.reasons)
+        shares += r.share;
+    EXPECT_NEAR(shares, 1.0, 1e-12);
+
+    ASSERT_EQ(b.handlers.size(), 3u);
+    EXPECT_EQ(b.handlers[0].handler, QStringLiteral("김지훈"));
+    EXPECT_EQ(b.handlers[0].count, 2);
+    EXPECT_EQ(b.handlers[1].handler, "");
+    EXPECT_EQ(b.handlers[2].handler, QStringLiteral("이서연"));
+
+    ASSERT_EQ(b.programs.size(), 2u);
+    EXPECT_EQ(b.programs[0].program, QStringLiteral("쿼린 유통"));
+    EXPECT_EQ(b.programs[0].count, 3);
+    EXPECT_EQ(b.programs[0].fee.text(), "110,000");
+    EXPECT_EQ(b.programs[1].fee.text(), "22,001");
+}
+
+TEST_F(SeededList, TotalIsTheStatusBarsExactTotal) {
+    for (const QString& fee : driftingFees())
+        add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("폐업"), fee);
+    const StopReasonBreakdown b = breakdown();
+    EXPECT_EQ(StopCountText(b.count, b.fee), QStringLiteral("중지건수 : 25 건, 중지금액 : 792,003"));
+    ASSERT_EQ(b.reasons.size(), 1u);
+    EXPECT_EQ(b.reasons[0].fee.text(), "792,003");
+    EXPECT_EQ(b.reasons[0].share, 1.0);
+}
+
+TEST_F(SeededList, EmptyListHasNoLinesAndNoShares) {
+    const StopReasonBreakdown b = breakdown();
+    EXPECT_EQ(b.count, 0);
+    EXPECT_EQ(b.fee.text(), "0");
+    EXPECT_TRUE(b.reasons.empty() && b.handlers.empty() && b.programs.empty());
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("무료 전환"), QStringLiteral("0"));
+    EXPECT_EQ(breakdown().reasons.at(0).share, 0.0);  // a zero total gives no division
+}
+
+TEST(FeeBars, PastTenTheRestIsOneBar) {
+    std::vector<ReasonLine> reasons;
+    for (int i = 12; i >= 1; --i) {
+        ReasonLine r;
+        r.reason = QStringLiteral("사유%1").arg(i);
+        r.count = i;
+        r.fee.add(QString::number(i * 1000));
+        reasons.push_back(r);
+    }
+    const std::vector<FeeBar> bars = FeeBars(reasons);
+    ASSERT_EQ(bars.size(), 11u);
+    EXPECT_EQ(bars[0].reason, QStringLiteral("사유12"));
+    EXPECT_EQ(bars[9].reason, QStringLiteral("사유3"));
+    EXPECT_FALSE(bars[9].rest);
+    EXPECT_TRUE(bars[10].rest);
+    EXPECT_EQ(bars[10].fee.text(), "3,000");  // 2,000 + 1,000
+    EXPECT_EQ(bars[10].count, 3);
+
+    reasons.resize(10);
+    EXPECT_EQ(FeeBars(reasons).size(), 10u);
+    EXPECT_FALSE(FeeBars(reasons).back().rest);
+    EXPECT_TRUE(FeeBars({}).empty());
+}
+
+TEST(MostFrequentFirst, CountsTrimmedValuesAndKeepsFirstSeenOrderOnTies) {
+    const QStringList values{QStringLiteral("연락두절"), QStringLiteral(" 폐업"), QString(), QStringLiteral("가격"),
+                             QStringLiteral("폐업 "), QStringLiteral("   "), QStringLiteral("연락두절"),
+                             QStringLiteral("이전"), QStringLiteral("폐업")};
+    EXPECT_EQ(MostFrequentFirst(values),
+              (QStringList{QStringLiteral("폐업"), QStringLiteral("연락두절"), QStringLiteral("가격"),
+                           QStringLiteral("이전")}));
+}
