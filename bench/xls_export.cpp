@@ -1,9 +1,9 @@
 // Exports a stop-list-sized sheet (65,535 rows x 53 columns, heading row bold) to .XLS with
-// grid::xls::WriteXls, and the same cells to .xlsx with libxlsxwriter in its constant-memory
+// xls::WriteXls, and the same cells to .xlsx with libxlsxwriter in its constant-memory
 // mode. Reports the time (CPU and wall) of each, their ratio, the file sizes and the peak memory each needed
 // beyond what the process held before (the table of cells, standing in for the grid's own).
 #include "grid/SpreadGrid.h"
-#include "grid/XlsWriter.h"
+#include "xls/XlsWriter.h"
 
 #include <xlsxwriter.h>
 
@@ -61,22 +61,22 @@ Table makeTable() {
     return t;
 }
 
-class TableSource : public grid::xls::SheetSource {
+class TableSource : public xls::SheetSource {
 public:
     explicit TableSource(const Table& t) : t_(t) {}
     int rowCount() const override { return kRows; }
     int columnCount() const override { return kCols; }
-    grid::xls::Cell cell(int r, int c) const override {
-        grid::xls::Cell cell;
+    xls::Cell cell(int r, int c) const override {
+        xls::Cell cell;
         const QString& v = t_.at(r, c);
         cell.bold = r == 0;
         if (v.isEmpty())
             return cell;
         if (r > 0 && t_.numeric[c]) {
-            cell.kind = grid::xls::Cell::Number;
+            cell.kind = xls::Cell::Number;
             cell.number = v.toDouble();
         } else {
-            cell.kind = grid::xls::Cell::Text;
+            cell.kind = xls::Cell::Text;
             cell.text = v;
         }
         return cell;
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         ours.push_back(measure([&] {
             QString error;
-            if (!grid::xls::WriteXls(xls, QStringLiteral("Sheet1"), source, &error))
+            if (!xls::WriteXls(xls, QStringLiteral("Sheet1"), source, &error))
                 std::fprintf(stderr, "WriteXls failed: %s\n", qPrintable(error));
         }));
         if (!qEnvironmentVariableIsSet("XLS_ONLY"))  // for profiling the writer alone

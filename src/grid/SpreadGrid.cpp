@@ -1,7 +1,7 @@
 #include "grid/SpreadGrid.h"
 
 #include "grid/SpreadModel.h"
-#include "grid/XlsWriter.h"
+#include "xls/XlsWriter.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
 #include "util/VbConvert.h"

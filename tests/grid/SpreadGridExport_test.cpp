@@ -1,7 +1,7 @@
 // ExportToExcel, read back with an independent reader: what the sheet holds for each kind of cell.
 #include "grid/SpreadGrid.h"
 #include "support/TempFolder.h"
-#include "XlsWriterReadBack.h"
+#include "xls/XlsWriterReadBack.h"
 
 #include <QFile>
 #include <QJsonArray>

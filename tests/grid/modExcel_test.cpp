@@ -1,8 +1,8 @@
 // Export of a grid to a time-stamped .XLS: the questions, the files, what the sheet holds, and
 // the grid put back as it was.
-#include "XlsWriterReadBack.h"
+#include "xls/XlsWriterReadBack.h"
 #include "grid/SpreadGrid.h"
-#include "grid/XlsWriter.h"
+#include "xls/XlsWriter.h"
 #include "grid/modExcel.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
@@ -167,11 +167,11 @@ TEST_F(ExportToExcel, EmptyGridOrNoWritesNothingAndChangesNothing) {
 TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
     SpreadGrid g;
     g.setMaxCols(2);
-    g.setMaxRows(grid::xls::kMaxRows);  // with the heading row one row too many for a sheet
+    g.setMaxRows(xls::kMaxRows);  // with the heading row one row too many for a sheet
     g.setColHeaderRows(1);
     g.setText(1, grid::kFirstHeaderRow, QStringLiteral("번호"));
     g.setText(1, 1, QStringLiteral("첫 행"));
-    g.setText(2, grid::xls::kMaxRows, QStringLiteral("마지막 행"));
+    g.setText(2, xls::kMaxRows, QStringLiteral("마지막 행"));
 
     EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
     ASSERT_EQ(ui.boxes.size(), 2u);
@@ -181,10 +181,10 @@ TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
     EXPECT_TRUE(QDir(exportDir()).entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
 
-    EXPECT_EQ(g.maxRows(), grid::xls::kMaxRows);
+    EXPECT_EQ(g.maxRows(), xls::kMaxRows);
     QString t;
     g.getText(1, 1, t);
     EXPECT_EQ(t, QStringLiteral("첫 행"));
-    g.getText(2, grid::xls::kMaxRows, t);
+    g.getText(2, xls::kMaxRows, t);
     EXPECT_EQ(t, QStringLiteral("마지막 행"));
 }

@@ -10,7 +10,7 @@
 
 class QFileDevice;
 
-namespace grid::xls {
+namespace xls {
 
 class CompoundFileWriter {
 public:
@@ -39,4 +39,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace grid::xls
+}  // namespace xls

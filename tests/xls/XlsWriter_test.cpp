@@ -1,6 +1,6 @@
 // The .xls writer, checked by reading its files back with an independent reader (xlrd).
 #include "XlsWriterReadBack.h"
-#include "grid/XlsWriter.h"
+#include "xls/XlsWriter.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -8,12 +8,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using grid::xls::Cell;
+using xls::Cell;
 
 namespace {
 
 // A sheet computed cell by cell, so big sheets cost no memory in the test either.
-class FunctionSheet : public grid::xls::SheetSource {
+class FunctionSheet : public xls::SheetSource {
 public:
     FunctionSheet(int rows, int cols, std::function<Cell(int, int)> f) : rows_(rows), cols_(cols), f_(std::move(f)) {}
     int rowCount() const override { return rows_; }
@@ -32,9 +32,9 @@ private:
 Cell num(double v) { Cell c; c.kind = Cell::Number; c.number = v; return c; }
 Cell text(const QString& s, bool bold = false) { Cell c; c.kind = Cell::Text; c.text = s; c.bold = bold; return c; }
 
-bool write(const QString& path, const grid::xls::SheetSource& s, QString* error = nullptr) {
+bool write(const QString& path, const xls::SheetSource& s, QString* error = nullptr) {
     QString e;
-    const bool ok = grid::xls::WriteXls(path, QStringLiteral("Sheet1"), s, &e);
+    const bool ok = xls::WriteXls(path, QStringLiteral("Sheet1"), s, &e);
     if (error)
         *error = e;
     return ok;
@@ -115,13 +115,13 @@ TEST(XlsWriter, LongAndManyStringsSurviveTheSplitOverContinueRecords) {
 TEST(XlsWriter, FullHeightSheetNeedsTheExtendedAllocationIndex) {
     support::TempFolder dir;
     // 65,536 rows of 8-byte numbers: a file far beyond the 7 MB that 109 table sectors cover.
-    FunctionSheet s(grid::xls::kMaxRows, 12, [](int r, int c) { return num(r + c / 7.0); });
+    FunctionSheet s(xls::kMaxRows, 12, [](int r, int c) { return num(r + c / 7.0); });
     const QString path = dir.path("big.xls");
     ASSERT_TRUE(write(path, s));
     EXPECT_GT(QFile(path).size(), 10 * 1024 * 1024);
     const auto x = support_xls::ReadXls(path, true);
     ASSERT_TRUE(x.ok) << x.error.toStdString();
-    EXPECT_EQ(x.sheet["nrows"].toInt(), grid::xls::kMaxRows);
+    EXPECT_EQ(x.sheet["nrows"].toInt(), xls::kMaxRows);
     EXPECT_EQ(x.value(1, 11).toDouble(), 65535 + 11 / 7.0);  // the last row (summary row 1)
 }
 
@@ -129,8 +129,8 @@ TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
     support::TempFolder dir;
     struct Case { int rows, cols; const char* sheet; const char* file; };
     const Case cases[] = {
-        {grid::xls::kMaxRows + 1, 1, "Sheet1", "rows.xls"},
-        {1, grid::xls::kMaxColumns + 1, "Sheet1", "cols.xls"},
+        {xls::kMaxRows + 1, 1, "Sheet1", "rows.xls"},
+        {1, xls::kMaxColumns + 1, "Sheet1", "cols.xls"},
         {1, 1, "a/b", "name.xls"},
         {1, 1, "Sheet1", "missing-folder/x.xls"},
     };
@@ -138,7 +138,7 @@ TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
         SCOPED_TRACE(c.file);
         FunctionSheet s(c.rows, c.cols, [](int, int) { return num(1); });
         QString error;
-        EXPECT_FALSE(grid::xls::WriteXls(dir.path(c.file), QString::fromLatin1(c.sheet), s, &error));
+        EXPECT_FALSE(xls::WriteXls(dir.path(c.file), QString::fromLatin1(c.sheet), s, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFile::exists(dir.path(c.file)));
     }

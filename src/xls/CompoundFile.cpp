@@ -1,10 +1,10 @@
-#include "grid/CompoundFile.h"
+#include "xls/CompoundFile.h"
 
 #include <QFileDevice>
 #include <algorithm>
 #include <cstring>
 
-namespace grid::xls {
+namespace xls {
 
 namespace {
 
@@ -192,4 +192,4 @@ bool CompoundFileWriter::finish(const QString& streamName) {
     return !failed_;
 }
 
-}  // namespace grid::xls
+}  // namespace xls

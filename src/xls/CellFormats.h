@@ -1,0 +1,22 @@
+// The cell formats of a workbook: the fonts and the extended formats (XF records) that cells
+// refer to by index.
+#pragma once
+
+#include <cstdint>
+
+namespace xls {
+
+class RecordOut;
+struct Cell;
+
+// The XF every cell without a format of its own uses, also the columns' default.
+inline constexpr uint16_t kXfDefault = 15;
+
+// The format index of a cell.
+uint16_t XfIndexOf(const Cell& cell);
+
+// The FONT and XF records of the workbook globals, in the order the indexes above refer to.
+void WriteFonts(RecordOut& out);
+void WriteXfs(RecordOut& out);
+
+}  // namespace xls
