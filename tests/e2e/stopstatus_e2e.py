@@ -1,8 +1,9 @@
 """Stop-status screen end to end: the real program under Xvfb against the sample data.
 
 A user logs in, presses F5, double-clicks a stop reason and types a new one, clicks an exclude
-flag, finds a customer with Ctrl+F, exports with F8 and answers Yes. The rows are then checked in
-the database and the exported .XLS is read back with xlrd. Screenshots go with the test output.
+flag, finds a customer with Ctrl+F and records a handler on the row found, exports with F8 and
+answers Yes. The rows are then checked in the database and the exported .XLS is read back with
+xlrd. Screenshots go with the test output.
 """
 import glob
 import os
@@ -16,6 +17,8 @@ from harness import DEMO_PASSWORD, E2EFailure, Harness, check, run
 NEW_REASON = "moved to 'B' ERP\\2"
 # Columns shown after the grid design, left to right (column 0 is the row-number header).
 SHOWN = [1, 2, 3, 4, 6, 7, 31, 37, 39, 51, 52, 53]
+SELECTION = (254, 254, 186)
+FOUND_MARK = "찾은행"
 
 
 def window_pixels(h, window):
@@ -42,7 +45,8 @@ def thin_uniform_runs(lines):
 
 
 def grid_cells(h, window):
-    """Centres of the visible grid cells: {(column, visible row index): (x, y)}."""
+    """Centres of the visible grid cells: {(column, visible row index): (x, y)}, the number of
+    visible rows and the x of the grid's last vertical line (the right edge of the last column)."""
     pixels, width, height = window_pixels(h, window)
     # The grid's first rows, below the top panel and the header (the query lists dozens of rows).
     top, bottom = 110, 230
@@ -60,7 +64,40 @@ def grid_cells(h, window):
     for r in range(len(ys) - 1):
         for i, col in enumerate(SHOWN):
             cells[(col, r)] = ((edges[i] + edges[i + 1]) // 2, (ys[r] + ys[r + 1]) // 2)
-    return cells, len(ys) - 1
+    return cells, len(ys) - 1, right
+
+
+def listed_rows(h):
+    """The rows F5 lists with the first-start filters, with the texts of their shown columns."""
+    return h.db_rows(
+        "SELECT u.user_name, p.user_id, p.app_id, a.app_name, u.hpno, u.email, p.stopname, p.stop_reason "
+        "FROM app_admin.app_priv p JOIN app_admin.app_user u ON u.user_id = p.user_id "
+        "JOIN app_admin.app a ON a.app_id = p.app_id "
+        "WHERE p.limitdate BETWEEN CURDATE() - INTERVAL 30 DAY AND CURDATE() - INTERVAL 20 DAY "
+        "AND p.use_demo = 0 AND p.stopexcept = 0 ORDER BY p.limitdate")
+
+
+def unique_listed_name(rows):
+    """(name, user id, product id) of a listed customer whose name appears in no other shown
+    cell of the list, so that the find has exactly one cell to land on."""
+    for row in rows[:max(1, len(rows) // 2)]:
+        name = row[0]
+        holders = [r for r in rows if any(name.lower() in (text or "").lower() for text in r)]
+        if len(holders) == 1:
+            return name, row[1], row[2]
+    return None
+
+
+def selected_rows(h, window, cells, visible, right):
+    """Visible rows drawn in the grid's selection colour (pale yellow), by the background just
+    inside the right edge of the last column, where no text is drawn."""
+    pixels, _, _ = window_pixels(h, window)
+    out = []
+    for r in range(visible):
+        _, y = cells[(SHOWN[-1], r)]
+        if pixels[y][right - 2] == SELECTION:
+            out.append(r)
+    return out
 
 
 def scenario():
@@ -74,9 +111,10 @@ def scenario():
         h.log("main window: " + h.window_title(main))
 
         h.key(main, "F5")
+        listed = listed_rows(h)
         time.sleep(2)
         h.screenshot("main-filled", main)
-        cells, visible = grid_cells(h, main)
+        cells, visible, _ = grid_cells(h, main)
         check(visible >= 2, "fewer than two rows visible after F5")
 
         # A new stop reason by double click and the input box.
@@ -99,20 +137,36 @@ def scenario():
                    == excluded_before + 1, 10, "one more excluded privilege")
         time.sleep(1)
 
-        # Find a customer listed in the period.
-        name = h.db_rows("SELECT u.user_name FROM app_admin.app_priv p JOIN app_admin.app_user u "
-                         "ON u.user_id = p.user_id WHERE p.limitdate BETWEEN CURDATE() - INTERVAL 30 DAY "
-                         "AND CURDATE() - INTERVAL 20 DAY AND p.use_demo = 0 LIMIT 1")
-        if name:
-            h.key(main, "ctrl+f")
-            find = h.wait_window("^찾기$", program=prog)
-            h.type_text(find, name[0][0])
-            h.key(find, "Return")
-            time.sleep(0.5)
-            h.screenshot("find", None)
-            h.key(find, "Escape")
-            h.wait_for(lambda: not h.windows("^찾기$"), 10, "the find dialog to close")
-            time.sleep(0.5)
+        # Find a customer by name with Ctrl+F: the found row is the selected one, and an edit on
+        # it reaches that customer's privilege.
+        target = unique_listed_name(listed)
+        check(target is not None, "no customer name that occurs in one listed row only")
+        name, user_id, app_id = target
+        h.key(main, "ctrl+f")
+        find = h.wait_window("^찾기$", program=prog)
+        h.type_text(find, name)
+        h.key(find, "Return")
+        time.sleep(0.5)
+        h.screenshot("find", None)
+        h.key(find, "Escape")
+        h.wait_for(lambda: not h.windows("^찾기$"), 10, "the find dialog to close")
+        time.sleep(0.5)
+        cells, visible, right = grid_cells(h, main)
+        selected = selected_rows(h, main, cells, visible, right)
+        check(len(selected) == 1, "after the find %d rows are selected, not one" % len(selected))
+        x, y = cells[(51, selected[0])]
+        h.click(main, x, y, double=True)
+        box = h.wait_window("^자료 수정$", program=prog)
+        h.key(box, "ctrl+a")
+        h.type_text(box, FOUND_MARK)
+        h.key(box, "Return")
+        h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopname = '%s'"
+                                     % FOUND_MARK)[0][0] == "1", 10, "the handler of the found row")
+        edited = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stopname = '%s'" % FOUND_MARK)
+        check(edited == [[user_id, app_id]],
+              "the find selected %r, not %s's privilege %r" % (edited, name, [user_id, app_id]))
+        h.log("found %s in row %s/%s" % (name, user_id, app_id))
+        time.sleep(1)
 
         # Export with F8 and Yes.
         h.key(main, "F8")

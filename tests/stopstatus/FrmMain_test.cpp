@@ -12,8 +12,10 @@
 #include "grid/modSpread60.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
+#include "platform/ProfileFile.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 
 #include <QCalendarWidget>
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +212,29 @@ TEST_F(FrmMainTest, SmallNormalWindowSnapsBackToTheMinimum) {
     EXPECT_LE(w->width(), platform::TwipsToPixelsX(4635) + 1);
     // The grid fills the list area with equal margins.
     EXPECT_GT(w->spMain()->width(), 0);
+}
+
+TEST_F(FrmMainTest, ColumnWidthChangesAreSavedColumnByColumn) {
+    const QString ini = platform::AppInfo::programPath(QStringLiteral("FormIni/FrmMain.ini"));
+    auto saved = [&](int col) {
+        return platform::GetPrivateProfileString("spMain_ColsWidth", QString::number(col), "-", 20, ini);
+    };
+    auto w = load();
+    w->show();
+    grid::SpreadGrid* sp = w->spMain();
+    // The user drags the edge of column 3: its new width is saved under its number.
+    sp->horizontalHeader()->resizeSection(kColUserId - 1, 150);
+    ASSERT_TRUE(QFile::exists(ini));
+    EXPECT_EQ(saved(kColUserId).toDouble(), sp->colWidth(kColUserId));
+    EXPECT_GT(sp->colWidth(kColUserId), 6.75);
+    EXPECT_EQ(saved(kColAppName), "-");
+    // One drag over columns 4 to 6 saves each of them, and only them.
+    sp->setColWidth(5, 7.25);
+    emit sp->ColWidthChange(4, 6);
+    EXPECT_EQ(saved(4).toDouble(), 9);
+    EXPECT_EQ(saved(5).toDouble(), 7.25);
+    EXPECT_EQ(saved(6).toDouble(), 7.87);
+    EXPECT_EQ(saved(7), "-");
 }
 
 TEST_F(FrmMainTest, ClosingWithoutMovingWritesNoLayoutFileAndMovingDoes) {

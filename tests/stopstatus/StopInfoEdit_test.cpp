@@ -5,11 +5,15 @@
 #include "stopstatus/StopInfoEdit.h"
 #include "stopstatus/modStopList.h"
 
+#include "grid/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "platform/AppInfo.h"
 #include "grid/modSpread60.h"
+#include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace stopstatus;
@@ -54,7 +58,22 @@ protected:
 };
 
 TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
+    // The confirmation is modal: it is on screen while the edit runs and gone when it returns.
+    struct Notice {
+        QString text;
+        bool modal = false, visible = false;
+    };
+    std::optional<Notice> during;
+    QTimer::singleShot(50, [&] {
+        if (grid::FrmFloatMsg* m = grid::FrmFloatMsg::loaded())
+            during = Notice{m->lblMsg()->text(), m->isModal(), m->isVisible()};
+    });
     UpdateStopInfo(sp, kColStopExcept, 1);
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(during->text, QStringLiteral("자료를 수정하였습니다."));
+    EXPECT_TRUE(during->modal);
+    EXPECT_TRUE(during->visible);
+    EXPECT_EQ(grid::FrmFloatMsg::loaded(), nullptr);
     EXPECT_EQ(stored("stopexcept"), "1");
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "1");
     UpdateStopInfo(sp, kColStopExcept, 1);
@@ -94,6 +113,7 @@ TEST_F(StopInfoEditTest, OldTextWithBlanksChangesNoRowAndSaysSo) {
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("수정실패"));
     EXPECT_EQ(ui.boxes[0].style, 64);
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), QStringLiteral("연락두절"));
+    EXPECT_EQ(grid::FrmFloatMsg::loaded(), nullptr);  // no confirmation of a change that didn't happen
 }
 
 TEST_F(StopInfoEditTest, CancelOrUnchangedSendsNothing) {

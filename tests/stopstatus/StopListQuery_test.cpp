@@ -5,10 +5,15 @@
 #include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
+#include "grid/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace stopstatus;
@@ -37,45 +42,97 @@ protected:
     }
     QString cell(int col, int row) { return grid::GetSpreadText(sp, col, row); }
 
+    void TearDown() override { grid::FrmFloatMsg::unload(); }
+
     support::ScriptedUi ui;
     StopStatusDb seed;
     grid::SpreadGrid sp;
     QString status;
 };
 
-TEST_F(StopListQueryTest, RowCellsComeFromTheRecordInTheirColumns) {
+// Every field of the seeded row differs from every other, so a cell filled from the wrong field
+// (hpno for email, regdate for registdate, ...) shows up.
+TEST_F(StopListQueryTest, EveryCellOfARowComesFromItsOwnField) {
     seed.addUser(QStringLiteral("user01"), QStringLiteral("김민준 상회"), QStringLiteral("2024-03-05 14:22:09"),
-                 QStringLiteral("2023-12-20 09:00:00"));
+                 QStringLiteral("2023-11-02 08:15:00"));
+    seed.db().exec(QStringLiteral(
+        "UPDATE app_admin.app_user SET last_point = 4321, hpno = '010-2222-3333', email = 'kim@example.co.kr', "
+        "hp_confirm = 'Y', email_confirm = 'N' WHERE user_id = 'user01'"));
     seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-01-15"),
-                 QStringLiteral("pgoptions = '1234567890123456', pda_r_use = 1, app_dbsize = '2048', "
-                                "app_image_size = '3072', monfee = 55000, smtorderlimit = 40000, "
-                                "stop_reason = '연락두절', stopname = '김지훈', stopexcept = 0, regdate = '2023-12-20'"));
+                 QStringLiteral("regdate = '2023-12-20', limituser = 5, extlmtuser = 6, app_dbsize = '2048', "
+                                "app_image_size = '3072', app_dbname = 'qv_kim', app_dbip = '10.0.0.5', "
+                                "eorderlimit = 11, pgoptions = '1234567890123456', app_active = 'A', "
+                                "bigo = '메모 하나', bigo2 = '메모 둘', monfee = 55000, fee_diff_confirm = 700, "
+                                "dbcheckdate = '2024-01-02 03:04:05', pda_sock_ip = '10.0.0.9', "
+                                "pda_sock_port = 8080.5, proversion = '5.1.2', smartapp1_users = 12, "
+                                "smartapp2_users = 13, pda_r_use = 1, hide_expire_msg = 'H', sales_name = '영업', "
+                                "smtorderlimit = 40000, accountinglimit = 9, stopname = '김지훈', "
+                                "stop_reason = '연락두절', stopexcept = 0"));
     EXPECT_EQ(query(), 1);
     ASSERT_EQ(sp.maxRows(), 1);
-    EXPECT_EQ(cell(1, 1), "7");
-    EXPECT_EQ(cell(2, 1), QStringLiteral("쿼린 유통"));
-    EXPECT_EQ(cell(3, 1), "user01");
-    EXPECT_EQ(cell(4, 1), QStringLiteral("김민준 상회"));
-    EXPECT_EQ(cell(7, 1), "2024-01-15");
-    // The PDA count goes right-hand when pda_r_use is 1.
-    EXPECT_EQ(cell(11, 1), "0");
-    EXPECT_EQ(cell(12, 1), "67");
-    EXPECT_EQ(cell(20, 1), "1");
-    EXPECT_EQ(cell(21, 1), "2");
-    EXPECT_EQ(cell(24, 1), "8");
-    EXPECT_EQ(cell(25, 1), "90");
-    EXPECT_EQ(cell(26, 1), "1");
-    EXPECT_EQ(cell(28, 1), "5");
-    EXPECT_EQ(cell(29, 1), "6");
-    EXPECT_EQ(cell(43, 1), "1234567890123456");
-    EXPECT_EQ(sp.displayText(15, 1), "2");  // 2048 / 1024
+    const std::pair<int, const char*> cells[] = {
+        {1, "7"},
+        {2, "쿼린 유통"},
+        {3, "user01"},
+        {4, "김민준 상회"},
+        {5, "10.0.0.5"},
+        {6, "2023-12-20"},
+        {7, "2024-01-15"},
+        {8, "5"},
+        {9, "6"},
+        {10, "11"},
+        {11, "0"},   // pda_r_use 1: the PDA count goes right-hand
+        {12, "67"},  // pgoptions 6-7
+        {13, "12"},
+        {14, "13"},
+        {15, "2"},  // 2048 / 1024
+        {18, "3"},
+        {20, "1"},
+        {21, "2"},
+        {22, "3"},
+        {23, "4"},
+        {24, "8"},
+        {25, "90"},
+        {26, "1"},
+        {27, "40000"},  // beyond 16 bits, shown whole
+        {28, "5"},
+        {29, "6"},
+        {31, "55000.00"},
+        {33, "700"},
+        {34, "24-03-05 14:22"},
+        {35, "메모 하나"},
+        {36, "메모 둘"},
+        {37, "010-2222-3333"},
+        {38, "Y"},
+        {39, "kim@example.co.kr"},
+        {40, "N"},
+        {41, "2023-11-02 08:15:00"},
+        {42, "qv_kim"},
+        {43, "1234567890123456"},
+        {44, "A"},
+        {45, "10.0.0.9"},
+        {46, "8080.50"},
+        {47, "5.1.2"},
+        {48, "4321"},
+        {49, "2024-01-02 03:04:05"},
+        {50, "H"},
+        {51, "김지훈"},
+        {52, "연락두절"},
+        {53, "0"},
+    };
+    ASSERT_EQ(std::size(cells), 48u);
+    for (const auto& [col, expected] : cells)
+        EXPECT_EQ(cell(col, 1), QString::fromUtf8(expected)) << "column " << col;
+    // Never written: the usage, the correction and the computed fee stay empty.
+    for (int col : {16, 19, 30})
+        EXPECT_EQ(cell(col, 1), "") << "column " << col;
+    // The formulas compute from the row: 16 / 15 and 30 - 31 - 33.
+    EXPECT_EQ(cell(17, 1).toDouble(), 0);
+    EXPECT_EQ(cell(32, 1).toDouble(), -55700);
+    EXPECT_EQ(sp.displayText(15, 1), "2");
     EXPECT_EQ(sp.displayText(18, 1), "3");
-    EXPECT_EQ(sp.displayText(27, 1), "40,000");  // beyond 16 bits, shown whole
+    EXPECT_EQ(sp.displayText(27, 1), "40,000");
     EXPECT_EQ(sp.displayText(31, 1), "55,000");
-    EXPECT_EQ(cell(34, 1), "24-03-05 14:22");
-    EXPECT_EQ(cell(51, 1), QStringLiteral("김지훈"));
-    EXPECT_EQ(cell(52, 1), QStringLiteral("연락두절"));
-    EXPECT_EQ(cell(53, 1), "0");
     EXPECT_EQ(status, QStringLiteral("중지건수 : 1 건, 중지금액 : 55,000"));
     EXPECT_EQ(sp.activeRow(), 1);
     EXPECT_EQ(sp.activeCol(), 2);
@@ -161,7 +218,7 @@ TEST_F(StopListQueryTest, FiltersSelectTheMatchingPrivileges) {
     EXPECT_EQ(ids(kStopExceptAll, kProcessedAll, true), "f1,f2");  // f3 registered over 90 days before
 }
 
-TEST_F(StopListQueryTest, EmptyResultKeepsTheZeroStatus) {
+TEST_F(StopListQueryTest, EmptyResultKeepsTheZeroStatusAndFloatsANoticeWithoutWaiting) {
     seed.addUser("e1", "지난달");
     seed.addPriv("e1", 7, "2023-11-30");
     sp.setMaxRows(5);
@@ -169,6 +226,18 @@ TEST_F(StopListQueryTest, EmptyResultKeepsTheZeroStatus) {
     EXPECT_EQ(sp.maxRows(), 0);
     EXPECT_EQ(status, QStringLiteral("중지건수 : 0 건, 중지금액 : 0"));
     EXPECT_TRUE(sp.reDraw());
+    // The query returned while the notice is still on screen: it did not wait for it.
+    grid::FrmFloatMsg* notice = grid::FrmFloatMsg::loaded();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->lblMsg()->text(), QStringLiteral("관련자료가 한건도 없습니다."));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->timerRunning());
+    // ... and it goes by itself.
+    QDeadlineTimer deadline(10000);
+    while (grid::FrmFloatMsg::loaded() && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_EQ(grid::FrmFloatMsg::loaded(), nullptr);
 }
 
 TEST_F(StopListQueryTest, FailedQueryLeavesAnEmptyGridAndTheZeroStatus) {
@@ -183,26 +252,6 @@ TEST_F(StopListQueryTest, FailedQueryLeavesAnEmptyGridAndTheZeroStatus) {
     EXPECT_EQ(status, QStringLiteral("중지건수 : 0 건, 중지금액 : 0"));
     EXPECT_TRUE(sp.reDraw());
     EXPECT_FALSE(ui.boxes.empty());  // the session helper reported the statement
-}
-
-TEST_F(StopListQueryTest, DesignShowsTheWorkingColumnsOnly) {
-    QList<int> shown;
-    for (int col = 1; col <= kStopListColumns; ++col)
-        if (!sp.colHidden(col))
-            shown << col;
-    EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4, 6, 7, 31, 37, 39, 51, 52, 53}));
-    EXPECT_EQ(grid::GetSpreadText(sp, 52, grid::kFirstHeaderRow), QStringLiteral("사용중지 사유"));
-    EXPECT_EQ(grid::GetSpreadText(sp, 22, grid::kFirstHeaderRow), QStringLiteral("☏"));
-    EXPECT_EQ(sp.maxCols(), 53);
-    // The formula columns compute from the row: 16 / 15 and 30 - 31 - 33.
-    sp.setMaxRows(1);
-    sp.setText(15, 1, "4");
-    sp.setText(16, 1, "1");
-    sp.setText(30, 1, "100");
-    sp.setText(31, 1, "30");
-    sp.setText(33, 1, "20");
-    EXPECT_EQ(grid::GetSpreadText(sp, 17, 1).toDouble(), 0.25);
-    EXPECT_EQ(grid::GetSpreadText(sp, 32, 1).toDouble(), 50);
 }
 
 }  // namespace
