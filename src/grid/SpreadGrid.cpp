@@ -1,6 +1,7 @@
 #include "grid/SpreadGrid.h"
 
 #include "grid/SpreadModel.h"
+#include "grid/OleColor.h"
 #include "xls/XlsWriter.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
@@ -29,8 +30,6 @@ constexpr double kDefaultColWidth = 8.0;
 constexpr double kDefaultRowHeight = 12.0;
 constexpr double kDefaultRowHeaderWidth = 4.0;
 constexpr int kWidthPadding = 5;  // pixels of cell margin beside the characters
-
-QColor OleColor(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "grid/SpreadModel.h"
 
+#include "grid/OleColor.h"
 #include "grid/SpreadGrid.h"
 #include "util/VbConvert.h"
 
@@ -12,8 +13,6 @@ namespace grid {
 
 namespace {
 
-QColor OleColor(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // Column letters as the header shows them in A1 style: 1 -> A, 27 -> AA.
 QString ColumnLetters(int col) {
     QString s;
@@ -24,7 +23,7 @@ QString ColumnLetters(int col) {
 
 }  // namespace
 
-QString FormatNumber(double value, int places, bool separators) {
+QString NumberCellText(double value, int places, bool separators) {
     places = std::clamp(places, 0, 14);
     QString s = QString::number(std::abs(value), 'f', places);
     bool zero = std::all_of(s.begin(), s.end(), [](QChar c) { return c == u'0' || c == u'.'; });
@@ -363,10 +362,10 @@ QString SpreadModel::displayText(int col, int row) const {
             return QString();  // a number cell shows only numbers
         double v = util::Val(text);
         if (f.type == kCellTypePercent)
-            return FormatNumber(v * 100, f.decPlaces, false) + u'%';
+            return NumberCellText(v * 100, f.decPlaces, false) + u'%';
         if (v > f.max || v < f.min)
             return QString();
-        return FormatNumber(v, f.decPlaces, f.showSep);
+        return NumberCellText(v, f.decPlaces, f.showSep);
     }
     default:
         return text;

@@ -199,7 +199,7 @@ private:
     template <class Map> static void shiftRows(Map& map, int row, int count, bool insert, int maxRows);
 };
 
-// Decimal text with `places` decimals and optional thousands separators ("-1,234.50").
-QString FormatNumber(double value, int places, bool separators);
+// What a number cell shows: `places` decimals and optional thousands separators ("-1,234.50").
+QString NumberCellText(double value, int places, bool separators);
 
 }  // namespace grid
