@@ -47,6 +47,25 @@ const CharsetConverter& ansiConverter() {
     return ansi;
 }
 
+QByteArray encodeUnicode(const QString& text, unsigned codePage) {
+    if (codePage == kCpUtf8)
+        return text.toUtf8();
+    auto encoder = QStringEncoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return encoder.encode(text);
+}
+
+QString decodeUnicode(const char* bytes, qsizetype length, unsigned codePage) {
+    if (codePage == kCpUtf8)
+        return QString::fromUtf8(bytes, length);
+    auto decoder = QStringDecoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
+
+bool isUnicode(unsigned codePage) {
+    return codePage == kCpUtf8 || codePage == kCpUtf16Le || codePage == kCpUtf16Be;
+}
+
+#ifdef Q_OS_WIN
 // Legacy code pages have no characters outside the Basic Multilingual Plane: such a character
 // (a surrogate pair) or a lone surrogate becomes one '?' before conversion, as any other
 // character the code page lacks.
@@ -68,25 +87,6 @@ QString withoutSurrogates(const QString& text) {
     return out;
 }
 
-QByteArray encodeUnicode(const QString& text, unsigned codePage) {
-    if (codePage == kCpUtf8)
-        return text.toUtf8();
-    auto encoder = QStringEncoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return encoder.encode(text);
-}
-
-QString decodeUnicode(const char* bytes, qsizetype length, unsigned codePage) {
-    if (codePage == kCpUtf8)
-        return QString::fromUtf8(bytes, length);
-    auto decoder = QStringDecoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return decoder.decode(QByteArrayView(bytes, length));
-}
-
-bool isUnicode(unsigned codePage) {
-    return codePage == kCpUtf8 || codePage == kCpUtf16Le || codePage == kCpUtf16Be;
-}
-
-#ifdef Q_OS_WIN
 QByteArray encodeLegacy(const QString& text, const CharsetConverter& cv) {
     const QString in = withoutSurrogates(text);
     if (in.isEmpty())
