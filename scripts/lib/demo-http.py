@@ -3,13 +3,15 @@
 
   demo-http.py --bind HOST:PORT [--bind HOST:PORT ...] --update-host HOST[:PORT]
                --inhouse-host HOST [--ver N] [--lastver N] [--log FILE] [--ready FILE]
+               [--checker FILE] [--file-changer FILE]
   demo-http.py --print-mac
 
 
 /serverinfo/server-address-checker.php answers {"success": true, "data": {...}} with the demo
 hosts under the entry names the program looks up. /download/자동업데이트_v1/ serves the latest
 build of the version checker and two small shell programs standing in for the checker and the
-file changer: they record their arguments beside themselves and change nothing. Every request
+file changer: they record their arguments beside themselves and change nothing (--checker and
+--file-changer serve other files in their place, such as Windows programs). Every request
 line is appended to the log file (one line each, path decoded), so tests can follow start-up.
 
 --print-mac prints the MAC address the program reports for this computer, so that the demo can
@@ -54,6 +56,11 @@ def my_mac_address():
     return ""
 
 
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def make_handler(args, log_lock):
     servers = [
         {"name": "자동업데이트_런처", "host": args.update_host},
@@ -61,8 +68,8 @@ def make_handler(args, log_lock):
     ]
     files = {
         "AutoVersionCheckerV1_lastver.txt": (str(args.lastver) + "\r\n").encode(),
-        "AutoVersionCheckerV1.exe": CHECKER,
-        "filechanger.exe": FILE_CHANGER,
+        "AutoVersionCheckerV1.exe": read_file(args.checker) if args.checker else CHECKER,
+        "filechanger.exe": read_file(args.file_changer) if args.file_changer else FILE_CHANGER,
     }
 
     class Handler(BaseHTTPRequestHandler):
@@ -112,6 +119,8 @@ def main():
     p.add_argument("--lastver", type=int, default=1)
     p.add_argument("--log")
     p.add_argument("--ready", help="file written once every address listens")
+    p.add_argument("--checker", help="file served as the version checker")
+    p.add_argument("--file-changer", help="file served as the file changer")
     args = p.parse_args()
 
     handler = make_handler(args, threading.Lock())

@@ -11,6 +11,7 @@
 #include "platform/AppInfo.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
+#include "platform/UiFont.h"
 #include "platform/UiService.h"
 #include "net/modServerAddressUtil.h"
 #include "stopstatus/FrmMain.h"
@@ -41,6 +42,7 @@ bool isKnownLicenseServer(const QString& host) {
 int Main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(platform::AppInfo::title());
+    platform::ApplyUiFont();
     const int code = StartUp();
     return code >= 0 ? code : QApplication::exec();
 }

@@ -7,9 +7,31 @@
 namespace net {
 
 namespace {
-using u128 = unsigned __int128;
+using Mantissa = JsonDecimal::Mantissa;
 
-const u128 kMantissaLimit = u128(1) << 96;
+// m * factor + add, in place (the value stays below 2^128 for every use here).
+void mulAdd(Mantissa& m, uint32_t factor, uint32_t add) {
+    uint64_t carry = add;
+    for (uint32_t& limb : m) {
+        const uint64_t t = uint64_t(limb) * factor + carry;
+        limb = static_cast<uint32_t>(t);
+        carry = t >> 32;
+    }
+}
+
+// m / 10 in place; returns m % 10.
+int divMod10(Mantissa& m) {
+    uint64_t rest = 0;
+    for (auto limb = m.rbegin(); limb != m.rend(); ++limb) {
+        const uint64_t t = (rest << 32) | *limb;
+        *limb = static_cast<uint32_t>(t / 10);
+        rest = t % 10;
+    }
+    return static_cast<int>(rest);
+}
+
+bool belowLimit(const Mantissa& m) { return m[3] == 0; }  // below 2^96
+bool isZero(const Mantissa& m) { return m == Mantissa{}; }
 constexpr int kMaxDigits = 29;          // 2^96 has 29 decimal digits
 constexpr long long kExponentCap = 100000;  // far beyond any representable value
 
@@ -19,11 +41,11 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 [[noreturn]] void overflow() { throw platform::AppError(platform::kErrOverflow, QStringLiteral("CDec")); }
 
 // The digits without their last `drop`, rounded half to even; digits.size() - drop <= kMaxDigits.
-u128 roundedPrefix(const QString& digits, qsizetype drop) {
+Mantissa roundedPrefix(const QString& digits, qsizetype drop) {
     const qsizetype keep = digits.size() - drop;
-    u128 value = 0;
+    Mantissa value{};
     for (qsizetype i = 0; i < keep; ++i)
-        value = value * 10 + (digits[i].unicode() - '0');
+        mulAdd(value, 10, digits[i].unicode() - '0');
     if (drop <= 0)
         return value;
     // keep < 0: the first dropped place lies above every digit, so the value rounds to 0.
@@ -31,15 +53,16 @@ u128 roundedPrefix(const QString& digits, qsizetype drop) {
     bool restNonZero = false;
     for (qsizetype i = std::max<qsizetype>(keep + 1, 0); i < digits.size() && !restNonZero; ++i)
         restNonZero = digits[i] != QLatin1Char('0');
-    if (first > 5 || (first == 5 && (restNonZero || (value & 1))))
-        ++value;
+    if (first > 5 || (first == 5 && (restNonZero || (value[0] & 1))))
+        mulAdd(value, 1, 1);
     return value;
 }
 }  // namespace
 
 JsonDecimal::JsonDecimal(int64_t value) : negative_(value < 0) {
     const auto bits = static_cast<uint64_t>(value);
-    mantissa_ = value < 0 ? u128(~bits) + 1 : u128(bits);
+    const uint64_t magnitude = value < 0 ? ~bits + 1 : bits;
+    mantissa_ = {static_cast<uint32_t>(magnitude), static_cast<uint32_t>(magnitude >> 32), 0, 0};
 }
 
 JsonDecimal JsonDecimal::parse(const QString& text) {
@@ -92,10 +115,10 @@ JsonDecimal JsonDecimal::parse(const QString& text) {
     if (exponent >= 0) {
         if (digits.size() + exponent > kMaxDigits)
             overflow();
-        u128 m = roundedPrefix(digits, 0);
+        Mantissa m = roundedPrefix(digits, 0);
         for (long long k = 0; k < exponent; ++k)
-            m *= 10;
-        if (m >= kMantissaLimit)
+            mulAdd(m, 10, 0);
+        if (!belowLimit(m))
             overflow();
         d.mantissa_ = m;
         return d;
@@ -113,8 +136,9 @@ JsonDecimal JsonDecimal::parse(const QString& text) {
         --scale;
     }
     for (;;) {
-        const u128 m = roundedPrefix(digits, static_cast<qsizetype>(std::min<long long>(drop, digits.size() + 1)));
-        if (m < kMantissaLimit) {
+        const Mantissa m =
+            roundedPrefix(digits, static_cast<qsizetype>(std::min<long long>(drop, digits.size() + 1)));
+        if (belowLimit(m)) {
             d.mantissa_ = m;
             d.scale_ = static_cast<int>(scale);
             return d;
@@ -127,11 +151,11 @@ JsonDecimal JsonDecimal::parse(const QString& text) {
 }
 
 QString JsonDecimal::toString() const {
-    if (mantissa_ == 0)
+    if (isZero())
         return QStringLiteral("0");
     QString digits;
-    for (u128 m = mantissa_; m != 0; m /= 10)
-        digits.prepend(QChar(char16_t('0' + int(m % 10))));
+    for (Mantissa m = mantissa_; !net::isZero(m);)
+        digits.prepend(QChar(char16_t('0' + divMod10(m))));
     if (scale_ > 0) {
         if (digits.size() <= scale_)
             digits = QString(scale_ + 1 - digits.size(), QLatin1Char('0')) + digits;

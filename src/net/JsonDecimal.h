@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+
+#include <array>
 #include <cstdint>
 
 namespace net {
@@ -23,12 +25,16 @@ public:
     QString toString() const;
     double toDouble() const;
 
-    bool isZero() const { return mantissa_ == 0; }
-    bool isNegative() const { return negative_ && mantissa_ != 0; }
+    bool isZero() const { return mantissa_ == Mantissa{}; }
+    bool isNegative() const { return negative_ && !isZero(); }
     bool operator==(const JsonDecimal& other) const;
 
+    // An unsigned integer in 32-bit limbs, least significant first: room for the 29 digits a
+    // number is read with, in standard C++.
+    using Mantissa = std::array<uint32_t, 4>;
+
 private:
-    unsigned __int128 mantissa_ = 0;  // below 2^96
+    Mantissa mantissa_{};  // below 2^96
     int scale_ = 0;                   // value = mantissa / 10^scale
     bool negative_ = false;
 };

@@ -1,11 +1,17 @@
 #include "platform/AnsiCodec.h"
 
+#include "platform/AppError.h"
+
 #include <QList>
 #include <QStringConverter>
 
+#include <algorithm>
+#include <array>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
-#include <cstring>
-#ifndef Q_OS_WIN
 #include <iconv.h>
 #endif
 
@@ -13,37 +19,132 @@ namespace platform {
 
 namespace {
 
-// The iconv name of a MySQL character set; empty for UTF-8 and unknown sets (then UTF-8 is used).
-const char* iconvName(const QByteArray& charset) {
-    const QByteArray cs = charset.toLower();
-    if (cs == "euckr" || cs == "cp949" || cs == "windows-949" || cs == "ansi")
-        return "CP949";  // a superset of EUC-KR: every Korean syllable has a code
-    if (cs == "latin1")
-        return "CP1252";  // MySQL's latin1 is Windows-1252
-    if (cs == "ascii")
-        return "ASCII";
-    if (cs == "ucs2")
-        return "UCS-2BE";
-    if (cs == "utf16")
-        return "UTF-16BE";
-    if (cs == "big5")
-        return "BIG5";
-    if (cs == "gbk")
-        return "GBK";
-    if (cs == "sjis" || cs == "cp932")
-        return "CP932";
-    return nullptr;
+constexpr unsigned kCpUtf8 = 65001, kCpUtf16Le = 1200, kCpUtf16Be = 1201;
+
+constexpr std::array kConverters{
+    CharsetConverter{"euckr", 949, "CP949"},
+    CharsetConverter{"cp949", 949, "CP949"},
+    CharsetConverter{"latin1", 1252, "CP1252"},  // MySQL's latin1 is Windows-1252
+    CharsetConverter{"ascii", 20127, "ASCII"},
+    CharsetConverter{"utf8", kCpUtf8, nullptr},
+    CharsetConverter{"utf8mb3", kCpUtf8, nullptr},
+    CharsetConverter{"utf8mb4", kCpUtf8, nullptr},
+    CharsetConverter{"ucs2", kCpUtf16Be, nullptr},
+    CharsetConverter{"utf16", kCpUtf16Be, nullptr},
+    CharsetConverter{"utf16le", kCpUtf16Le, nullptr},
+    CharsetConverter{"big5", 950, "CP950"},
+    CharsetConverter{"gbk", 936, "CP936"},
+    CharsetConverter{"sjis", 932, "CP932"},
+    CharsetConverter{"cp932", 932, "CP932"},
+    CharsetConverter{"cp1250", 1250, "CP1250"},
+    CharsetConverter{"cp1251", 1251, "CP1251"},
+    CharsetConverter{"cp1256", 1256, "CP1256"},
+    CharsetConverter{"cp1257", 1257, "CP1257"},
+};
+
+const CharsetConverter& ansiConverter() {
+    static const CharsetConverter ansi{"ansi", AnsiCodePage(), "CP949"};
+    return ansi;
 }
 
-#ifndef Q_OS_WIN
+QByteArray encodeUnicode(const QString& text, unsigned codePage) {
+    if (codePage == kCpUtf8)
+        return text.toUtf8();
+    auto encoder = QStringEncoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return encoder.encode(text);
+}
+
+QString decodeUnicode(const char* bytes, qsizetype length, unsigned codePage) {
+    if (codePage == kCpUtf8)
+        return QString::fromUtf8(bytes, length);
+    auto decoder = QStringDecoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
+
+bool isUnicode(unsigned codePage) {
+    return codePage == kCpUtf8 || codePage == kCpUtf16Le || codePage == kCpUtf16Be;
+}
+
+#ifdef Q_OS_WIN
+// Legacy code pages have no characters outside the Basic Multilingual Plane: such a character
+// (a surrogate pair) or a lone surrogate becomes one '?' before conversion, as any other
+// character the code page lacks.
+QString withoutSurrogates(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) {
+            out += c;
+            continue;
+        }
+        out += QLatin1Char('?');
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return out;
+}
+
+QByteArray encodeLegacy(const QString& text, const CharsetConverter& cv) {
+    const QString in = withoutSurrogates(text);
+    if (in.isEmpty())
+        return QByteArray();
+    const auto* wide = reinterpret_cast<const wchar_t*>(in.utf16());
+    const int units = static_cast<int>(in.size());
+    // No best fit: a character the code page lacks becomes '?', never a look-alike.
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(cv.codePage, flags, wide, units, nullptr, 0, "?", nullptr);
+    if (size <= 0)
+        throw AppError(kErrInvalidCall, QStringLiteral("AnsiCodec"),
+                       QStringLiteral("Code page %1 is not available").arg(cv.codePage));
+    QByteArray out(size, Qt::Uninitialized);
+    WideCharToMultiByte(cv.codePage, flags, wide, units, out.data(), size, "?", nullptr);
+    return out;
+}
+
+// The length of the character at p: two bytes for a lead byte of a double-byte code page.
+int unitLength(unsigned codePage, const char* p, qsizetype left) {
+    return left >= 2 && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*p)) ? 2 : 1;
+}
+
+QString decodeLegacy(const char* bytes, qsizetype length, const CharsetConverter& cv) {
+    // One byte never makes more than one UTF-16 unit in these code pages.
+    QString out(length, Qt::Uninitialized);
+    auto* wide = reinterpret_cast<wchar_t*>(out.data());
+    int n = MultiByteToWideChar(cv.codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), wide,
+                                static_cast<int>(length));
+    if (n > 0) {
+        out.truncate(n);
+        return out;
+    }
+    // Some sequence has no character: convert character by character, U+FFFD for each bad one.
+    out.clear();
+    for (qsizetype i = 0; i < length;) {
+        const int len = unitLength(cv.codePage, bytes + i, length - i);
+        wchar_t w[2];
+        const int got = MultiByteToWideChar(cv.codePage, MB_ERR_INVALID_CHARS, bytes + i, len, w, 2);
+        if (got > 0) {
+            out.append(reinterpret_cast<const QChar*>(w), got);
+            i += len;
+        } else {
+            out += QChar(QChar::ReplacementCharacter);
+            i += 1;
+        }
+    }
+    return out;
+}
+#else
 // Converts with iconv; unconvertible input is replaced so that nothing is ever silently lost
 // without a mark ('?' when encoding, U+FFFD when decoding).
 QByteArray iconvConvert(const char* to, const char* from, const char* data, size_t length, const char* bad,
                         size_t badLength, int unitIn) {
-    QByteArray out;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return out;
+        throw AppError(kErrInvalidCall, QStringLiteral("AnsiCodec"),
+                       QStringLiteral("No converter from %1 to %2").arg(QLatin1String(from), QLatin1String(to)));
+    QByteArray out;
     out.reserve(static_cast<qsizetype>(length * 2 + 8));
     char buffer[4096];
     char* in = const_cast<char*>(data);
@@ -66,52 +167,67 @@ QByteArray iconvConvert(const char* to, const char* from, const char* data, size
     iconv_close(cd);
     return out;
 }
+
+QByteArray encodeLegacy(const QString& text, const CharsetConverter& cv) {
+    // From UTF-32 so that one bad character is replaced by exactly one '?'.
+    const QList<uint> ucs4 = text.toUcs4();
+    return iconvConvert(cv.iconvName, "UTF-32LE", reinterpret_cast<const char*>(ucs4.constData()),
+                        static_cast<size_t>(ucs4.size()) * 4, "?", 1, 4);
+}
+
+QString decodeLegacy(const char* bytes, qsizetype length, const CharsetConverter& cv) {
+    static const char replacement[] = "\xFD\xFF";  // U+FFFD in UTF-16LE
+    const QByteArray utf16 =
+        iconvConvert("UTF-16LE", cv.iconvName, bytes, static_cast<size_t>(length), replacement, 2, 1);
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
 #endif
+
+QByteArray encode(const QString& text, const CharsetConverter& cv) {
+    return isUnicode(cv.codePage) ? encodeUnicode(text, cv.codePage) : encodeLegacy(text, cv);
+}
+
+QString decode(const char* bytes, qsizetype length, const CharsetConverter& cv) {
+    if (!bytes || length <= 0)
+        return QString();
+    return isUnicode(cv.codePage) ? decodeUnicode(bytes, length, cv.codePage) : decodeLegacy(bytes, length, cv);
+}
 
 }  // namespace
 
-QByteArray EncodeCharset(const QString& text, const QByteArray& mysqlCharset) {
-    const char* name = iconvName(mysqlCharset);
-    if (!name)
-        return text.toUtf8();
+std::span<const CharsetConverter> CharsetConverters() {
+    return kConverters;
+}
+
+unsigned AnsiCodePage() {
 #ifdef Q_OS_WIN
-    auto enc = QStringEncoder(name);
-    if (!enc.isValid())
-        return text.toUtf8();
-    return enc.encode(text);
+    return GetACP();
 #else
-    // Convert from UTF-32 so that one bad character is replaced by exactly one '?'.
-    const QList<uint> ucs4 = text.toUcs4();
-    return iconvConvert(name, "UTF-32LE", reinterpret_cast<const char*>(ucs4.constData()),
-                        static_cast<size_t>(ucs4.size()) * 4, "?", 1, 4);
+    return 949;
 #endif
+}
+
+const CharsetConverter& ConverterFor(const QByteArray& mysqlCharset) {
+    const QByteArray name = mysqlCharset.trimmed().toLower();
+    if (name == "ansi")
+        return ansiConverter();
+    for (const CharsetConverter& cv : kConverters)
+        if (name == cv.name)
+            return cv;
+    throw AppError(kErrInvalidCall, QStringLiteral("AnsiCodec"),
+                   QStringLiteral("Unknown character set \"%1\"").arg(QString::fromLatin1(mysqlCharset)));
+}
+
+QByteArray EncodeCharset(const QString& text, const QByteArray& mysqlCharset) {
+    return encode(text, ConverterFor(mysqlCharset));
 }
 
 QString DecodeCharset(const char* bytes, qsizetype length, const QByteArray& mysqlCharset) {
-    if (!bytes || length <= 0)
-        return QString();
-    const char* name = iconvName(mysqlCharset);
-    if (!name)
-        return QString::fromUtf8(bytes, length);
-#ifdef Q_OS_WIN
-    auto dec = QStringDecoder(name);
-    if (!dec.isValid())
-        return QString::fromUtf8(bytes, length);
-    return dec.decode(QByteArrayView(bytes, length));
-#else
-    static const char replacement[] = "\xFD\xFF";  // U+FFFD in UTF-16LE
-    const QByteArray utf16 =
-        iconvConvert("UTF-16LE", name, bytes, static_cast<size_t>(length), replacement, 2, 1);
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
-#endif
+    return decode(bytes, length, ConverterFor(mysqlCharset));
 }
 
 QByteArray ToAnsi(const QString& text) {
-#ifdef Q_OS_WIN
-    return QStringEncoder(QStringConverter::System).encode(text);
-#else
-    return EncodeCharset(text, "cp949");
-#endif
+    return encode(text, ansiConverter());
 }
 
 QString FromAnsi(const QByteArray& bytes) {
@@ -119,11 +235,7 @@ QString FromAnsi(const QByteArray& bytes) {
 }
 
 QString FromAnsi(const char* bytes, qsizetype length) {
-#ifdef Q_OS_WIN
-    return QStringDecoder(QStringConverter::System).decode(QByteArrayView(bytes, length));
-#else
-    return DecodeCharset(bytes, length, "cp949");
-#endif
+    return decode(bytes, length, ansiConverter());
 }
 
 }  // namespace platform

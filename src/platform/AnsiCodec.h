@@ -1,8 +1,11 @@
-// The system ANSI code page: code page 949 (Korean) outside Windows, the system's own on Windows.
+// Text in legacy code pages: the system ANSI code page (code page 949, Korean, outside Windows;
+// the system's own, GetACP, on Windows) and the character sets of database connections.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <span>
 
 namespace platform {
 
@@ -10,8 +13,24 @@ QByteArray ToAnsi(const QString& text);      // a character the code page lacks 
 QString FromAnsi(const QByteArray& bytes);   // a byte sequence the code page lacks becomes U+FFFD
 QString FromAnsi(const char* bytes, qsizetype length);
 
-// Converters for a named character set ("utf8mb4", "euckr", "latin1", "cp949", ...),
-// as the MySQL client library names them.
+// Which converter serves a character set named as the MySQL client library names it.
+// Windows converts through MultiByteToWideChar/WideCharToMultiByte with the code page,
+// elsewhere iconv converts with the iconv name; both name the same table, so 949 (a superset of
+// EUC-KR with every Hangul syllable) serves euckr on both. UTF-8 and UTF-16 go through Qt's
+// Unicode converters everywhere.
+struct CharsetConverter {
+    const char* name;       // MySQL's name, lower case ("euckr")
+    unsigned codePage;      // Windows code page (949)
+    const char* iconvName;  // iconv's name for the same table ("CP949")
+};
+std::span<const CharsetConverter> CharsetConverters();
+// The converter for a name, matched without regard to case ("ansi": the system ANSI code page);
+// an unknown name raises error 5 (invalid procedure call): text is never sent in a guessed
+// character set.
+const CharsetConverter& ConverterFor(const QByteArray& mysqlCharset);
+// The system ANSI code page: GetACP() on Windows, 949 elsewhere.
+unsigned AnsiCodePage();
+
 QByteArray EncodeCharset(const QString& text, const QByteArray& mysqlCharset);
 QString DecodeCharset(const char* bytes, qsizetype length, const QByteArray& mysqlCharset);
 

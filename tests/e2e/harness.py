@@ -80,6 +80,8 @@ class Harness:
         self.sample_data = sample_data
         self.source_dir = env("VELTORIN_SOURCE_DIR")
         self.binary = env("VELTORIN_BIN")
+        # The Windows build runs under Wine from a copy of dist/windows/ (scripts/windows-test).
+        self.windows = self.binary.lower().endswith(".exe")
         self.license_host = env("VELTORIN_LICENSE_HOST")
         self.inhouse_host = env("VELTORIN_INHOUSE_HOST")
         self.update_host = env("VELTORIN_UPDATE_HOST")
@@ -120,6 +122,8 @@ class Harness:
                   os.path.join(self.home, "runtime")):
             os.makedirs(d, exist_ok=True)
         os.chmod(os.path.join(self.home, "runtime"), 0o700)
+        if self.windows:
+            shutil.copytree(env("VELTORIN_WINDOWS_DIST"), self.program_folder, dirs_exist_ok=True)
         shutil.copy2(self.binary, self.program_folder)
         self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
         self._start_xvfb()
@@ -138,8 +142,9 @@ class Harness:
             self.xvfb.wait(timeout=10)
         if getattr(self, "work", None):
             # Keep the program folder's files with the output for a look after a failure.
-            shutil.copytree(self.program_folder, os.path.join(self.output, "program"),
-                            dirs_exist_ok=True, ignore=shutil.ignore_patterns(os.path.basename(self.binary)))
+            shutil.copytree(self.program_folder, os.path.join(self.output, "program"), dirs_exist_ok=True,
+                            ignore=shutil.ignore_patterns(os.path.basename(self.binary), "*.dll", "platforms",
+                                                          "styles"))
             shutil.rmtree(self.work, ignore_errors=True)
             self.work = None
 
@@ -168,6 +173,9 @@ class Harness:
                "--log", self.http_log, "--ready", ready]
         for b in binds:
             cmd += ["--bind", b]
+        if self.windows:
+            standin = env("VELTORIN_E2E_STANDIN")
+            cmd += ["--checker", standin, "--file-changer", standin]
         self.http = subprocess.Popen(cmd, stderr=open(os.path.join(self.output, "http.err"), "w"))
         self._wait_for(lambda: os.path.exists(ready) or self.http.poll() is not None, 10, "HTTP services")
         if self.http.poll() is not None:
@@ -202,12 +210,19 @@ class Harness:
         })
         for k in ("ASAN_OPTIONS",):
             e.setdefault(k, "detect_leaks=0")
+        if self.windows:
+            # Wine takes the ANSI code page from the locale (949 for Korean). The program must
+            # run from its folder alone: no plugin or DLL paths from the test environment.
+            e.update({"LANG": "ko_KR.UTF-8", "LC_ALL": "ko_KR.UTF-8"})
+            for k in ("QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "WINEPATH"):
+                e.pop(k, None)
         return e
 
     def launch(self):
         n = len(self.programs) + 1
         log_path = os.path.join(self.output, "program-%d.log" % n)
-        p = subprocess.Popen([self.exe], cwd=self.program_folder, env=self.program_env(),
+        command = ["wine", self.exe] if self.windows else [self.exe]
+        p = subprocess.Popen(command, cwd=self.program_folder, env=self.program_env(),
                              stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
         prog = Program(p, log_path)
         self.programs.append(prog)

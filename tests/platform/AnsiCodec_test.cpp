@@ -1,28 +1,90 @@
 #include "platform/AnsiCodec.h"
+#include "platform/AppError.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
 
+namespace {
+QString decodeAll(const QByteArray& bytes, const QByteArray& charset) {
+    return DecodeCharset(bytes.constData(), bytes.size(), charset);
+}
+}  // namespace
+
+// The INI files and SQL logs are in code page 949 on Linux and on a Korean Windows alike.
 TEST(AnsiCodec, KoreanRoundTripsThroughCodePage949IncludingExtendedSyllables) {
+    ASSERT_EQ(AnsiCodePage(), 949u);
     const QString text = QStringLiteral("가 똠 펲 abc ☏");
     const QByteArray ansi = ToAnsi(text);
-    EXPECT_EQ(ansi.left(2), QByteArray("\xB0\xA1"));
+    EXPECT_EQ(ansi.left(8), QByteArray("\xB0\xA1 \x8C\x63 \xBC\x84"));
     EXPECT_EQ(FromAnsi(ansi), text);
 }
 
-TEST(AnsiCodec, UnmappableCharacterBecomesQuestionMark) {
+TEST(AnsiCodec, UnmappableCharacterBecomesOneQuestionMark) {
     EXPECT_EQ(ToAnsi(QStringLiteral("a😀b")), QByteArray("a?b"));
+    EXPECT_EQ(EncodeCharset(QStringLiteral("가"), "latin1"), QByteArray("?"));
+    // No best fit either: a look-alike would silently change the text.
+    EXPECT_EQ(EncodeCharset(QStringLiteral("ā"), "latin1"), QByteArray("?"));
 }
 
-TEST(AnsiCodec, CharsetsByTheClientLibrarysNames) {
-    const QString text = QStringLiteral("똠 é");
-    EXPECT_EQ(DecodeCharset(EncodeCharset(text, "utf8mb4").constData(), EncodeCharset(text, "utf8mb4").size(),
-                            "utf8mb4"),
-              text);
-    const QByteArray latin = EncodeCharset(QStringLiteral("é"), "latin1");
-    EXPECT_EQ(latin, QByteArray("\xE9"));
-    EXPECT_EQ(DecodeCharset(latin.constData(), latin.size(), "latin1"), QStringLiteral("é"));
-    const QByteArray bad("\xFF\xFF", 2);
-    EXPECT_TRUE(DecodeCharset(bad.constData(), bad.size(), "euckr").contains(QChar(0xFFFD)));
+TEST(AnsiCodec, BadBytesDecodeToReplacementCharacters) {
+    EXPECT_TRUE(decodeAll(QByteArray("\xFF\xFF", 2), "euckr").contains(QChar(0xFFFD)));
+    EXPECT_EQ(decodeAll(QByteArray("a\xB0", 2), "euckr"), QStringLiteral("a\uFFFD"));  // cut in half
+}
+
+// Which converter each character set name chooses, with a sample of its own repertoire: the
+// same table and the same bytes on Windows (code pages) and Linux (iconv).
+TEST(AnsiCodec, ConverterChoicesByCharsetName) {
+    struct Case {
+        const char* name;
+        unsigned codePage;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"euckr", 949, QStringLiteral("가똠펲"), QByteArray("\xB0\xA1\x8C\x63\xBC\x84")},
+        {"EUCKR", 949, QStringLiteral("가"), QByteArray("\xB0\xA1")},
+        {"cp949", 949, QStringLiteral("똠"), QByteArray("\x8C\x63")},
+        {"ansi", 949, QStringLiteral("펲"), QByteArray("\xBC\x84")},
+        {"latin1", 1252, QStringLiteral("é€"), QByteArray("\xE9\x80")},
+        {"ascii", 20127, QStringLiteral("a'b"), QByteArray("a'b")},
+        {"utf8", 65001, QStringLiteral("가"), QByteArray("\xEA\xB0\x80")},
+        {"utf8mb3", 65001, QStringLiteral("가"), QByteArray("\xEA\xB0\x80")},
+        {"utf8mb4", 65001, QStringLiteral("가😀"), QByteArray("\xEA\xB0\x80\xF0\x9F\x98\x80")},
+        {"ucs2", 1201, QStringLiteral("가"), QByteArray("\xAC\x00", 2)},
+        {"utf16", 1201, QStringLiteral("가"), QByteArray("\xAC\x00", 2)},
+        {"utf16le", 1200, QStringLiteral("가"), QByteArray("\x00\xAC", 2)},
+        {"big5", 950, QStringLiteral("中文"), QByteArray("\xA4\xA4\xA4\xE5")},
+        {"gbk", 936, QStringLiteral("中文"), QByteArray("\xD6\xD0\xCE\xC4")},
+        {"sjis", 932, QStringLiteral("日本"), QByteArray("\x93\xFA\x96\x7B")},
+        {"cp932", 932, QStringLiteral("日本"), QByteArray("\x93\xFA\x96\x7B")},
+        {"cp1250", 1250, QStringLiteral("Ł"), QByteArray("\xA3")},
+        {"cp1251", 1251, QStringLiteral("Ж"), QByteArray("\xC6")},
+        {"cp1256", 1256, QStringLiteral("ب"), QByteArray("\xC8")},
+        {"cp1257", 1257, QStringLiteral("Ų"), QByteArray("\xD8")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConverterFor(c.name).codePage, c.codePage);
+        EXPECT_EQ(EncodeCharset(c.text, c.name), c.bytes);
+        EXPECT_EQ(decodeAll(c.bytes, c.name), c.text);
+    }
+    // Every name of the table is covered above.
+    for (const CharsetConverter& cv : CharsetConverters())
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                                [&](const Case& c) { return QByteArray(c.name) == cv.name; }))
+            << cv.name;
+}
+
+TEST(AnsiCodec, UnknownCharsetNameIsAnErrorNotUtf8) {
+    for (const char* name : {"", "klingon", "utf-8", "binary"}) {
+        SCOPED_TRACE(name);
+        try {
+            EncodeCharset(QStringLiteral("a"), name);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), kErrInvalidCall);
+        }
+        EXPECT_THROW(decodeAll("a", name), AppError);
+    }
 }
