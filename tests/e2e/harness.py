@@ -81,7 +81,7 @@ class Harness:
         self.source_dir = env("VELTORIN_SOURCE_DIR")
         self.binary = env("VELTORIN_BIN")
         # The Windows build runs under Wine from a copy of dist/windows/ (scripts/windows-test).
-        self.windows = self.binary.lower().endswith(".exe")
+        self.on_wine = self.binary.lower().endswith(".exe")
         self.license_host = env("VELTORIN_LICENSE_HOST")
         self.inhouse_host = env("VELTORIN_INHOUSE_HOST")
         self.update_host = env("VELTORIN_UPDATE_HOST")
@@ -122,7 +122,7 @@ class Harness:
                   os.path.join(self.home, "runtime")):
             os.makedirs(d, exist_ok=True)
         os.chmod(os.path.join(self.home, "runtime"), 0o700)
-        if self.windows:
+        if self.on_wine:
             shutil.copytree(env("VELTORIN_WINDOWS_DIST"), self.program_folder, dirs_exist_ok=True)
         shutil.copy2(self.binary, self.program_folder)
         self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
@@ -173,7 +173,7 @@ class Harness:
                "--log", self.http_log, "--ready", ready]
         for b in binds:
             cmd += ["--bind", b]
-        if self.windows:
+        if self.on_wine:
             standin = env("VELTORIN_E2E_STANDIN")
             cmd += ["--checker", standin, "--file-changer", standin]
         self.http = subprocess.Popen(cmd, stderr=open(os.path.join(self.output, "http.err"), "w"))
@@ -210,7 +210,7 @@ class Harness:
         })
         for k in ("ASAN_OPTIONS",):
             e.setdefault(k, "detect_leaks=0")
-        if self.windows:
+        if self.on_wine:
             # Wine takes the ANSI code page from the locale (949 for Korean). The program must
             # run from its folder alone: no plugin or DLL paths from the test environment.
             e.update({"LANG": "ko_KR.UTF-8", "LC_ALL": "ko_KR.UTF-8"})
@@ -221,7 +221,7 @@ class Harness:
     def launch(self):
         n = len(self.programs) + 1
         log_path = os.path.join(self.output, "program-%d.log" % n)
-        command = ["wine", self.exe] if self.windows else [self.exe]
+        command = ["wine", self.exe] if self.on_wine else [self.exe]
         p = subprocess.Popen(command, cwd=self.program_folder, env=self.program_env(),
                              stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
         prog = Program(p, log_path)
