@@ -154,19 +154,17 @@ void cMySQL::raise(const char* member) const {
                              QStringLiteral("cMysql::") + QLatin1String(member), PtrToStr(mysql_error(mysql_)));
 }
 
-bool cMySQL::real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
-                          long port, const QString& unix_socket, long clientflag, bool NoErrMsg,
-                          const QString& sCharSet) {
+bool cMySQL::real_connect(const ConnectOptions& o) {
     try {
-        if (!host.isEmpty()) host_ = host;
-        if (!user.isEmpty()) user_ = user;
-        if (!passwd.isEmpty()) password_ = passwd;
-        if (!db.isEmpty()) db_ = db;
-        if (!unix_socket.isEmpty()) unixSocket_ = unix_socket;
-        if (port != 3306) port_ = port;
-        clientFlags_ = clientflag != 0 ? (clientflag | kCompressFlag) : kCompressFlag;
-        if (!sCharSet.isEmpty()) charSet_ = sCharSet;
-        noErrMsg_ = NoErrMsg;
+        if (!o.host.isEmpty()) host_ = o.host;
+        if (!o.user.isEmpty()) user_ = o.user;
+        if (!o.passwd.isEmpty()) password_ = o.passwd;
+        if (!o.db.isEmpty()) db_ = o.db;
+        if (!o.unix_socket.isEmpty()) unixSocket_ = o.unix_socket;
+        if (o.port != 3306) port_ = o.port;
+        clientFlags_ = o.clientflag != 0 ? (o.clientflag | kCompressFlag) : kCompressFlag;
+        if (!o.sCharSet.isEmpty()) charSet_ = o.sCharSet;
+        noErrMsg_ = o.NoErrMsg;
 
         // A record that has been connected (or tried) starts afresh.
         if (connected_ || mysql_errno(mysql_) != 0 || mysql_get_server_info(mysql_) != nullptr)
@@ -181,7 +179,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         MYSQL* handle = mysql_real_connect(mysql_, h.isEmpty() ? nullptr : h.constData(),
                                            u.isEmpty() ? nullptr : u.constData(),
                                            p.isEmpty() ? nullptr : p.constData(),
-                                           d.isEmpty() ? nullptr : d.constData(), static_cast<unsigned>(port),
+                                           d.isEmpty() ? nullptr : d.constData(), static_cast<unsigned>(o.port),
                                            s.isEmpty() ? nullptr : s.constData(),
                                            static_cast<unsigned long>(clientFlags_));
         if (!handle) {
@@ -396,7 +394,8 @@ void cMySQL::ping() {
 bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(mysql_);
     resetConnection();
-    if (!real_connect(host_, user_, password_, db_, port_, QString(), 0, noErrMsg_, charSet_))
+    if (!real_connect({.host = host_, .user = user_, .passwd = password_, .db = db_, .port = port_,
+                       .NoErrMsg = noErrMsg_, .sCharSet = charSet_}))
         return false;
     // The old thread may still hold locks or run the statement: end it.
     mysql_kill(mysql_, oldThread);

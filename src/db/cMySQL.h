@@ -17,6 +17,25 @@ struct st_mysql_res;
 
 namespace db {
 
+// The arguments of cMySQL::real_connect, by name.
+struct ConnectOptions {
+    // Each replaces the stored property when not empty; an empty one keeps what is stored.
+    QString host;
+    QString user;
+    QString passwd;
+    QString db;
+    // Used for this connect; stored for later reconnects unless it is 3306, so that a stored 0
+    // lets the library pick its default port.
+    long port = 3306;
+    QString unix_socket;
+    // Extra client flags; compression (32) is always added.
+    long clientflag = 0;
+    // No message box when the connect fails.
+    bool NoErrMsg = false;
+    // The character set to ask for ("set names", on 5.x servers only); empty keeps the stored one.
+    QString sCharSet;
+};
+
 class cMySQL {
 public:
     cMySQL();   // raises 512 "cMysql::Initialize" when the library can't make a connection record
@@ -25,11 +44,10 @@ public:
     cMySQL& operator=(const cMySQL&) = delete;
 
     void DoMemFree(bool bTF) { doMemFree_ = bTF; }
-    // Connects with the stored properties (non-empty arguments replace them); always asks for
-    // compression. Reports a failure by message box unless NoErrMsg; never raises.
-    bool real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
-                      long port = 3306, const QString& unix_socket = QString(), long clientflag = 0,
-                      bool NoErrMsg = false, const QString& sCharSet = QString());
+    // Connects with the stored properties, which non-empty fields of the options replace; always
+    // asks for compression. Reports a failure by message box unless NoErrMsg; never raises.
+    //     c.real_connect({.host = h, .user = u, .passwd = p, .db = d, .sCharSet = QStringLiteral("euckr")});
+    bool real_connect(const ConnectOptions& options);
     long affected_rows();
     void create_db(const QString& db);
     void debug_push(const QString& DBUG_PUSH);
