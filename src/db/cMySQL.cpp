@@ -123,7 +123,8 @@ void cMySQL::resetConnection() {
     }
     mysql_close(mysql_);
     connected_ = false;
-    namesSent_.clear();
+    sessionClient_.clear();
+    sessionResults_.clear();
     mysql_ = mysql_init(nullptr);
     if (!mysql_)
         throw platform::AppError(platform::kErrFatal, QStringLiteral("cMysql::Initialize"),
@@ -131,10 +132,14 @@ void cMySQL::resetConnection() {
 }
 
 QByteArray cMySQL::characterSetName() const {
-    if (!namesSent_.isEmpty())
-        return namesSent_;
+    if (!sessionClient_.isEmpty())
+        return sessionClient_;
     const char* name = mysql_character_set_name(mysql_);
     return name ? QByteArray(name) : QByteArray();
+}
+
+QByteArray cMySQL::resultsCharacterSet() const {
+    return sessionResults_.isEmpty() ? characterSetName() : sessionResults_;
 }
 
 QByteArray cMySQL::encode(const QString& text) const {
@@ -145,7 +150,7 @@ QString cMySQL::PtrToStr(const char* text) const {
     if (!text || !*text)
         return QString();
     QString out;
-    decodeInto(out, text, std::strlen(text), characterSetName());
+    decodeInto(out, text, std::strlen(text), resultsCharacterSet());
     return out;
 }
 
@@ -190,6 +195,7 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
         connected_ = true;
         writeLpid();
         applyCharacterSet();
+        learnSessionCharacterSets();
         return true;
     } catch (const std::exception& ex) {
         const platform::AppError e = platform::AppError::from(ex);
@@ -220,20 +226,24 @@ void cMySQL::applyCharacterSet() {
     if (!NeedsSetNamesCheck(version))
         return;
     rs = connectStatement(QStringLiteral("SHOW VARIABLES like 'character_set_client'"));
-    if (rs && affected_rows() >= 1 && !rs->Eof() && rs->Fields(1).Value() != charSet_) {
-        bool failed = false;
-        connectStatement(QStringLiteral("set names ") + charSet_, &failed);
-        if (!failed)
-            namesSent_ = charSet_.toLatin1();
-    }
+    if (rs && affected_rows() >= 1 && !rs->Eof() && rs->Fields(1).Value() != charSet_)
+        connectStatement(QStringLiteral("set names ") + charSet_);
 }
 
-std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql, bool* failed) {
+void cMySQL::learnSessionCharacterSets() {
+    // Asked, not assumed: a server can set the session's character set itself (init_connect for
+    // ordinary accounts), and the client library then still believes in the one it asked for.
+    auto rs = connectStatement(QStringLiteral("SELECT @@character_set_client, @@character_set_results"));
+    if (!rs || rs->Eof())
+        return;
+    sessionClient_ = rs->Fields(0).Value().toLatin1();
+    sessionResults_ = rs->Fields(1).Value().toLatin1();
+}
+
+std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql) {
     try {
         return send(sql);
     } catch (const std::exception& ex) {
-        if (failed)
-            *failed = true;
         reportFailure(platform::AppError::from(ex), sql, false);
         return nullptr;
     }
@@ -277,14 +287,27 @@ void cMySQL::escape_string(QString& to_, const QString& from_, long from_length)
 }
 
 QString cMySQL::realEscape(const QString& text) const {
-    const QByteArray from = encode(text);
-    QByteArray to(from.size() * 2 + 1, '\0');
-    const unsigned long n =
-        mysql_real_escape_string(mysql_, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
-    if (n == static_cast<unsigned long>(-1))
-        return QString();
-    to.truncate(static_cast<qsizetype>(n));
-    return platform::DecodeCharset(to.constData(), to.size(), characterSetName());
+    // Escaped as characters, before encoding: a backslash added to encoded bytes by the rules of
+    // another character set than the session's could pair with the byte before it (GBK, Big5).
+    unsigned status = 0;
+    mariadb_get_infov(mysql_, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    if (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES)
+        return QString(text).replace(u'\'', QStringLiteral("''"));
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0: out += QStringLiteral("\\0"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\'': out += QStringLiteral("\\'"); break;
+        case u'"': out += QStringLiteral("\\\""); break;
+        case 0x1A: out += QStringLiteral("\\Z"); break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 bool cMySQL::canEncode(const QString& text) const {
@@ -499,7 +522,7 @@ std::unique_ptr<Recordset> cMySQL::ResultToRecordset() {
     const unsigned n = mysql_num_fields(res);
     const long r = static_cast<int32_t>(static_cast<uint32_t>(mysql_num_rows(res)));
     const MYSQL_FIELD* f = mysql_fetch_fields(res);
-    const QByteArray charset = characterSetName();
+    const QByteArray charset = resultsCharacterSet();
 
     // A name that repeats gets its table name in front; a third of the same name then meets only
     // qualified names and keeps its plain one.

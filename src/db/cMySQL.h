@@ -99,11 +99,13 @@ public:
     QString unix_socket() const { return unixSocket_; }
     void unix_socket(const QString& sUnix_socket) { unixSocket_ = sUnix_socket; }
 
-    // The character set text crosses the library in: the one of a "set names" this object sent,
-    // otherwise the one the library reports for the connection.
+    // The character set statements cross the library in: the one the server session reads them
+    // in, as the server told after the last connect (it may have chosen it itself, unknown to the
+    // library); the library's own until then.
     QByteArray characterSetName() const;
-    // Escapes text for use inside quotes in a statement on this connection
-    // (mysql_real_escape_string in the connection's character set).
+    // Escapes text for use inside quotes in a statement on this connection, as
+    // mysql_real_escape_string does (quotes doubled instead when the session has
+    // NO_BACKSLASH_ESCAPES).
     QString realEscape(const QString& text) const;
     // True when text survives the trip to the server unchanged (every character has a code in
     // the connection's character set).
@@ -116,17 +118,19 @@ private:
     // One attempt at a statement; raises the library's error.
     std::unique_ptr<Recordset> send(const QString& sql);
     // A statement of the connect itself: sent once, never retried, a failure reported.
-    std::unique_ptr<Recordset> connectStatement(const QString& sql, bool* failed = nullptr);
+    std::unique_ptr<Recordset> connectStatement(const QString& sql);
     void reportFailure(const platform::AppError& e, const QString& sql, bool Silent);
     std::unique_ptr<Recordset> takeResult(st_mysql_res* result);
     std::unique_ptr<Recordset> ResultToRecordset();
     QString PtrToStr(const char* text) const;
+    QByteArray resultsCharacterSet() const;
     QByteArray encode(const QString& text) const;
     [[noreturn]] void raise(const char* member) const;
     bool reconnect();
     void resetConnection();
     void writeLpid();
     void applyCharacterSet();
+    void learnSessionCharacterSets();
 
     st_mysql* mysql_ = nullptr;
     bool connected_ = false;
@@ -134,8 +138,9 @@ private:
     QString user_, password_, host_, db_, unixSocket_;
     long clientFlags_ = 0;
     long port_ = 0;
-    QString charSet_;        // requested at the last real_connect with one
-    QByteArray namesSent_;   // set by our own "set names"
+    QString charSet_;           // requested at the last real_connect with one
+    QByteArray sessionClient_;  // the session's character_set_client, as the server told
+    QByteArray sessionResults_; // its character_set_results; empty when NULL (then the client's)
     bool noErrMsg_ = false;
     bool doMemFree_ = false;
     bool busy_ = false;

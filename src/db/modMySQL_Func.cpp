@@ -59,7 +59,8 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
         if (!secondHost.isEmpty() && secondHost != host) {
             gDBIndex = 1;
             gDBConn[1] = std::make_unique<cMySQL>();
-            result = gDBConn[1]->real_connect({.host = secondHost, .user = user, .passwd = password, .db = database});
+            result =
+                gDBConn[1]->real_connect({.host = secondHost, .user = user, .passwd = password, .db = database});
         }
         return result;
     } catch (const std::exception& e) {

@@ -2,8 +2,13 @@
 
 #include "BuiltIn.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 #include <mysql.h>
+
+#include <csignal>
 
 namespace support {
 
@@ -11,12 +16,13 @@ QString TestDb::licenseHost() { return QString::fromLatin1(builtin::kLicenseHost
 QString TestDb::inhouseHost() { return QString::fromLatin1(builtin::kInhouseHost); }
 QString TestDb::rootPassword() { return QStringLiteral(VELTORIN_TEST_ROOT_PASSWORD); }
 
-TestDb::TestDb() {
+TestDb::TestDb(const QString& host) {
     mysql_ = mysql_init(nullptr);
     mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(mysql_, builtin::kLicenseHost, "root", VELTORIN_TEST_ROOT_PASSWORD, nullptr,
-                            3306, nullptr, 0)) {
-        ADD_FAILURE() << "cannot reach the test MariaDB: " << mysql_error(mysql_);
+    const QByteArray h = host.toLatin1();
+    if (!mysql_real_connect(mysql_, h.constData(), "root", VELTORIN_TEST_ROOT_PASSWORD, nullptr, 3306, nullptr,
+                            0)) {
+        ADD_FAILURE() << "cannot reach the test MariaDB at " << h.constData() << ": " << mysql_error(mysql_);
     }
 }
 
@@ -66,6 +72,52 @@ void TestDb::resetAll() {
     for (const char* t : {"qv_inhouse.config", "qv_inhouse.user_mac", "qv_inhouse.user", "app_admin.app_priv",
                           "app_admin.app_user", "app_admin.app"})
         exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+}
+
+namespace {
+
+QString mariadbCtl() { return QStringLiteral(VELTORIN_SOURCE_DIR "/scripts/lib/mariadb-ctl"); }
+
+bool runCtl(const QStringList& arguments) {
+    QProcess ctl;
+    ctl.setProcessChannelMode(QProcess::MergedChannels);
+    ctl.start(mariadbCtl(), arguments);
+    const bool ok =
+        ctl.waitForFinished(180000) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
+    if (!ok)
+        ADD_FAILURE() << "mariadb-ctl " << arguments.join(QLatin1Char(' ')).toStdString() << " failed:\n"
+                      << ctl.readAll().toStdString();
+    return ok;
+}
+
+}  // namespace
+
+OwnMariaDb::OwnMariaDb(const QString& name, const QString& address, const QStringList& serverOptions)
+    : dir_(QStringLiteral(VELTORIN_BINARY_DIR "/test-mariadb-") + name), address_(address) {
+    if (!runCtl(QStringList{QStringLiteral("start"), dir_, address_, QString::number(TestDb::port()),
+                            TestDb::rootPassword(), QStringLiteral("--")} +
+                serverOptions))
+        return;
+    QFile pidFile(dir_ + QStringLiteral("/mariadbd.pid"));
+    if (pidFile.open(QIODevice::ReadOnly))
+        pid_ = pidFile.readAll().trimmed().toLongLong();
+    if (pid_ <= 0)
+        ADD_FAILURE() << "no pid file in " << dir_.toStdString();
+}
+
+OwnMariaDb::~OwnMariaDb() {
+    resume();
+    runCtl({QStringLiteral("stop"), dir_});
+}
+
+void OwnMariaDb::pause() {
+    if (pid_ > 0 && ::kill(static_cast<pid_t>(pid_), SIGSTOP) == 0)
+        paused_ = true;
+}
+
+void OwnMariaDb::resume() {
+    if (paused_ && ::kill(static_cast<pid_t>(pid_), SIGCONT) == 0)
+        paused_ = false;
 }
 
 }  // namespace support
