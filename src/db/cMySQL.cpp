@@ -170,11 +170,16 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
         clientFlags_ = o.clientflag != 0 ? (o.clientflag | kCompressFlag) : kCompressFlag;
         if (!o.sCharSet.isEmpty()) charSet_ = o.sCharSet;
         noErrMsg_ = o.NoErrMsg;
+        readWriteTimeout_ = o.readWriteTimeout;
+        connectTimeout_ = o.connectTimeout;
 
         // A record that has been connected (or tried) starts afresh.
         if (connected_ || mysql_errno(mysql_) != 0 || mysql_get_server_info(mysql_) != nullptr)
             resetConnection();
 
+        mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
+        mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout_);
+        mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout_);
         QByteArray h, u, p, d, s;
         ansiOrNull(host_, h);
         ansiOrNull(user_, u);
@@ -418,7 +423,8 @@ bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(mysql_);
     resetConnection();
     if (!real_connect({.host = host_, .user = user_, .passwd = password_, .db = db_, .port = port_,
-                       .NoErrMsg = noErrMsg_, .sCharSet = charSet_}))
+                       .NoErrMsg = noErrMsg_, .sCharSet = charSet_, .readWriteTimeout = readWriteTimeout_,
+                       .connectTimeout = connectTimeout_}))
         return false;
     // The old thread may still hold locks or run the statement: end it.
     mysql_kill(mysql_, oldThread);

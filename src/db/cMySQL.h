@@ -34,6 +34,11 @@ struct ConnectOptions {
     bool NoErrMsg = false;
     // The character set to ask for ("set names", on 5.x servers only); empty keeps the stored one.
     QString sCharSet;
+    // Seconds one read or write on the connection may wait before the connection counts as lost
+    // (a hung server then gets the reconnect of a lost connection), and seconds a connect may
+    // take. Kept for later reconnects.
+    unsigned readWriteTimeout = 60;
+    unsigned connectTimeout = 20;
 };
 
 class cMySQL {
@@ -138,6 +143,8 @@ private:
     QString user_, password_, host_, db_, unixSocket_;
     long clientFlags_ = 0;
     long port_ = 0;
+    unsigned readWriteTimeout_ = ConnectOptions().readWriteTimeout;
+    unsigned connectTimeout_ = ConnectOptions().connectTimeout;
     QString charSet_;           // requested at the last real_connect with one
     QByteArray sessionClient_;  // the session's character_set_client, as the server told
     QByteArray sessionResults_; // its character_set_results; empty when NULL (then the client's)

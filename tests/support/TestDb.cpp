@@ -4,11 +4,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <mysql.h>
 
+#ifndef Q_OS_WIN
 #include <csignal>
+#endif
 
 namespace support {
 
@@ -94,15 +97,9 @@ bool runCtl(const QStringList& arguments) {
 
 OwnMariaDb::OwnMariaDb(const QString& name, const QString& address, const QStringList& serverOptions)
     : dir_(QStringLiteral(VELTORIN_BINARY_DIR "/test-mariadb-") + name), address_(address) {
-    if (!runCtl(QStringList{QStringLiteral("start"), dir_, address_, QString::number(TestDb::port()),
-                            TestDb::rootPassword(), QStringLiteral("--")} +
-                serverOptions))
-        return;
-    QFile pidFile(dir_ + QStringLiteral("/mariadbd.pid"));
-    if (pidFile.open(QIODevice::ReadOnly))
-        pid_ = pidFile.readAll().trimmed().toLongLong();
-    if (pid_ <= 0)
-        ADD_FAILURE() << "no pid file in " << dir_.toStdString();
+    runCtl(QStringList{QStringLiteral("start"), dir_, address_, QString::number(TestDb::port()),
+                       TestDb::rootPassword(), QStringLiteral("--")} +
+           serverOptions);
 }
 
 OwnMariaDb::~OwnMariaDb() {
@@ -110,14 +107,49 @@ OwnMariaDb::~OwnMariaDb() {
     runCtl({QStringLiteral("stop"), dir_});
 }
 
+#ifdef Q_OS_WIN
+void OwnMariaDb::pause() { ADD_FAILURE() << "a server can't be paused from here"; }
+void OwnMariaDb::resume() {}
+#else
+namespace {
+
+QByteArray procFile(long long pid, const char* name) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
 void OwnMariaDb::pause() {
-    if (pid_ > 0 && ::kill(static_cast<pid_t>(pid_), SIGSTOP) == 0)
-        paused_ = true;
+    // The pid of this server (checked against its command line, for pids are shared with the
+    // servers of other tests on the machine), stopped for sure before the test goes on.
+    QFile pidFile(dir_ + QStringLiteral("/mariadbd.pid"));
+    if (pidFile.open(QIODevice::ReadOnly))
+        pid_ = pidFile.readAll().trimmed().toLongLong();
+    if (pid_ <= 0 || !procFile(pid_, "cmdline").contains(dir_.toUtf8())) {
+        ADD_FAILURE() << "no server of " << dir_.toStdString() << " at pid " << pid_;
+        return;
+    }
+    if (::kill(static_cast<pid_t>(pid_), SIGSTOP) != 0) {
+        ADD_FAILURE() << "SIGSTOP failed";
+        return;
+    }
+    paused_ = true;
+    for (int i = 0; i < 200; ++i) {
+        // "pid (comm) S ...": the state follows the closing parenthesis.
+        const QByteArray stat = procFile(pid_, "stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close >= 0 && stat.mid(close + 2, 1) == "T")
+            return;
+        QThread::msleep(10);
+    }
+    ADD_FAILURE() << "the server did not stop";
 }
 
 void OwnMariaDb::resume() {
     if (paused_ && ::kill(static_cast<pid_t>(pid_), SIGCONT) == 0)
         paused_ = false;
 }
+#endif
 
 }  // namespace support
