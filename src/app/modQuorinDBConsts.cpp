@@ -46,8 +46,9 @@ std::optional<QString> FirstAdapterAddress() {
 
 bool ConnectInhouseDb(db::cMySQL& conn) {
     const QString name = QStringLiteral("qv_inhouse");  // account and database
-    return conn.real_connect(GetInhouseDbHost(), name, QString::fromLatin1(builtin::kInhousePassword), name, 3306,
-                             QString(), 0, false, QString());
+    return conn.real_connect(
+        {.host = GetInhouseDbHost(), .user = name, .passwd = QString::fromLatin1(builtin::kInhousePassword),
+         .db = name});
 }
 
 void SetMacAddressSource(std::function<std::optional<QString>()> source) {

@@ -123,7 +123,8 @@ void cMySQL::resetConnection() {
     }
     mysql_close(mysql_);
     connected_ = false;
-    namesSent_.clear();
+    sessionClient_.clear();
+    sessionResults_.clear();
     mysql_ = mysql_init(nullptr);
     if (!mysql_)
         throw platform::AppError(platform::kErrFatal, QStringLiteral("cMysql::Initialize"),
@@ -131,10 +132,14 @@ void cMySQL::resetConnection() {
 }
 
 QByteArray cMySQL::characterSetName() const {
-    if (!namesSent_.isEmpty())
-        return namesSent_;
+    if (!sessionClient_.isEmpty())
+        return sessionClient_;
     const char* name = mysql_character_set_name(mysql_);
     return name ? QByteArray(name) : QByteArray();
+}
+
+QByteArray cMySQL::resultsCharacterSet() const {
+    return sessionResults_.isEmpty() ? characterSetName() : sessionResults_;
 }
 
 QByteArray cMySQL::encode(const QString& text) const {
@@ -145,7 +150,7 @@ QString cMySQL::PtrToStr(const char* text) const {
     if (!text || !*text)
         return QString();
     QString out;
-    decodeInto(out, text, std::strlen(text), characterSetName());
+    decodeInto(out, text, std::strlen(text), resultsCharacterSet());
     return out;
 }
 
@@ -154,24 +159,27 @@ void cMySQL::raise(const char* member) const {
                              QStringLiteral("cMysql::") + QLatin1String(member), PtrToStr(mysql_error(mysql_)));
 }
 
-bool cMySQL::real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
-                          long port, const QString& unix_socket, long clientflag, bool NoErrMsg,
-                          const QString& sCharSet) {
+bool cMySQL::real_connect(const ConnectOptions& o) {
     try {
-        if (!host.isEmpty()) host_ = host;
-        if (!user.isEmpty()) user_ = user;
-        if (!passwd.isEmpty()) password_ = passwd;
-        if (!db.isEmpty()) db_ = db;
-        if (!unix_socket.isEmpty()) unixSocket_ = unix_socket;
-        if (port != 3306) port_ = port;
-        clientFlags_ = clientflag != 0 ? (clientflag | kCompressFlag) : kCompressFlag;
-        if (!sCharSet.isEmpty()) charSet_ = sCharSet;
-        noErrMsg_ = NoErrMsg;
+        if (!o.host.isEmpty()) host_ = o.host;
+        if (!o.user.isEmpty()) user_ = o.user;
+        if (!o.passwd.isEmpty()) password_ = o.passwd;
+        if (!o.db.isEmpty()) db_ = o.db;
+        if (!o.unix_socket.isEmpty()) unixSocket_ = o.unix_socket;
+        if (o.port != 3306) port_ = o.port;
+        clientFlags_ = o.clientflag != 0 ? (o.clientflag | kCompressFlag) : kCompressFlag;
+        if (!o.sCharSet.isEmpty()) charSet_ = o.sCharSet;
+        noErrMsg_ = o.NoErrMsg;
+        readWriteTimeout_ = o.readWriteTimeout;
+        connectTimeout_ = o.connectTimeout;
 
         // A record that has been connected (or tried) starts afresh.
         if (connected_ || mysql_errno(mysql_) != 0 || mysql_get_server_info(mysql_) != nullptr)
             resetConnection();
 
+        mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
+        mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout_);
+        mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout_);
         QByteArray h, u, p, d, s;
         ansiOrNull(host_, h);
         ansiOrNull(user_, u);
@@ -181,7 +189,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         MYSQL* handle = mysql_real_connect(mysql_, h.isEmpty() ? nullptr : h.constData(),
                                            u.isEmpty() ? nullptr : u.constData(),
                                            p.isEmpty() ? nullptr : p.constData(),
-                                           d.isEmpty() ? nullptr : d.constData(), static_cast<unsigned>(port),
+                                           d.isEmpty() ? nullptr : d.constData(), static_cast<unsigned>(o.port),
                                            s.isEmpty() ? nullptr : s.constData(),
                                            static_cast<unsigned long>(clientFlags_));
         if (!handle) {
@@ -192,6 +200,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         connected_ = true;
         writeLpid();
         applyCharacterSet();
+        learnSessionCharacterSets();
         return true;
     } catch (const std::exception& ex) {
         const platform::AppError e = platform::AppError::from(ex);
@@ -222,20 +231,24 @@ void cMySQL::applyCharacterSet() {
     if (!NeedsSetNamesCheck(version))
         return;
     rs = connectStatement(QStringLiteral("SHOW VARIABLES like 'character_set_client'"));
-    if (rs && affected_rows() >= 1 && !rs->Eof() && rs->Fields(1).Value() != charSet_) {
-        bool failed = false;
-        connectStatement(QStringLiteral("set names ") + charSet_, &failed);
-        if (!failed)
-            namesSent_ = charSet_.toLatin1();
-    }
+    if (rs && affected_rows() >= 1 && !rs->Eof() && rs->Fields(1).Value() != charSet_)
+        connectStatement(QStringLiteral("set names ") + charSet_);
 }
 
-std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql, bool* failed) {
+void cMySQL::learnSessionCharacterSets() {
+    // Asked, not assumed: a server can set the session's character set itself (init_connect for
+    // ordinary accounts), and the client library then still believes in the one it asked for.
+    auto rs = connectStatement(QStringLiteral("SELECT @@character_set_client, @@character_set_results"));
+    if (!rs || rs->Eof())
+        return;
+    sessionClient_ = rs->Fields(0).Value().toLatin1();
+    sessionResults_ = rs->Fields(1).Value().toLatin1();
+}
+
+std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql) {
     try {
         return send(sql);
     } catch (const std::exception& ex) {
-        if (failed)
-            *failed = true;
         reportFailure(platform::AppError::from(ex), sql, false);
         return nullptr;
     }
@@ -279,14 +292,27 @@ void cMySQL::escape_string(QString& to_, const QString& from_, long from_length)
 }
 
 QString cMySQL::realEscape(const QString& text) const {
-    const QByteArray from = encode(text);
-    QByteArray to(from.size() * 2 + 1, '\0');
-    const unsigned long n =
-        mysql_real_escape_string(mysql_, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
-    if (n == static_cast<unsigned long>(-1))
-        return QString();
-    to.truncate(static_cast<qsizetype>(n));
-    return platform::DecodeCharset(to.constData(), to.size(), characterSetName());
+    // Escaped as characters, before encoding: a backslash added to encoded bytes by the rules of
+    // another character set than the session's could pair with the byte before it (GBK, Big5).
+    unsigned status = 0;
+    mariadb_get_infov(mysql_, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    if (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES)
+        return QString(text).replace(u'\'', QStringLiteral("''"));
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0: out += QStringLiteral("\\0"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\'': out += QStringLiteral("\\'"); break;
+        case u'"': out += QStringLiteral("\\\""); break;
+        case 0x1A: out += QStringLiteral("\\Z"); break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 bool cMySQL::canEncode(const QString& text) const {
@@ -396,7 +422,9 @@ void cMySQL::ping() {
 bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(mysql_);
     resetConnection();
-    if (!real_connect(host_, user_, password_, db_, port_, QString(), 0, noErrMsg_, charSet_))
+    if (!real_connect({.host = host_, .user = user_, .passwd = password_, .db = db_, .port = port_,
+                       .NoErrMsg = noErrMsg_, .sCharSet = charSet_, .readWriteTimeout = readWriteTimeout_,
+                       .connectTimeout = connectTimeout_}))
         return false;
     // The old thread may still hold locks or run the statement: end it.
     mysql_kill(mysql_, oldThread);
@@ -500,7 +528,7 @@ std::unique_ptr<Recordset> cMySQL::ResultToRecordset() {
     const unsigned n = mysql_num_fields(res);
     const long r = static_cast<int32_t>(static_cast<uint32_t>(mysql_num_rows(res)));
     const MYSQL_FIELD* f = mysql_fetch_fields(res);
-    const QByteArray charset = characterSetName();
+    const QByteArray charset = resultsCharacterSet();
 
     // A name that repeats gets its table name in front; a third of the same name then meets only
     // qualified names and keeps its plain one.

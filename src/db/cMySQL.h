@@ -17,6 +17,30 @@ struct st_mysql_res;
 
 namespace db {
 
+// The arguments of cMySQL::real_connect, by name.
+struct ConnectOptions {
+    // Each replaces the stored property when not empty; an empty one keeps what is stored.
+    QString host;
+    QString user;
+    QString passwd;
+    QString db;
+    // Used for this connect; stored for later reconnects unless it is 3306, so that a stored 0
+    // lets the library pick its default port.
+    long port = 3306;
+    QString unix_socket;
+    // Extra client flags; compression (32) is always added.
+    long clientflag = 0;
+    // No message box when the connect fails.
+    bool NoErrMsg = false;
+    // The character set to ask for ("set names", on 5.x servers only); empty keeps the stored one.
+    QString sCharSet;
+    // Seconds one read or write on the connection may wait before the connection counts as lost
+    // (a hung server then gets the reconnect of a lost connection), and seconds a connect may
+    // take. Kept for later reconnects.
+    unsigned readWriteTimeout = 60;
+    unsigned connectTimeout = 20;
+};
+
 class cMySQL {
 public:
     cMySQL();   // raises 512 "cMysql::Initialize" when the library can't make a connection record
@@ -25,11 +49,10 @@ public:
     cMySQL& operator=(const cMySQL&) = delete;
 
     void DoMemFree(bool bTF) { doMemFree_ = bTF; }
-    // Connects with the stored properties (non-empty arguments replace them); always asks for
-    // compression. Reports a failure by message box unless NoErrMsg; never raises.
-    bool real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
-                      long port = 3306, const QString& unix_socket = QString(), long clientflag = 0,
-                      bool NoErrMsg = false, const QString& sCharSet = QString());
+    // Connects with the stored properties, which non-empty fields of the options replace; always
+    // asks for compression. Reports a failure by message box unless NoErrMsg; never raises.
+    //     c.real_connect({.host = h, .user = u, .passwd = p, .db = d, .sCharSet = QStringLiteral("euckr")});
+    bool real_connect(const ConnectOptions& options);
     long affected_rows();
     void create_db(const QString& db);
     void debug_push(const QString& DBUG_PUSH);
@@ -81,11 +104,13 @@ public:
     QString unix_socket() const { return unixSocket_; }
     void unix_socket(const QString& sUnix_socket) { unixSocket_ = sUnix_socket; }
 
-    // The character set text crosses the library in: the one of a "set names" this object sent,
-    // otherwise the one the library reports for the connection.
+    // The character set statements cross the library in: the one the server session reads them
+    // in, as the server told after the last connect (it may have chosen it itself, unknown to the
+    // library); the library's own until then.
     QByteArray characterSetName() const;
-    // Escapes text for use inside quotes in a statement on this connection
-    // (mysql_real_escape_string in the connection's character set).
+    // Escapes text for use inside quotes in a statement on this connection, as
+    // mysql_real_escape_string does (quotes doubled instead when the session has
+    // NO_BACKSLASH_ESCAPES).
     QString realEscape(const QString& text) const;
     // True when text survives the trip to the server unchanged (every character has a code in
     // the connection's character set).
@@ -98,17 +123,19 @@ private:
     // One attempt at a statement; raises the library's error.
     std::unique_ptr<Recordset> send(const QString& sql);
     // A statement of the connect itself: sent once, never retried, a failure reported.
-    std::unique_ptr<Recordset> connectStatement(const QString& sql, bool* failed = nullptr);
+    std::unique_ptr<Recordset> connectStatement(const QString& sql);
     void reportFailure(const platform::AppError& e, const QString& sql, bool Silent);
     std::unique_ptr<Recordset> takeResult(st_mysql_res* result);
     std::unique_ptr<Recordset> ResultToRecordset();
     QString PtrToStr(const char* text) const;
+    QByteArray resultsCharacterSet() const;
     QByteArray encode(const QString& text) const;
     [[noreturn]] void raise(const char* member) const;
     bool reconnect();
     void resetConnection();
     void writeLpid();
     void applyCharacterSet();
+    void learnSessionCharacterSets();
 
     st_mysql* mysql_ = nullptr;
     bool connected_ = false;
@@ -116,8 +143,11 @@ private:
     QString user_, password_, host_, db_, unixSocket_;
     long clientFlags_ = 0;
     long port_ = 0;
-    QString charSet_;        // requested at the last real_connect with one
-    QByteArray namesSent_;   // set by our own "set names"
+    unsigned readWriteTimeout_ = ConnectOptions().readWriteTimeout;
+    unsigned connectTimeout_ = ConnectOptions().connectTimeout;
+    QString charSet_;           // requested at the last real_connect with one
+    QByteArray sessionClient_;  // the session's character_set_client, as the server told
+    QByteArray sessionResults_; // its character_set_results; empty when NULL (then the client's)
     bool noErrMsg_ = false;
     bool doMemFree_ = false;
     bool busy_ = false;

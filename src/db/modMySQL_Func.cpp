@@ -51,15 +51,16 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
         gDBConn[0].reset();
         gDBConn[1].reset();
         gDBConn[0] = std::make_unique<cMySQL>();
-        result = gDBConn[0]->real_connect(host, user, password, database, 3306, QString(), 0, false, charSet);
+        result = gDBConn[0]->real_connect(
+            {.host = host, .user = user, .passwd = password, .db = database, .sCharSet = charSet});
         SetSqlLogNames();
         MaintainSqlLogFolder();
         gDBName = database;
         if (!secondHost.isEmpty() && secondHost != host) {
             gDBIndex = 1;
             gDBConn[1] = std::make_unique<cMySQL>();
-            result = gDBConn[1]->real_connect(secondHost, user, password, database, 3306, QString(), 0, false,
-                                              QString());
+            result =
+                gDBConn[1]->real_connect({.host = secondHost, .user = user, .passwd = password, .db = database});
         }
         return result;
     } catch (const std::exception& e) {

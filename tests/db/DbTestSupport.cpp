@@ -30,8 +30,8 @@ Account OtherAccount() {
 }
 
 bool Connect(db::cMySQL& c, const Account& a, const QString& charset) {
-    return c.real_connect(support::TestDb::licenseHost(), a.user, a.password, kScratch, 3306, QString(), 0, false,
-                          charset);
+    return c.real_connect({.host = support::TestDb::licenseHost(), .user = a.user, .passwd = a.password,
+                           .db = kScratch, .sCharSet = charset});
 }
 
 bool ThreadAlive(long id) {

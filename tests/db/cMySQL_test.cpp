@@ -58,8 +58,8 @@ TEST_F(CMySQLTest, ConnectAsksForCompressionAndKeepsTheLastTwoThreadIdsPerUser) 
     EXPECT_EQ(first.port(), 0) << "3306 is not stored";
 
     cMySQL second;
-    ASSERT_TRUE(second.real_connect(support::TestDb::licenseHost(), OtherAccount().user, OtherAccount().password,
-                                    kScratch, 3306, QString(), 2, false, QString()));
+    ASSERT_TRUE(second.real_connect({.host = support::TestDb::licenseHost(), .user = OtherAccount().user,
+                                     .passwd = OtherAccount().password, .db = kScratch, .clientflag = 2}));
     EXPECT_EQ(second.ClientFlags(), 34);
 
     const QString ini = folder.path(QStringLiteral("config.ini"));
@@ -123,7 +123,7 @@ TEST_F(CMySQLTest, RepeatedFieldNamesAreQualifiedByTable) {
 TEST_F(CMySQLTest, SameNameTwiceInOneTableIsReportedAndGivesNoResult) {
     cMySQL c;
     ASSERT_TRUE(Connect(c, Root()));
-    for (const QString sql : {QStringLiteral("SELECT x, x FROM t1"), QStringLiteral("SELECT 1 AS a, 2 AS a")}) {
+    for (const QString& sql : {QStringLiteral("SELECT x, x FROM t1"), QStringLiteral("SELECT 1 AS a, 2 AS a")}) {
         ui.boxes.clear();
         EXPECT_FALSE(c.query(sql)) << qPrintable(sql);
         EXPECT_TRUE(c.lastQueryFailed());
@@ -193,8 +193,8 @@ TEST_F(CMySQLTest, EscapingAndTheCharacterSetCanBeAskedBeforeSending) {
 
 TEST_F(CMySQLTest, UnreachableServerShowsTheLongMessage) {
     cMySQL c;
-    EXPECT_FALSE(c.real_connect(QStringLiteral("127.0.11.9"), QStringLiteral("u"), QStringLiteral("p"), QString(),
-                                3306, QString(), 0, false, QString()));
+    EXPECT_FALSE(c.real_connect({.host = QStringLiteral("127.0.11.9"), .user = QStringLiteral("u"),
+                                 .passwd = QStringLiteral("p")}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     const QString& text = ui.boxes[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Error 2002 ")) || text.startsWith(QStringLiteral("Error 2003 ")))
@@ -214,8 +214,7 @@ TEST_F(CMySQLTest, UnreachableServerShowsTheLongMessage) {
     EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("\r\n\r\n데이터베이스 서버에 접속할 수 없습니다.")));
 
     ui.boxes.clear();
-    EXPECT_FALSE(c.real_connect(QStringLiteral("127.0.11.9"), QString(), QString(), QString(), 3306, QString(), 0,
-                                true, QString()));
+    EXPECT_FALSE(c.real_connect({.host = QStringLiteral("127.0.11.9"), .NoErrMsg = true}));
     EXPECT_TRUE(ui.boxes.empty()) << "NoErrMsg";
     // The failed record connects again.
     EXPECT_TRUE(Connect(c, OtherAccount()));

@@ -17,8 +17,9 @@ public:
     static int port() { return 3306; }
     static QString rootPassword();
 
-    // Connects as root to the licensing host; charset utf8mb4. Fails the test when it can't.
-    TestDb();
+    // Connects as root (to the licensing host unless another is named); charset utf8mb4.
+    // Fails the test when it can't.
+    explicit TestDb(const QString& host = licenseHost());
     ~TestDb();
     TestDb(const TestDb&) = delete;
     TestDb& operator=(const TestDb&) = delete;
@@ -36,6 +37,29 @@ public:
 
 private:
     st_mysql* mysql_ = nullptr;
+};
+
+// A MariaDB server of a test's own, for what the shared one must not do: run with server options
+// of its own, or be stopped. It listens on port 3306 of its own loopback address; root has the
+// shared root password. Its data folder stays in the build folder, so only the first start
+// installs it.
+class OwnMariaDb {
+public:
+    OwnMariaDb(const QString& name, const QString& address, const QStringList& serverOptions = {});
+    ~OwnMariaDb();  // stops the server, continuing it first when paused
+    OwnMariaDb(const OwnMariaDb&) = delete;
+    OwnMariaDb& operator=(const OwnMariaDb&) = delete;
+
+    QString address() const { return address_; }
+    // Freezes the whole server process (SIGSTOP): connections stay open and nothing answers.
+    void pause();
+    void resume();
+
+private:
+    QString dir_;
+    QString address_;
+    long long pid_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace support

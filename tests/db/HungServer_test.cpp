@@ -1,0 +1,83 @@
+// A server that stops answering must not hold the program: every read and write on a connection
+// has a time limit, and its expiry counts as a lost connection.
+#include "db/cMySQL.h"
+
+#include "support/QtTestPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
+#include "support/TestDb.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using db::cMySQL;
+
+namespace {
+
+constexpr unsigned kTimeout = 2;
+
+class HungServer : public ::testing::Test {
+protected:
+    bool connect(cMySQL& c) {
+        return c.real_connect({.host = server.address(), .user = QStringLiteral("root"),
+                               .passwd = support::TestDb::rootPassword(), .readWriteTimeout = kTimeout,
+                               .connectTimeout = kTimeout});
+    }
+    bool threadAlive(long id) {
+        support::TestDb root(server.address());
+        return root.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = %1")
+                               .arg(id)) == QLatin1String("1");
+    }
+
+    support::OwnMariaDb server{QStringLiteral("hung"), QStringLiteral("127.0.0.5")};
+    support::ScriptedUi ui;
+    support::TempProgramFolder folder;
+};
+
+// The answer is late: the statement is sent once more over a new connection (the old thread
+// killed), and the second expiry is reported as a second loss is.
+TEST_F(HungServer, AnExpiredReadIsALostConnection) {
+    cMySQL c;
+    ASSERT_TRUE(connect(c));
+    const long old = c.thread_id();
+    const QString sql = QStringLiteral("SELECT SLEEP(30) AS late");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(c.query(sql));
+    const qint64 ms = clock.elapsed();
+    EXPECT_TRUE(c.lastQueryFailed());
+    EXPECT_GE(ms, 2 * kTimeout * 1000 - 100) << "two reads waited out";
+    EXPECT_LT(ms, 10000);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 ")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + sql));
+    EXPECT_NE(c.thread_id(), old);
+    EXPECT_FALSE(threadAlive(old)) << "the first statement's thread is killed";
+}
+
+// The whole server stops (SIGSTOP): the statement and the reconnect it leads to both give up in
+// bounded time; once the server runs again the next statement gets through.
+TEST_F(HungServer, AStoppedServerGivesAnErrorInBoundedTime) {
+    cMySQL c;
+    ASSERT_TRUE(connect(c));
+    server.pause();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(c.query(QStringLiteral("SELECT 1")));
+    const qint64 ms = clock.elapsed();
+    server.resume();
+    EXPECT_TRUE(c.lastQueryFailed());
+    EXPECT_LT(ms, 15000) << "read limit, then the reconnect's own limit";
+    ASSERT_EQ(ui.boxes.size(), 1u) << "the failed reconnect";
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.")))
+        << ui.boxes[0].text.toStdString();
+
+    auto rs = c.query(QStringLiteral("SELECT 'back' AS answer"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).Value(), QStringLiteral("back"));
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+}  // namespace
