@@ -201,8 +201,4 @@ private:
     double pixelsToWidth(int pixels) const;
 };
 
-// Maps a Qt key to the platform's key code (0 when it has none) and the modifiers to its Shift state.
-int PlatformKeyCode(int qtKey, bool keypad = false);
-int PlatformShiftState(Qt::KeyboardModifiers modifiers);
-
 }  // namespace grid
