@@ -2,14 +2,10 @@
 
 #include "grid/SpreadModel.h"
 #include "grid/OleColor.h"
-#include "xls/XlsWriter.h"
-#include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
-#include "util/VbConvert.h"
+#include "platform/KeyCodes.h"
 
 #include <QAbstractButton>
-#include <QDateTime>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -473,160 +469,16 @@ int SpreadGrid::searchCol(int col, int startRow, int endRow, const QString& text
     return model_->searchCol(col, startRow, endRow, text, flags);
 }
 
-// ---------------------------------------------------------------- export
-
-namespace {
-
-// The grid's data rows as a sheet for the .XLS writer, read cell by cell without a copy.
-class GridSheet : public xls::SheetSource {
-public:
-    explicit GridSheet(const SpreadGrid& g) : g_(g), m_(*g.spreadModel()) {}
-    int rowCount() const override { return m_.maxRows(); }
-    int columnCount() const override { return m_.maxCols(); }
-    double columnWidthChars(int column) const override { return g_.colWidth(column + 1); }
-    bool columnHidden(int column) const override { return m_.colHidden(column + 1); }
-    xls::Cell cell(int row, int column) const override {
-        int c = column + 1, r = row + 1;
-        xls::Cell out;
-        CellFormat f = m_.format(c, r);
-        out.bold = f.bold;
-        if (m_.formulaAt(c, r)) {
-            // A formula exports its result; one without a value (division by zero) stays empty.
-            if (auto v = m_.cellNumber(c, r)) {
-                out.kind = xls::Cell::Number;
-                out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
-            }
-            return out;
-        }
-        QString text;
-        m_.getText(c, r, text);
-        if (text.isEmpty())
-            return out;
-        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
-        if (numeric && util::IsNumeric(text)) {
-            out.kind = xls::Cell::Number;
-            out.number = util::Val(text);
-            if (f.type == kCellTypeNumber)
-                out.number = Rounded(out.number, f.decPlaces);
-        } else if (f.type == kCellTypeCheckBox) {
-            out.kind = xls::Cell::Number;
-            out.number = util::Val(text) != 0 ? 1 : 0;
-        } else if (f.type == kCellTypeNumber || f.type == kCellTypePercent) {
-            // A number cell shows nothing for text that is not a number; neither does the sheet.
-        } else {
-            out.kind = xls::Cell::Text;
-            out.text = text;
-        }
-        return out;
-    }
-
-private:
-    static double Rounded(double v, int places) {
-        double scale = std::pow(10.0, std::clamp(places, 0, 14));
-        return std::round(v * scale) / scale;
-    }
-    const SpreadGrid& g_;
-    const SpreadModel& m_;
-};
-
-}  // namespace
-
-bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile) {
-    GridSheet sheet(*this);
-    QString error;
-    bool ok = xls::WriteXls(file, sheetName, sheet, &error);
-    if (!logFile.isEmpty()) {
-        QFile log(logFile);
-        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                           QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
-                               .arg(file, sheetName).arg(sheet.rowCount()).arg(sheet.columnCount()) +
-                           (ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error));
-            log.write(platform::ToAnsi(text));
-        }
-    }
-    return ok;
-}
-
 // ---------------------------------------------------------------- events
-
-int PlatformKeyCode(int qtKey, bool keypad) {
-    if (keypad) {
-        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-            return 96 + (qtKey - Qt::Key_0);
-        switch (qtKey) {
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        case Qt::Key_Period: case Qt::Key_Comma: return 110;
-        case Qt::Key_Slash: return 111;
-        default: break;  // keypad arrows, Enter, ...: the same codes as the main keys
-        }
-    }
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return qtKey;  // the same codes as the platform's
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    // With Shift, the key of the shifted character: the code is the key's, not the character's.
-    case Qt::Key_ParenRight: return 48;
-    case Qt::Key_Exclam: return 49;
-    case Qt::Key_At: return 50;
-    case Qt::Key_NumberSign: return 51;
-    case Qt::Key_Dollar: return 52;
-    case Qt::Key_Percent: return 53;
-    case Qt::Key_AsciiCircum: return 54;
-    case Qt::Key_Ampersand: return 55;
-    case Qt::Key_Asterisk: return 56;
-    case Qt::Key_ParenLeft: return 57;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Period: case Qt::Key_Greater: return 190;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
-    default: return 0;
-    }
-}
-
-int PlatformShiftState(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
 
 void SpreadGrid::keyPressEvent(QKeyEvent* event) {
 #ifdef Q_OS_WIN
     int code = int(event->nativeVirtualKey());
 #else
-    int code = PlatformKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    int code = platform::PlatformKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
 #endif
     if (code)
-        emit KeyDown(code, PlatformShiftState(event->modifiers()));
+        emit KeyDown(code, platform::PlatformShiftState(event->modifiers()));
     // The key is not consumed: the grid still moves, edits, ... as usual.
     QTableView::keyPressEvent(event);
 }

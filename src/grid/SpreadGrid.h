@@ -8,6 +8,8 @@
 // setting. Column-header rows can also be addressed as -1000 (first), -999 (second), ...
 #pragma once
 
+#include "forms/LayoutGrid.h"
+
 #include <QAnyStringView>
 #include <QString>
 #include <QTableView>
@@ -40,15 +42,15 @@ enum SearchFlags : int { kSearchWholeCell = 0, kSearchPartial = 2 };
 // The first column-header row as a row number (-1000), the second is -999, ...
 inline constexpr int kFirstHeaderRow = -1000;
 
-class SpreadGrid : public QTableView {
+class SpreadGrid : public QTableView, public forms::LayoutGrid {
     Q_OBJECT
 public:
     explicit SpreadGrid(QWidget* parent = nullptr);
     ~SpreadGrid() override;
 
     // --- The current block for property settings (-1 = all) ---
-    void setCol(int col);
-    void setRow(int row);
+    void setCol(int col) override;
+    void setRow(int row) override;
     int col() const;
     int row() const;
 
@@ -56,7 +58,7 @@ public:
     void setMaxRows(int rows);
     int maxRows() const;
     void setMaxCols(int cols);
-    int maxCols() const;
+    int maxCols() const override;
     // The last row holding any text (0 when the grid is empty).
     int dataRowCnt() const;
     void setColHeaderRows(int rows);
@@ -72,10 +74,10 @@ public:
     void addCellSpan(int col, int row, int cols, int rows);
 
     // Widths in the control's unit (about one average character of the grid's font).
-    void setColWidth(int col, double width);
-    double colWidth(int col) const;
+    void setColWidth(int col, double width) override;
+    double colWidth(int col) const override;
     // Heights in points; row -1 = every data row, row 0 = the column-header row.
-    void setRowHeight(int row, double height);
+    void setRowHeight(int row, double height) override;
     double rowHeight(int row) const;
 
     // Hidden state of the current Col (ColHidden) or Row (RowHidden).
@@ -109,7 +111,7 @@ public:
     void setTypeNegRed(bool red);
     void setFontBold(bool bold);
     bool fontBold() const;
-    void setFontSize(double points);
+    void setFontSize(double points) override;
     double fontSize() const;
     void setLock(bool lock);
     bool lock() const;
@@ -175,6 +177,7 @@ public:
     bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile);
 
     SpreadModel* spreadModel() const { return model_.get(); }
+    const QWidget& control() const override { return *this; }
 
 signals:
     void Click(int col, int row);
@@ -203,9 +206,5 @@ private:
     int widthToPixels(double width) const;
     double pixelsToWidth(int pixels) const;
 };
-
-// Maps a Qt key to the platform's key code (0 when it has none) and the modifiers to its Shift state.
-int PlatformKeyCode(int qtKey, bool keypad = false);
-int PlatformShiftState(Qt::KeyboardModifiers modifiers);
 
 }  // namespace grid

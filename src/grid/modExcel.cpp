@@ -1,7 +1,7 @@
 #include "grid/modExcel.h"
 
+#include "forms/modMsgBox.h"
 #include "grid/SpreadGrid.h"
-#include "grid/modMsgBox.h"
 #include "grid/modSpread60.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
@@ -31,13 +31,13 @@ QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*not
     int dataRows = 0;
     step([&] { dataRows = grid->dataRowCnt(); });  // a failed count reads as an empty grid
     if (dataRows == 0 && !allowEmpty) {
-        MsgInfo(QStringLiteral("엑셀로 보낼 데이터가 없습니다.") + QStringLiteral("\n") +
+        forms::MsgInfo(QStringLiteral("엑셀로 보낼 데이터가 없습니다.") + QStringLiteral("\n") +
                 QStringLiteral("자료 조회 후 엑셀로 보내세요."));
         return QString();
     }
     if (!noConfirm) {
         int answer = platform::kAnswerNo;
-        if (!step([&] { answer = MsgYesNo(QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?"), QString(), true); }))
+        if (!step([&] { answer = forms::MsgYesNo(QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?"), QString(), true); }))
             return QString();
         if (answer == platform::kAnswerNo)
             return QString();

@@ -8,10 +8,10 @@
 
 #include "BuiltIn.h"
 #include "db/modMySQL_Func.h"
+#include "forms/modFormIni.h"
+#include "forms/modMsgBox.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel.h"
-#include "grid/modFormIni.h"
-#include "grid/modMsgBox.h"
 #include "grid/modSpread60.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
@@ -255,7 +255,7 @@ void FrmMain::Form_Load() {
     dpDate_[1]->setDate(today);
 
     DesignMainGrid(*spMain_);
-    grid::LoadFormIni(this, false, QString(), false, false);
+    forms::LoadFormIni(this, false, QString(), false, false);
     Form_Resize();
 
     recorded_ = {geometry().x(), geometry().y(), geometry().width(), geometry().height(), true};
@@ -310,7 +310,7 @@ void FrmMain::Form_Unload() {
     const QRect g = geometry();
     if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||
         g.height() != recorded_.height)
-        grid::SaveFormPosition(this, QString());
+        forms::SaveFormPosition(this, QString());
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -402,7 +402,7 @@ void FrmMain::MonthView1_DateClick(const QDate& dateClicked) {
 
 void FrmMain::hideMonthView() { MonthView1_->hide(); }
 
-void FrmMain::bntHelpmark_Click() { grid::MsgInfo(CallScriptText(), QString()); }
+void FrmMain::bntHelpmark_Click() { forms::MsgInfo(CallScriptText(), QString()); }
 
 void FrmMain::spMain_Click(int col, int row) {
     guarded("spMain_Click")([&] {
@@ -425,7 +425,7 @@ void FrmMain::spMain_DblClick(int col, int row) {
 
 void FrmMain::spMain_ColWidthChange(int col1, int col2) {
     for (int c = col1; c <= col2; ++c)
-        grid::SaveSpreadColWidth(this, spMain_, c, QString(), -1, false, nullptr);
+        forms::SaveSpreadColWidth(this, spMain_, c, QString(), -1, false, nullptr);
 }
 
 void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }

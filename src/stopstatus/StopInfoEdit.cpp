@@ -4,9 +4,9 @@
 
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
+#include "forms/modFloatMsg.h"
+#include "forms/modMsgBox.h"
 #include "grid/SpreadGrid.h"
-#include "grid/modFloatMsg.h"
-#include "grid/modMsgBox.h"
 #include "grid/modSpread60.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
@@ -54,7 +54,7 @@ QString lostCharacters(const QString& text, const QList<QByteArray>& charsets) {
     return lost;
 }
 
-void showRefusal(const QString& message) { grid::MsgInfo(message, kEditTitle); }
+void showRefusal(const QString& message) { forms::MsgInfo(message, kEditTitle); }
 
 // Statements of this screen go to the session's writing connection.
 db::cMySQL& writeConnection() {
@@ -106,7 +106,7 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
     // The product id goes into the statement bare, so it must be a plain whole number.
     static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
     if (row == 0 || util::Trim(rawId).isEmpty() || !wholeNumber.match(appId).hasMatch()) {
-        grid::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
+        forms::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
         return QString();
     }
     return QStringLiteral(" WHERE user_id = '") + escaped(rawId) + QStringLiteral("' and app_id = ") +
@@ -143,11 +143,11 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
 
     const long changed = db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + where, false, 0);
     if (changed < 1) {
-        grid::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."), QStringLiteral("수정실패"));
+        forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."), QStringLiteral("수정실패"));
         return;
     }
     sp.setText(col, row, newText);
-    grid::ShowFloatMsg(QStringLiteral("자료를 수정하였습니다."), 500, 1);
+    forms::ShowFloatMsg(QStringLiteral("자료를 수정하였습니다."), 500, 1);
 }
 
 }  // namespace stopstatus

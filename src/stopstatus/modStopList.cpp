@@ -2,8 +2,8 @@
 
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
+#include "forms/modFloatMsg.h"
 #include "grid/SpreadGrid.h"
-#include "grid/modFloatMsg.h"
 #include "grid/modSpread60.h"
 #include "util/VbConvert.h"
 
@@ -150,7 +150,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
         if (found == 0) {
             db::CloseRecordset(rs);
             sp.setReDraw(true);
-            grid::ShowFloatMsg(NoRowsMessage(), 500, 0);
+            forms::ShowFloatMsg(NoRowsMessage(), 500, 0);
             return 0;
         }
         int row = 0;

@@ -1,8 +1,8 @@
-#include "grid/modFloatMsg.h"
+#include "forms/modFloatMsg.h"
 
-#include "grid/FrmFloatMsg.h"
+#include "forms/FrmFloatMsg.h"
 
-namespace grid {
+namespace forms {
 
 void ShowFloatMsg(const QString& strMsg, int delayMs, int modal, long /*backColor*/) {
     // One message at a time: a message still on screen goes at once.
@@ -17,4 +17,4 @@ void ShowFloatMsg(const QString& strMsg, int delayMs, int modal, long /*backColo
     form->show();
 }
 
-}  // namespace grid
+}  // namespace forms

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace grid {
+namespace forms {
 
 // Information icon, OK button (style 64).
 void MsgInfo(const QString& message, const QString& title = QString());
@@ -13,4 +13,4 @@ void MsgInfo(const QString& message, const QString& title = QString());
 // false). Returns the pressed button's code: 6 Yes, 7 No.
 int MsgYesNo(const QString& message, const QString& title = QString(), bool defaultYes = true);
 
-}  // namespace grid
+}  // namespace forms

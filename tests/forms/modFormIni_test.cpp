@@ -1,6 +1,6 @@
 // Window and grid layout files: what is read, what is ignored, and when nothing is written.
+#include "forms/modFormIni.h"
 #include "grid/SpreadGrid.h"
-#include "grid/modFormIni.h"
 #include "platform/AppInfo.h"
 #include "platform/ProfileFile.h"
 #include "platform/Twips.h"
@@ -57,7 +57,7 @@ protected:
 TEST_F(FormIni, NoFolderNoFileChangesNothingAndCreatesNothing) {
     const QRect geometry = form.geometry();
     const double width = grid->colWidth(2);
-    grid::LoadFormIni(&form);
+    forms::LoadFormIni(&form);
     EXPECT_EQ(form.geometry(), geometry);
     EXPECT_EQ(grid->colWidth(2), width);
     EXPECT_FALSE(QDir(folder()).exists());
@@ -67,20 +67,20 @@ TEST_F(FormIni, NoFolderNoFileChangesNothingAndCreatesNothing) {
 TEST_F(FormIni, FirstColumnResizeCreatesFolderAndFile) {
     showForm();
     grid->setColWidth(3, 17.5);
-    grid::SaveSpreadColWidth(&form, grid, 3);
+    forms::SaveSpreadColWidth(&form, grid, 3);
     member->setColWidth(1, 4);
-    grid::SaveSpreadColWidth(&form, member, 1, QString(), 2);
+    forms::SaveSpreadColWidth(&form, member, 1, QString(), 2);
     EXPECT_EQ(read(QStringLiteral("spMain_ColsWidth"), QStringLiteral("3")), QStringLiteral("17.5"));
     EXPECT_EQ(read(QStringLiteral("sp_2_ColsWidth"), QStringLiteral("1")), QStringLiteral("4"));
 }
 
 TEST_F(FormIni, NothingIsWrittenWhileHiddenOrMinimised) {
-    grid::SaveSpreadColWidth(&form, grid, 1);  // the window was never shown
-    grid::SaveFormPosition(&form);
+    forms::SaveSpreadColWidth(&form, grid, 1);  // the window was never shown
+    forms::SaveFormPosition(&form);
     EXPECT_FALSE(QFile::exists(file()));
     showForm();
     form.setWindowState(Qt::WindowMinimized);
-    grid::SaveFormPosition(&form);
+    forms::SaveFormPosition(&form);
     EXPECT_FALSE(QFile::exists(file()));
 }
 
@@ -101,7 +101,7 @@ TEST_F(FormIni, StoredValuesAreCheckedOneByOne) {
     const QRect before = form.geometry();
     const double width2 = grid->colWidth(2);
 
-    grid::LoadFormIni(&form);
+    forms::LoadFormIni(&form);
 
     EXPECT_EQ(form.x(), before.x());
     EXPECT_EQ(form.y(), platform::TwipsToPixelsY(1500));
@@ -127,7 +127,7 @@ TEST_F(FormIni, InvalidSizeIsSkippedAndTheRestStillLoads) {
     put(QStringLiteral("FormPosition"), QStringLiteral("Width"), QStringLiteral("-5000"));
     put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("1"), QStringLiteral("15"));
     const int width = form.width();
-    grid::LoadFormIni(&form);
+    forms::LoadFormIni(&form);
     EXPECT_EQ(form.width(), width);
     EXPECT_EQ(form.x(), platform::TwipsToPixelsX(900));
     EXPECT_EQ(grid->colWidth(1), 15);
@@ -138,7 +138,7 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
     showForm();
     form.setGeometry(150, 90, 600, 400);
     QCoreApplication::processEvents();
-    grid::SaveFormPosition(&form);
+    forms::SaveFormPosition(&form);
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("WindowState")), "0");
     const QString left = read(QStringLiteral("FormPosition"), QStringLiteral("Left"));
     EXPECT_EQ(left.toDouble(), platform::PixelsToTwipsX(form.x()));
@@ -147,7 +147,7 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
 
     form.setWindowState(Qt::WindowMaximized);
     QCoreApplication::processEvents();
-    grid::SaveFormPosition(&form);
+    forms::SaveFormPosition(&form);
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("WindowState")), "2");
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Left")), left);
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(), platform::PixelsToTwipsX(600));
@@ -156,7 +156,7 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
     QWidget next;
     next.setObjectName(QStringLiteral("FrmMain"));
     next.setGeometry(10, 10, 300, 200);
-    grid::LoadFormIni(&next);
+    forms::LoadFormIni(&next);
     EXPECT_EQ(next.width(), 600);
     EXPECT_EQ(next.height(), 400);
     EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);

@@ -1,4 +1,4 @@
-#include "grid/modMsgBox.h"
+#include "forms/modMsgBox.h"
 
 #include "platform/AppInfo.h"
 #include "platform/UiService.h"
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace grid {
+namespace forms {
 
 namespace {
 
@@ -35,4 +35,4 @@ int MsgYesNo(const QString& message, const QString& title, bool defaultYes) {
     return showBox(message, title, style);
 }
 
-}  // namespace grid
+}  // namespace forms

@@ -1,7 +1,7 @@
 // Remembers per window where it was and how its grids were laid out, in one profile file per
 // window: program folder/FormIni/<form name><suffix>.ini. The form name is the window's
-// objectName; its grids are the SpreadGrid children, named by their objectName (a control-array
-// member carries its index in the dynamic property "index").
+// objectName; its grids are the children that are layout grids (LayoutGrid), named by their
+// objectName (a control-array member carries its index in the dynamic property "index").
 //
 // Positions and sizes are stored in twips: Left/Top are the window's position (frame included)
 // and Width/Height its inner size, the pair the window is restored with, so that a window that
@@ -12,9 +12,9 @@
 
 class QWidget;
 
-namespace grid {
+namespace forms {
 
-class SpreadGrid;
+class LayoutGrid;
 
 // The file of a window: program folder + "/FormIni/" + form name + suffix + ".ini".
 QString FormIniPath(const QWidget* frm, const QString& suffix = QString());
@@ -27,16 +27,16 @@ void LoadFormIni(QWidget* frm, bool noSize = false, const QString& suffix = QStr
                  bool allowNegativeLeft = false, bool useColumnIds = false);
 
 // Restores one grid from a built file path; index -1 when the grid is not in a control array.
-void LoadSpreadIni(SpreadGrid* grid, const QString& filePath, int index);
+void LoadSpreadIni(LayoutGrid* grid, const QString& filePath, int index);
 
 // Writes the width of column col of grid (nothing while the grid is not visible). Creates the
 // folder and the file when missing. Errors (AppError) go to the caller.
 // copySecond and secondGrid exist for other callers; this system never copies.
-void SaveSpreadColWidth(QWidget* frm, SpreadGrid* grid, int col, const QString& suffix = QString(),
-                        int index = -1, bool copySecond = false, SpreadGrid* secondGrid = nullptr);
+void SaveSpreadColWidth(QWidget* frm, LayoutGrid* grid, int col, const QString& suffix = QString(),
+                        int index = -1, bool copySecond = false, LayoutGrid* secondGrid = nullptr);
 
 // Writes the window's state and, unless maximised, its position and size. Nothing while the
 // window is hidden or minimised. Errors (AppError) go to the caller.
 void SaveFormPosition(QWidget* frm, const QString& suffix = QString());
 
-}  // namespace grid
+}  // namespace forms

@@ -1,5 +1,5 @@
 // Information and Yes/No boxes: title, style codes, answer and the focus given back.
-#include "grid/modMsgBox.h"
+#include "forms/modMsgBox.h"
 #include "platform/AppInfo.h"
 #include "support/ScriptedUi.h"
 
@@ -12,12 +12,12 @@
 
 TEST(MsgBox, TitlesStylesAndAnswers) {
     support::ScriptedUi ui;
-    grid::MsgInfo(QStringLiteral("정보"), QString());
-    grid::MsgInfo(QStringLiteral("정보"), QStringLiteral("제목"));
+    forms::MsgInfo(QStringLiteral("정보"), QString());
+    forms::MsgInfo(QStringLiteral("정보"), QStringLiteral("제목"));
     ui.answerBox(platform::kAnswerYes);
-    EXPECT_EQ(grid::MsgYesNo(QStringLiteral("질문"), QString(), true), platform::kAnswerYes);
+    EXPECT_EQ(forms::MsgYesNo(QStringLiteral("질문"), QString(), true), platform::kAnswerYes);
     ui.answerBox(platform::kAnswerNo);
-    EXPECT_EQ(grid::MsgYesNo(QStringLiteral("질문"), QStringLiteral("T"), false), platform::kAnswerNo);
+    EXPECT_EQ(forms::MsgYesNo(QStringLiteral("질문"), QStringLiteral("T"), false), platform::kAnswerNo);
 
     ASSERT_EQ(ui.boxes.size(), 4u);
     const QString app = platform::AppInfo::title();
@@ -47,14 +47,14 @@ TEST(MsgBox, FocusGoesBackToTheControlThatHadIt) {
     support::ScriptedUi ui;
     // While the box is up the focus is elsewhere, as a real box takes it.
     ui.onBox = [&](const support::ShownBox&) { first->setFocus(); };
-    grid::MsgInfo(QStringLiteral("x"));
+    forms::MsgInfo(QStringLiteral("x"));
     EXPECT_TRUE(second->hasFocus());
-    grid::MsgYesNo(QStringLiteral("x"));
+    forms::MsgYesNo(QStringLiteral("x"));
     EXPECT_TRUE(second->hasFocus());
 
     // A control disabled meanwhile can't take it back, and that is no error.
     ui.onBox = [&](const support::ShownBox&) { first->setFocus(); second->setEnabled(false); };
-    grid::MsgInfo(QStringLiteral("x"));
+    forms::MsgInfo(QStringLiteral("x"));
     EXPECT_TRUE(first->hasFocus());
 }
 
@@ -65,7 +65,7 @@ TEST(MsgBox, EnterAnswersNoWhenNoIsTheDefault) {
             if (QWidget* box = QApplication::activeModalWidget())
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        EXPECT_EQ(grid::MsgYesNo(QStringLiteral("질문"), QString(), defaultYes),
+        EXPECT_EQ(forms::MsgYesNo(QStringLiteral("질문"), QString(), defaultYes),
                   defaultYes ? platform::kAnswerYes : platform::kAnswerNo);
     }
 }

@@ -1,4 +1,4 @@
-#include "grid/FrmFloatMsg.h"
+#include "forms/FrmFloatMsg.h"
 
 #include "platform/Twips.h"
 
@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace grid {
+namespace forms {
 
 namespace {
 
@@ -122,4 +122,4 @@ void FrmFloatMsg::reject() {
         QDialog::reject();
 }
 
-}  // namespace grid
+}  // namespace forms

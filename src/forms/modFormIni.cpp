@@ -1,6 +1,6 @@
-#include "grid/modFormIni.h"
+#include "forms/modFormIni.h"
 
-#include "grid/SpreadGrid.h"
+#include "forms/LayoutGrid.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/ProfileFile.h"
@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <optional>
 
-namespace grid {
+namespace forms {
 
 namespace {
 
@@ -43,8 +43,8 @@ int stateOf(const QWidget* w) {
     return kStateNormal;
 }
 
-QString sectionPrefix(const SpreadGrid* grid, int index) {
-    QString prefix = grid->objectName();
+QString sectionPrefix(const LayoutGrid* grid, int index) {
+    QString prefix = grid->control().objectName();
     if (index >= 0)
         prefix += QLatin1Char('_') + QString::number(index);
     return prefix;
@@ -115,8 +115,9 @@ void LoadFormIni(QWidget* frm, bool /*noSize*/, const QString& suffix, bool /*al
             state && *state == static_cast<double>(kStateMaximised) && stateOf(frm) != kStateMaximised)
             frm->setWindowState((frm->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
-        for (SpreadGrid* grid : frm->findChildren<SpreadGrid*>())
-            skipInvalid([&] { LoadSpreadIni(grid, path, controlIndex(grid)); });
+        for (QWidget* control : frm->findChildren<QWidget*>())
+            if (auto* grid = dynamic_cast<LayoutGrid*>(control))
+                skipInvalid([&] { LoadSpreadIni(grid, path, controlIndex(control)); });
     } catch (const std::exception& ex) {
         const platform::AppError e = platform::AppError::from(ex);
         platform::ui().msgBox(platform::FormatProcError(e, QStringLiteral("LoadFormIni"), kModule) +
@@ -125,7 +126,7 @@ void LoadFormIni(QWidget* frm, bool /*noSize*/, const QString& suffix, bool /*al
     }
 }
 
-void LoadSpreadIni(SpreadGrid* grid, const QString& filePath, int index) {
+void LoadSpreadIni(LayoutGrid* grid, const QString& filePath, int index) {
     const QString prefix = sectionPrefix(grid, index);
     const QString widths = prefix + QStringLiteral("_ColsWidth");
     const int cols = grid->maxCols();
@@ -147,10 +148,10 @@ void LoadSpreadIni(SpreadGrid* grid, const QString& filePath, int index) {
     }
 }
 
-void SaveSpreadColWidth(QWidget* frm, SpreadGrid* grid, int col, const QString& suffix, int index,
-                        bool /*copySecond*/, SpreadGrid* /*secondGrid*/) {
+void SaveSpreadColWidth(QWidget* frm, LayoutGrid* grid, int col, const QString& suffix, int index,
+                        bool /*copySecond*/, LayoutGrid* /*secondGrid*/) {
     // Widths the program sets while it builds a hidden grid are not the user's.
-    if (!grid->isVisible())
+    if (!grid->control().isVisible())
         return;
     makeIniFolder();
     write(sectionPrefix(grid, index) + QStringLiteral("_ColsWidth"), QString::number(col),
@@ -174,4 +175,4 @@ void SaveFormPosition(QWidget* frm, const QString& suffix) {
     write(kPosition, QStringLiteral("Height"), twips(platform::PixelsToTwipsY(frm->height())), path);
 }
 
-}  // namespace grid
+}  // namespace forms

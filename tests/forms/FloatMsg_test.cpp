@@ -1,6 +1,6 @@
 // The floating message: one at a time, timer close, clicks and Enter only while the timer runs.
-#include "grid/FrmFloatMsg.h"
-#include "grid/modFloatMsg.h"
+#include "forms/FrmFloatMsg.h"
+#include "forms/modFloatMsg.h"
 
 #include "platform/Twips.h"
 
@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using grid::FrmFloatMsg;
+using forms::FrmFloatMsg;
 
 namespace {
 class FloatMsg : public ::testing::Test {
@@ -25,7 +25,7 @@ protected:
 }  // namespace
 
 TEST_F(FloatMsg, DesignSizeFontAndTopmost) {
-    grid::ShowFloatMsg(QStringLiteral("저장되었습니다."), 5000, 0);
+    forms::ShowFloatMsg(QStringLiteral("저장되었습니다."), 5000, 0);
     FrmFloatMsg* form = FrmFloatMsg::loaded();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
@@ -42,9 +42,9 @@ TEST_F(FloatMsg, DesignSizeFontAndTopmost) {
 }
 
 TEST_F(FloatMsg, SecondMessageClosesTheFirstAtOnce) {
-    grid::ShowFloatMsg(QStringLiteral("첫째"), 5000, 0);
+    forms::ShowFloatMsg(QStringLiteral("첫째"), 5000, 0);
     QPointer<FrmFloatMsg> first = FrmFloatMsg::loaded();
-    grid::ShowFloatMsg(QStringLiteral("둘째"), 5000, 0);
+    forms::ShowFloatMsg(QStringLiteral("둘째"), 5000, 0);
     FrmFloatMsg* second = FrmFloatMsg::loaded();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first.data());
@@ -58,7 +58,7 @@ TEST_F(FloatMsg, SecondMessageClosesTheFirstAtOnce) {
 TEST_F(FloatMsg, ModalMessageReturnsAfterItsDelayWithTheWindowGone) {
     QElapsedTimer t;
     t.start();
-    grid::ShowFloatMsg(QStringLiteral("조회된 자료가 없습니다."), 500, 1);
+    forms::ShowFloatMsg(QStringLiteral("조회된 자료가 없습니다."), 500, 1);
     EXPECT_GE(t.elapsed(), 450);
     EXPECT_EQ(FrmFloatMsg::loaded(), nullptr);
 }
@@ -79,14 +79,14 @@ TEST_F(FloatMsg, ClickOrEnterBeforeTheDelayCloses) {
         });
         QElapsedTimer t;
         t.start();
-        grid::ShowFloatMsg(QStringLiteral("클릭"), 20000, 1);  // modal: returns once closed
+        forms::ShowFloatMsg(QStringLiteral("클릭"), 20000, 1);  // modal: returns once closed
         EXPECT_LT(t.elapsed(), 15000);
         EXPECT_EQ(FrmFloatMsg::loaded(), nullptr);
     }
 }
 
 TEST_F(FloatMsg, WithoutDelayClicksAndEnterAreIgnored) {
-    grid::ShowFloatMsg(QStringLiteral("그대로"), 0, 0);
+    forms::ShowFloatMsg(QStringLiteral("그대로"), 0, 0);
     FrmFloatMsg* form = FrmFloatMsg::loaded();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->timerRunning());
@@ -98,6 +98,6 @@ TEST_F(FloatMsg, WithoutDelayClicksAndEnterAreIgnored) {
     EXPECT_EQ(FrmFloatMsg::loaded(), form);
     EXPECT_TRUE(form->isVisible());
     // The next message replaces it.
-    grid::ShowFloatMsg(QStringLiteral("다음"), 0, 0);
+    forms::ShowFloatMsg(QStringLiteral("다음"), 0, 0);
     EXPECT_NE(FrmFloatMsg::loaded(), form);
 }

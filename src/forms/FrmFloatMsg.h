@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace grid {
+namespace forms {
 
 class FrmFloatMsg : public QDialog {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
     QTimer timer1_;
 };
 
-}  // namespace grid
+}  // namespace forms

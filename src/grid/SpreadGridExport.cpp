@@ -1,0 +1,89 @@
+// The grid's export: its data rows handed to the .XLS writer as a sheet, and the export log.
+#include "grid/SpreadGrid.h"
+
+#include "grid/SpreadModel.h"
+#include "platform/AnsiCodec.h"
+#include "util/VbConvert.h"
+#include "xls/XlsWriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+namespace grid {
+
+namespace {
+
+// The grid's data rows as a sheet for the .XLS writer, read cell by cell without a copy.
+class GridSheet : public xls::SheetSource {
+public:
+    explicit GridSheet(const SpreadGrid& g) : g_(g), m_(*g.spreadModel()) {}
+    int rowCount() const override { return m_.maxRows(); }
+    int columnCount() const override { return m_.maxCols(); }
+    double columnWidthChars(int column) const override { return g_.colWidth(column + 1); }
+    bool columnHidden(int column) const override { return m_.colHidden(column + 1); }
+    xls::Cell cell(int row, int column) const override {
+        int c = column + 1, r = row + 1;
+        xls::Cell out;
+        CellFormat f = m_.format(c, r);
+        out.bold = f.bold;
+        if (m_.formulaAt(c, r)) {
+            // A formula exports its result; one without a value (division by zero) stays empty.
+            if (auto v = m_.cellNumber(c, r)) {
+                out.kind = xls::Cell::Number;
+                out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
+            }
+            return out;
+        }
+        QString text;
+        m_.getText(c, r, text);
+        if (text.isEmpty())
+            return out;
+        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
+        if (numeric && util::IsNumeric(text)) {
+            out.kind = xls::Cell::Number;
+            out.number = util::Val(text);
+            if (f.type == kCellTypeNumber)
+                out.number = Rounded(out.number, f.decPlaces);
+        } else if (f.type == kCellTypeCheckBox) {
+            out.kind = xls::Cell::Number;
+            out.number = util::Val(text) != 0 ? 1 : 0;
+        } else if (f.type == kCellTypeNumber || f.type == kCellTypePercent) {
+            // A number cell shows nothing for text that is not a number; neither does the sheet.
+        } else {
+            out.kind = xls::Cell::Text;
+            out.text = text;
+        }
+        return out;
+    }
+
+private:
+    static double Rounded(double v, int places) {
+        double scale = std::pow(10.0, std::clamp(places, 0, 14));
+        return std::round(v * scale) / scale;
+    }
+    const SpreadGrid& g_;
+    const SpreadModel& m_;
+};
+
+}  // namespace
+
+bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile) {
+    GridSheet sheet(*this);
+    QString error;
+    bool ok = xls::WriteXls(file, sheetName, sheet, &error);
+    if (!logFile.isEmpty()) {
+        QFile log(logFile);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                           QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
+                               .arg(file, sheetName).arg(sheet.rowCount()).arg(sheet.columnCount()) +
+                           (ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error));
+            log.write(platform::ToAnsi(text));
+        }
+    }
+    return ok;
+}
+
+}  // namespace grid
