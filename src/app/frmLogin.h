@@ -27,7 +27,8 @@ public:
     // False until a login succeeded; read by Main after the window is hidden.
     bool LoginSucceeded = false;
 
-    // The window's events, public so that tests can drive them as the user would.
+    // The window's events, public so that tests can drive them as the user would; tests find
+    // the controls by their object names.
     void Form_Load();
     void Form_Activate();
     void cmdOK_Click();
@@ -37,13 +38,6 @@ public:
     void txtPassword_GotFocus();
     void txtPassword_LostFocus();
     void Form_Unload();
-
-    QLineEdit* txtUserName = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    QCheckBox* chkpwdSave = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QLabel* lblLabels[2] = {nullptr, nullptr};
 
     bool passwordChanged() const { return PasswordChanged; }
     bool hasLoginDb() const { return static_cast<bool>(LoginDb); }
@@ -57,6 +51,13 @@ private:
     // Runs a statement on LoginDb; the Recordset (or none) and the row count of affected_rows.
     std::pair<std::unique_ptr<db::Recordset>, long> RunLoginQuery(const QString& sql);
 
+    // The controls, named after these members (lblLabels_0, lblLabels_1).
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QCheckBox* chkpwdSave = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblLabels[2] = {nullptr, nullptr};
     std::unique_ptr<db::cMySQL> LoginDb;
     bool PasswordChanged = false;
     bool FirstActivation = false;

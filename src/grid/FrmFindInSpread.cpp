@@ -75,6 +75,7 @@ FrmFindInSpread::Remembered& FrmFindInSpread::remembered() {
 }
 
 FrmFindInSpread::FrmFindInSpread(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmFindInSpread"));
     setWindowTitle(QStringLiteral("찾기"));
     setModal(true);
 
@@ -84,6 +85,11 @@ FrmFindInSpread::FrmFindInSpread(QWidget* parent) : QDialog(parent) {
     chkSameAll = new QCheckBox(QStringLiteral("완전일치(&A)"), this);
     cmdFind = new QPushButton(QStringLiteral("다음 찾기(&N)"), this);
     cmdClose = new QPushButton(QStringLiteral("닫기(&C)"), this);
+    txtFindWd->setObjectName(QStringLiteral("txtFindWd"));
+    cboFindDir->setObjectName(QStringLiteral("cboFindDir"));
+    chkSameAll->setObjectName(QStringLiteral("chkSameAll"));
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdFind->setDefault(true);
     cmdFind->setAutoDefault(true);
     cmdClose->setAutoDefault(false);

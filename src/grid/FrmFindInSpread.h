@@ -42,12 +42,8 @@ public:
     // The grid and the column bounds (-1 = all columns); call before showing.
     void SetFormInit(SpreadGrid* sp, int minCol, int maxCol);
 
-    QLineEdit* txtFindWd = nullptr;
-    QComboBox* cboFindDir = nullptr;
-    QCheckBox* chkSameAll = nullptr;
-    QPushButton* cmdFind = nullptr;
-    QPushButton* cmdClose = nullptr;
-
+    // The controls are found by their object names: txtFindWd, cboFindDir, chkSameAll, cmdFind,
+    // cmdClose.
     void cmdFind_Click();
     void cmdClose_Click();
 
@@ -64,6 +60,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* txtFindWd = nullptr;
+    QComboBox* cboFindDir = nullptr;
+    QCheckBox* chkSameAll = nullptr;
+    QPushButton* cmdFind = nullptr;
+    QPushButton* cmdClose = nullptr;
     QPointer<SpreadGrid> sp_;
     int startColBase_ = 0;
     int lastCol_ = 0;

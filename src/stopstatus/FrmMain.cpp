@@ -2,6 +2,7 @@
 
 #include "stopstatus/CallScript.h"
 #include "stopstatus/FilterSettings.h"
+#include "stopstatus/FlowLayout.h"
 #include "stopstatus/MonthSelector.h"
 #include "stopstatus/StopInfoEdit.h"
 #include "stopstatus/modStopList.h"
@@ -32,6 +33,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace stopstatus {
 
@@ -40,11 +43,16 @@ QString AuthServerHost;
 namespace {
 const QString kForm = QStringLiteral("FrmMain");
 
-// Design sizes in twips.
+// Design sizes and the gaps of the right-hand buttons, in twips.
 constexpr double kFormWidth = 15300, kFormHeight = 10620;
 constexpr double kMinWidth = 4635, kMinHeight = 5000;
 constexpr double kButtonGapRight = 80, kButtonGap = 40;
-constexpr int kTopPanelHeight = 68;  // pixels: two lines, the right-hand buttons on the first
+// Pixels.
+constexpr int kPanelMargin = 6;
+constexpr int kGroupSpacing = 12;   // between groups of controls on a line
+constexpr int kLineSpacing = 4;     // between lines of the top panel
+constexpr int kControlSpacing = 4;  // inside a group
+constexpr int kButtonWidth = 80;
 constexpr int kGridMargin = 2;
 
 // An event handler shows its error with the standard message and the window goes on.
@@ -85,83 +93,27 @@ FrmMain* FrmMain::Open(Options options) {
 void FrmMain::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
     pnlTop1_ = new QFrame(central);
     pnlTop1_->setObjectName(QStringLiteral("pnlTop1"));
     pnlTop1_->setFrameShape(QFrame::StyledPanel);
-    pnlTop1_->setGeometry(0, 0, 1000, kTopPanelHeight);
+    buildTopPanel();
+    column->addWidget(pnlTop1_);
 
-    int x = 8;
-    int y = 8;
-    const int h = 24;
-    auto place = [&](QWidget* w, int width) {
-        w->setGeometry(x, y, width, h);
-        x += width + 4;
-    };
-    auto label = [&](int index, const QString& text, int width) {
-        auto* l = new QLabel(text, pnlTop1_);
-        setIndexedName(l, "Label1", index);
-        l->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
-        place(l, width);
-        label1_[index] = l;
-    };
-    label(1, QStringLiteral("중지일자:"), 62);
-    for (int i = 0; i < 2; ++i) {
-        dpDate_[i] = new QDateEdit(pnlTop1_);
-        setIndexedName(dpDate_[i], "dpDate", i);
-        dpDate_[i]->setCalendarPopup(true);
-        dpDate_[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        place(dpDate_[i], 104);
-        if (i == 0)
-            label(2, QStringLiteral("-"), 8);
-    }
-    label(0, QStringLiteral("처리여부:"), 62);
-    cmbYn_ = new QComboBox(pnlTop1_);
-    cmbYn_->setObjectName(QStringLiteral("cmbYn"));
-    cmbYn_->addItems({QStringLiteral("전체"), QStringLiteral("처리안된건"), QStringLiteral("처리된건")});
-    place(cmbYn_, 96);
-    // The second line, so that nothing lies under the right-aligned buttons of a narrow window.
-    x = 8;
-    y = 36;
-    label(5, QStringLiteral("검색시 중지제외여부:"), 128);
-    cmbStopExcept_ = new QComboBox(pnlTop1_);
-    cmbStopExcept_->setObjectName(QStringLiteral("cmbStopExcept"));
-    cmbStopExcept_->addItems({QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
-    place(cmbStopExcept_, 96);
-    chk3MonthLimit_ = new QCheckBox(QStringLiteral("3개월 이내 중지건만"), pnlTop1_);
-    chk3MonthLimit_->setObjectName(QStringLiteral("chk3MonthLimit"));
-    place(chk3MonthLimit_, 140);
-
-    cmdMoveMon_[0] = new QPushButton(QStringLiteral("◀"), pnlTop1_);
-    setIndexedName(cmdMoveMon_[0], "cmdMoveMon", 0);
-    place(cmdMoveMon_[0], 24);
-    btnDate_ = new QPushButton(pnlTop1_);
-    btnDate_->setObjectName(QStringLiteral("btnDate"));
-    place(btnDate_, 72);
-    cmdMoveMon_[1] = new QPushButton(QStringLiteral("▶"), pnlTop1_);
-    setIndexedName(cmdMoveMon_[1], "cmdMoveMon", 1);
-    place(cmdMoveMon_[1], 24);
-    bntHelpmark_ = new QPushButton(QStringLiteral("?"), pnlTop1_);
-    bntHelpmark_->setObjectName(QStringLiteral("bntHelpmark"));
-    bntHelpmark_->setToolTip(QStringLiteral("통화 안내"));
-    place(bntHelpmark_, 24);
-
-    cmdQuery_ = new QPushButton(QStringLiteral("조회(F5)"), pnlTop1_);
-    cmdQuery_->setObjectName(QStringLiteral("cmdQuery"));
-    btnExcel_ = new QPushButton(QStringLiteral("엑셀(F8)"), pnlTop1_);
-    btnExcel_->setObjectName(QStringLiteral("btnExcel"));
-    cmdClose_ = new QPushButton(QStringLiteral("닫기(&C)"), pnlTop1_);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    for (QPushButton* b : {cmdQuery_, btnExcel_, cmdClose_})
-        b->setGeometry(0, 6, 80, h + 4);
-
+    // The grid fills the rest with equal margins all round.
     pnlList_ = new QFrame(central);
     pnlList_->setObjectName(QStringLiteral("pnlList"));
-    pnlList_->setGeometry(0, kTopPanelHeight, 1000, 600);
+    auto* list = new QVBoxLayout(pnlList_);
+    list->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
     spMain_ = new grid::SpreadGrid(pnlList_);
     spMain_->setObjectName(QStringLiteral("spMain"));
-    spMain_->move(kGridMargin, kGridMargin);
+    list->addWidget(spMain_);
+    column->addWidget(pnlList_, 1);
 
+    // Over the layout, not in it: the month selector's drop-down calendar.
     MonthView1_ = new QCalendarWidget(central);
     MonthView1_->setObjectName(QStringLiteral("MonthView1"));
     MonthView1_->setGridVisible(true);
@@ -183,6 +135,86 @@ void FrmMain::buildControls() {
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     updateClock();
+}
+
+// The top strip: groups of controls that wrap onto further lines when the window is narrow,
+// the query, Excel and close buttons at the right end of the first line.
+void FrmMain::buildTopPanel() {
+    auto* strip = new FlowLayout(pnlTop1_, kGroupSpacing, kLineSpacing);
+    strip->setContentsMargins(kPanelMargin, kPanelMargin, platform::TwipsToPixelsX(kButtonGapRight), kPanelMargin);
+
+    auto group = [&](int spacing, Qt::Alignment alignment = {}) {
+        auto* g = new QHBoxLayout;
+        g->setSpacing(spacing);
+        strip->addLayout(g, alignment);
+        return g;
+    };
+    auto label = [&](int index, const QString& text) {
+        auto* l = new QLabel(text, pnlTop1_);
+        setIndexedName(l, "Label1", index);
+        l->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+        label1_[index] = l;
+        return l;
+    };
+
+    QHBoxLayout* buttons = group(platform::TwipsToPixelsX(kButtonGap), Qt::AlignRight);
+    QHBoxLayout* period = group(kControlSpacing);
+    period->addWidget(label(1, QStringLiteral("중지일자:")));
+    for (int i = 0; i < 2; ++i) {
+        dpDate_[i] = new QDateEdit(pnlTop1_);
+        setIndexedName(dpDate_[i], "dpDate", i);
+        dpDate_[i]->setCalendarPopup(true);
+        dpDate_[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        period->addWidget(dpDate_[i]);
+        if (i == 0)
+            period->addWidget(label(2, QStringLiteral("-")));
+    }
+    QHBoxLayout* processed = group(kControlSpacing);
+    processed->addWidget(label(0, QStringLiteral("처리여부:")));
+    cmbYn_ = new QComboBox(pnlTop1_);
+    cmbYn_->setObjectName(QStringLiteral("cmbYn"));
+    cmbYn_->addItems({QStringLiteral("전체"), QStringLiteral("처리안된건"), QStringLiteral("처리된건")});
+    processed->addWidget(cmbYn_);
+
+    QHBoxLayout* stopExcept = group(kControlSpacing);
+    stopExcept->addWidget(label(5, QStringLiteral("검색시 중지제외여부:")));
+    cmbStopExcept_ = new QComboBox(pnlTop1_);
+    cmbStopExcept_->setObjectName(QStringLiteral("cmbStopExcept"));
+    cmbStopExcept_->addItems({QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
+    stopExcept->addWidget(cmbStopExcept_);
+    chk3MonthLimit_ = new QCheckBox(QStringLiteral("3개월 이내 중지건만"), pnlTop1_);
+    chk3MonthLimit_->setObjectName(QStringLiteral("chk3MonthLimit"));
+    strip->addWidget(chk3MonthLimit_);
+
+    QHBoxLayout* month = group(kControlSpacing);
+    cmdMoveMon_[0] = new QPushButton(QStringLiteral("◀"), pnlTop1_);
+    setIndexedName(cmdMoveMon_[0], "cmdMoveMon", 0);
+    btnDate_ = new QPushButton(pnlTop1_);
+    btnDate_->setObjectName(QStringLiteral("btnDate"));
+    btnDate_->setMinimumWidth(btnDate_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00")) + 16);
+    cmdMoveMon_[1] = new QPushButton(QStringLiteral("▶"), pnlTop1_);
+    setIndexedName(cmdMoveMon_[1], "cmdMoveMon", 1);
+    bntHelpmark_ = new QPushButton(QStringLiteral("?"), pnlTop1_);
+    bntHelpmark_->setObjectName(QStringLiteral("bntHelpmark"));
+    bntHelpmark_->setToolTip(QStringLiteral("통화 안내"));
+    for (QPushButton* small : {cmdMoveMon_[0], cmdMoveMon_[1], bntHelpmark_})
+        small->setFixedWidth(small->sizeHint().height());
+    month->addWidget(cmdMoveMon_[0]);
+    month->addWidget(btnDate_);
+    month->addWidget(cmdMoveMon_[1]);
+    month->addSpacing(kGroupSpacing);
+    month->addWidget(bntHelpmark_);
+
+    cmdQuery_ = new QPushButton(QStringLiteral("조회(F5)"), pnlTop1_);
+    cmdQuery_->setObjectName(QStringLiteral("cmdQuery"));
+    btnExcel_ = new QPushButton(QStringLiteral("엑셀(F8)"), pnlTop1_);
+    btnExcel_->setObjectName(QStringLiteral("btnExcel"));
+    cmdClose_ = new QPushButton(QStringLiteral("닫기(&C)"), pnlTop1_);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton* b : {cmdQuery_, btnExcel_, cmdClose_}) {
+        b->setMinimumWidth(kButtonWidth);
+        buttons->addWidget(b);
+    }
 }
 
 void FrmMain::wireEvents() {
@@ -231,12 +263,7 @@ void FrmMain::Form_Load() {
                                                           : QRect(0, 0, width, height);
     setGeometry(screen.left() + (screen.width() - width) / 2, screen.top(), width, height);
 
-    // The calendar drops down centred under the month button, above everything else.
-    const QPoint below = btnDate_->mapTo(centralWidget(), QPoint(0, btnDate_->height()));
-    MonthView1_->move(below.x() - (MonthView1_->width() - btnDate_->width()) / 2 +
-                          platform::TwipsToPixelsX(370),
-                      below.y() + platform::TwipsToPixelsY(30));
-    MonthView1_->raise();
+    placeMonthView();
 
     const QString user = options_.dbUserForServer ? options_.dbUserForServer(AuthServerHost) : QString();
     const QString password = options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
@@ -267,34 +294,14 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
+// The layouts place the controls; the window only keeps its minimum size while it is normal.
 void FrmMain::Form_Resize() {
-    if (isMinimized())
+    if (isMinimized() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        const int minW = platform::TwipsToPixelsX(kMinWidth);
-        const int minH = platform::TwipsToPixelsY(kMinHeight);
-        if (width() < minW || height() < minH) {
-            resize(std::max(width(), minW), std::max(height(), minH));
-            return;  // the resize comes back here with the corrected size
-        }
-    }
-    QWidget* inner = centralWidget();
-    const int innerWidth = inner->width();
-    pnlTop1_->resize(innerWidth, pnlTop1_->height());
-
-    const int gapRight = platform::TwipsToPixelsX(kButtonGapRight);
-    const int gap = platform::TwipsToPixelsX(kButtonGap);
-    cmdClose_->move(pnlTop1_->width() - gapRight - cmdClose_->width(), cmdClose_->y());
-    btnExcel_->move(cmdClose_->x() - gap - btnExcel_->width(), btnExcel_->y());
-    cmdQuery_->move(btnExcel_->x() - gap - cmdQuery_->width(), cmdQuery_->y());
-
-    if (pnlTop1_->isHidden() && isVisible())
-        pnlList_->move(pnlList_->x(), pnlTop1_->y());
-    // The status bar lies outside the central area already.
-    pnlList_->setGeometry(pnlList_->x(), pnlList_->y(), pnlTop1_->width(),
-                          std::max(0, inner->height() - pnlList_->y()));
-    spMain_->resize(std::max(0, pnlList_->width() - 2 * spMain_->x()),
-                    std::max(0, pnlList_->height() - 2 * spMain_->y()));
+    const int minW = platform::TwipsToPixelsX(kMinWidth);
+    const int minH = platform::TwipsToPixelsY(kMinHeight);
+    if (width() < minW || height() < minH)
+        resize(std::max(width(), minW), std::max(height(), minH));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
@@ -378,6 +385,7 @@ void FrmMain::btnDate_Click() {
         const CalendarOpening opening = MonthSelectorOpen({btnDate_->text(), selectedDay_});
         selectedDay_ = opening.selectedDay;
         MonthView1_->setSelectedDate(opening.date);
+        placeMonthView();
         MonthView1_->show();
         MonthView1_->raise();
         MonthView1_->setFocus();
@@ -401,6 +409,18 @@ void FrmMain::MonthView1_DateClick(const QDate& dateClicked) {
 }
 
 void FrmMain::hideMonthView() { MonthView1_->hide(); }
+
+// The calendar drops down centred under the month button (which the layout may have moved),
+// above everything else and inside the window.
+void FrmMain::placeMonthView() {
+    centralWidget()->layout()->activate();
+    pnlTop1_->layout()->activate();
+    const QPoint below = btnDate_->mapTo(centralWidget(), QPoint(0, btnDate_->height()));
+    const int left = below.x() - (MonthView1_->width() - btnDate_->width()) / 2 + platform::TwipsToPixelsX(370);
+    const int maxLeft = std::max(0, centralWidget()->width() - MonthView1_->width());
+    MonthView1_->move(std::clamp(left, 0, maxLeft), below.y() + platform::TwipsToPixelsY(30));
+    MonthView1_->raise();
+}
 
 void FrmMain::bntHelpmark_Click() { forms::MsgInfo(CallScriptText(), QString()); }
 
@@ -429,8 +449,6 @@ void FrmMain::spMain_ColWidthChange(int col1, int col2) {
 }
 
 void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }
-
-QString FrmMain::statusText() const { return panelStopCnt_->text(); }
 
 void FrmMain::updateClock() {
     const QDateTime now = platform::Now();

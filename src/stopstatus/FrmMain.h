@@ -66,8 +66,6 @@ public:
     void spMain_ColWidthChange(int col1, int col2);
     void spMain_KeyDown(int keyCode, int shift);
 
-    grid::SpreadGrid* spMain() const { return spMain_; }
-    QString statusText() const;  // the "stopcnt" panel
     QString selectedDay() const { return selectedDay_; }
     bool loaded() const { return loaded_; }
 
@@ -78,11 +76,13 @@ protected:
 
 private:
     void buildControls();
+    void buildTopPanel();
     void wireEvents();
     void Form_Resize();
     void Form_Unload();
     void filterChanged(int value, const struct FilterSetting& setting);
     void hideMonthView();
+    void placeMonthView();
     void updateClock();
     QRect recordedGeometryTwips() const;
 

@@ -10,6 +10,7 @@
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/HttpTestServer.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
@@ -201,13 +202,13 @@ TEST_F(MainTest, LoginCancelledOrClosedEndsWithoutMainWindow) {
         QTimer leave;
         QObject::connect(&leave, &QTimer::timeout, [&] {
             auto* login = qobject_cast<app::frmLogin*>(VisibleTopLevel("frmLogin"));
-            if (!login || login->txtUserName->isEnabled())
+            if (!login || support::Control<QLineEdit>(*login, "txtUserName")->isEnabled())
                 return;
             leave.stop();
             if (closeBox)
                 login->close();
             else
-                login->cmdCancel->click();
+                support::Control<QPushButton>(*login, "cmdCancel")->click();
         });
         leave.start(20);
         const auto ended = RunStartUp();

@@ -5,6 +5,7 @@
 #include "app/modQuorinDBConsts.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDb.h"
 
@@ -27,6 +28,12 @@ const QString kWrongPassword = QStringLiteral("암호가 잘못되었습니다."
 QString Setting(const QString& key) {
     return platform::GetSetting(kSettingsApp, QStringLiteral("Config"), key, QStringLiteral("<none>"));
 }
+
+QLineEdit* txtUserName(app::frmLogin& w) { return support::Control<QLineEdit>(w, "txtUserName"); }
+QLineEdit* txtPassword(app::frmLogin& w) { return support::Control<QLineEdit>(w, "txtPassword"); }
+QCheckBox* chkpwdSave(app::frmLogin& w) { return support::Control<QCheckBox>(w, "chkpwdSave"); }
+QPushButton* cmdOK(app::frmLogin& w) { return support::Control<QPushButton>(w, "cmdOK"); }
+QPushButton* cmdCancel(app::frmLogin& w) { return support::Control<QPushButton>(w, "cmdCancel"); }
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -68,9 +75,9 @@ protected:
         w.Form_Activate();
     }
     void Type(app::frmLogin& w, const QString& password) {
-        w.txtPassword->setFocus(Qt::MouseFocusReason);
-        w.txtPassword->clear();
-        QTest::keyClicks(w.txtPassword, password);
+        txtPassword(w)->setFocus(Qt::MouseFocusReason);
+        txtPassword(w)->clear();
+        QTest::keyClicks(txtPassword(w), password);
     }
 
     support::TestDb db;
@@ -123,8 +130,8 @@ TEST_F(LoginTest, FirstRegistrationDecidesTheUserAndFixesTheId) {
     app::frmLogin w;
     Open(w);
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(w.txtUserName->text(), QStringLiteral("leesy"));
-    EXPECT_FALSE(w.txtUserName->isEnabled());
+    EXPECT_EQ(txtUserName(w)->text(), QStringLiteral("leesy"));
+    EXPECT_FALSE(txtUserName(w)->isEnabled());
     EXPECT_TRUE(w.isVisible());  // nothing remembered: waits for the password
     EXPECT_FALSE(w.LoginSucceeded);
 }
@@ -157,8 +164,8 @@ TEST_F(LoginTest, PasswordsLogInExactlyAndWrongOnesAreRefused) {
         EXPECT_EQ(ui.boxes[0].title, QStringLiteral("로그인"));
         EXPECT_FALSE(w.LoginSucceeded);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.focusWidget(), w.txtPassword);
-        EXPECT_EQ(w.txtPassword->selectedText(), wrong);
+        EXPECT_EQ(w.focusWidget(), txtPassword(w));
+        EXPECT_EQ(txtPassword(w)->selectedText(), wrong);
     }
 }
 
@@ -179,8 +186,8 @@ TEST_F(LoginTest, RememberedPasswordLogsInAtFirstActivation) {
     AddMac(QStringLiteral("kimjh"), kMac);
     Remember(QStringLiteral("1"), QStringLiteral("demo1234"));
     app::frmLogin w;
-    EXPECT_EQ(w.txtPassword->text(), QStringLiteral("demo1234"));
-    EXPECT_TRUE(w.chkpwdSave->isChecked());
+    EXPECT_EQ(txtPassword(w)->text(), QStringLiteral("demo1234"));
+    EXPECT_TRUE(chkpwdSave(w)->isChecked());
     Open(w);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(w.LoginSucceeded);
@@ -198,7 +205,7 @@ TEST_F(LoginTest, StaleRememberedPasswordShowsTheMessageAtOnce) {
     Open(w);
     EXPECT_EQ(ui.boxTexts(), QStringList{kWrongPassword});
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.txtPassword->selectedText(), QStringLiteral("demo1234"));
+    EXPECT_EQ(txtPassword(w)->selectedText(), QStringLiteral("demo1234"));
 }
 
 TEST_F(LoginTest, RememberFlagThatIsNotTheNumberOneLeavesTheBoxUnchecked) {
@@ -206,12 +213,12 @@ TEST_F(LoginTest, RememberFlagThatIsNotTheNumberOneLeavesTheBoxUnchecked) {
         SCOPED_TRACE(stored.toStdString());
         Remember(stored, QStringLiteral("pw"));
         app::frmLogin w;
-        EXPECT_FALSE(w.chkpwdSave->isChecked());
+        EXPECT_FALSE(chkpwdSave(w)->isChecked());
         EXPECT_EQ(Setting(QStringLiteral("issave_passwd")), stored);  // loading writes nothing
     }
     Remember(QStringLiteral("1"), QStringLiteral("pw"));
     app::frmLogin w;
-    EXPECT_TRUE(w.chkpwdSave->isChecked());
+    EXPECT_TRUE(chkpwdSave(w)->isChecked());
 }
 
 TEST_F(LoginTest, SaveBoxStoresAndErasesAtOnce) {
@@ -220,10 +227,10 @@ TEST_F(LoginTest, SaveBoxStoresAndErasesAtOnce) {
     app::frmLogin w;
     Open(w);
     Type(w, QStringLiteral("typed"));
-    w.chkpwdSave->setChecked(true);
+    chkpwdSave(w)->setChecked(true);
     EXPECT_EQ(Setting(QStringLiteral("issave_passwd")), QStringLiteral("1"));
     EXPECT_EQ(Setting(QStringLiteral("passwd")), QStringLiteral("typed"));
-    w.chkpwdSave->setChecked(false);
+    chkpwdSave(w)->setChecked(false);
     EXPECT_EQ(Setting(QStringLiteral("issave_passwd")), QStringLiteral("0"));
     EXPECT_EQ(Setting(QStringLiteral("passwd")), QString());
 }
@@ -237,15 +244,15 @@ TEST_F(LoginTest, ChangedPasswordIsStoredWhenTheBoxLosesFocusEvenIfLoginFails) {
     ui.boxes.clear();
     Type(w, QStringLiteral("newer"));
     EXPECT_EQ(Setting(QStringLiteral("passwd")), QStringLiteral("old-wrong"));  // not while typing
-    w.cmdOK->setFocus(Qt::MouseFocusReason);  // the click on 확인 takes the focus first
+    cmdOK(w)->setFocus(Qt::MouseFocusReason);  // the click on 확인 takes the focus first
     EXPECT_EQ(Setting(QStringLiteral("passwd")), QStringLiteral("newer"));
     w.cmdOK_Click();
     EXPECT_EQ(ui.boxTexts(), QStringList{kWrongPassword});
 
     // Focus that comes and goes without a change stores nothing.
     platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("passwd"), QStringLiteral("x"));
-    w.txtPassword->setFocus(Qt::MouseFocusReason);
-    w.cmdCancel->setFocus(Qt::MouseFocusReason);
+    txtPassword(w)->setFocus(Qt::MouseFocusReason);
+    cmdCancel(w)->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(Setting(QStringLiteral("passwd")), QStringLiteral("x"));
 }
 
@@ -256,7 +263,7 @@ TEST_F(LoginTest, CancelAndCloseBoxLeaveLoginFailed) {
         app::frmLogin w;
         Open(w);
         Type(w, QStringLiteral("demo1234"));
-        QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(cmdCancel(w), Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(w.LoginSucceeded);
     }

@@ -3,6 +3,7 @@
 #include "grid/FrmFindInSpread.h"
 
 #include "grid/SpreadGrid.h"
+#include "support/Controls.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -16,6 +17,12 @@
 using grid::SpreadGrid;
 
 namespace {
+
+QLineEdit* txtFindWd(grid::FrmFindInSpread& d) { return support::Control<QLineEdit>(d, "txtFindWd"); }
+QComboBox* cboFindDir(grid::FrmFindInSpread& d) { return support::Control<QComboBox>(d, "cboFindDir"); }
+QCheckBox* chkSameAll(grid::FrmFindInSpread& d) { return support::Control<QCheckBox>(d, "chkSameAll"); }
+QPushButton* cmdFind(grid::FrmFindInSpread& d) { return support::Control<QPushButton>(d, "cmdFind"); }
+QPushButton* cmdClose(grid::FrmFindInSpread& d) { return support::Control<QPushButton>(d, "cmdClose"); }
 
 class FindInSpreadTest : public ::testing::Test {
 protected:
@@ -36,11 +43,11 @@ protected:
     std::pair<int, int> press(const QString& text, int direction = 0, bool exact = false) {
         grid::FrmFindInSpread dlg(&sp);
         dlg.SetFormInit(&sp, -1, -1);
-        dlg.txtFindWd->setText(text);
-        dlg.cboFindDir->setCurrentIndex(direction);
-        dlg.chkSameAll->setChecked(exact);
-        dlg.cmdFind->click();
-        dlg.cmdClose->click();
+        txtFindWd(dlg)->setText(text);
+        cboFindDir(dlg)->setCurrentIndex(direction);
+        chkSameAll(dlg)->setChecked(exact);
+        cmdFind(dlg)->click();
+        cmdClose(dlg)->click();
         return {sp.activeCol(), sp.activeRow()};
     }
     using Cell = std::pair<int, int>;
@@ -132,30 +139,30 @@ TEST_F(FindInSpreadTest, ReopeningShowsThePreviousChoices) {
     {
         grid::FrmFindInSpread first(&sp);
         first.SetFormInit(&sp, -1, -1);
-        first.txtFindWd->setText("찾을말");
-        first.cboFindDir->setCurrentIndex(1);
-        first.chkSameAll->setChecked(true);
-        first.cmdClose->click();
+        txtFindWd(first)->setText("찾을말");
+        cboFindDir(first)->setCurrentIndex(1);
+        chkSameAll(first)->setChecked(true);
+        cmdClose(first)->click();
     }
     grid::FrmFindInSpread again(&sp);
     EXPECT_EQ(again.windowTitle(), "찾기");
-    EXPECT_EQ(again.txtFindWd->text(), "찾을말");
-    EXPECT_EQ(again.cboFindDir->currentIndex(), 1);
-    EXPECT_EQ(again.cboFindDir->itemText(0), "행(가로방향)");
-    EXPECT_EQ(again.cboFindDir->itemText(1), "열(세로방향)");
-    EXPECT_TRUE(again.chkSameAll->isChecked());
-    EXPECT_EQ(again.chkSameAll->text(), "완전일치(&A)");
-    EXPECT_EQ(again.cmdFind->text(), "다음 찾기(&N)");
-    EXPECT_TRUE(again.cmdFind->isDefault());
-    EXPECT_EQ(again.cmdClose->text(), "닫기(&C)");
-    again.txtFindWd->clear();
-    again.cboFindDir->setCurrentIndex(0);
-    again.chkSameAll->setChecked(false);
+    EXPECT_EQ(txtFindWd(again)->text(), "찾을말");
+    EXPECT_EQ(cboFindDir(again)->currentIndex(), 1);
+    EXPECT_EQ(cboFindDir(again)->itemText(0), "행(가로방향)");
+    EXPECT_EQ(cboFindDir(again)->itemText(1), "열(세로방향)");
+    EXPECT_TRUE(chkSameAll(again)->isChecked());
+    EXPECT_EQ(chkSameAll(again)->text(), "완전일치(&A)");
+    EXPECT_EQ(cmdFind(again)->text(), "다음 찾기(&N)");
+    EXPECT_TRUE(cmdFind(again)->isDefault());
+    EXPECT_EQ(cmdClose(again)->text(), "닫기(&C)");
+    txtFindWd(again)->clear();
+    cboFindDir(again)->setCurrentIndex(0);
+    chkSameAll(again)->setChecked(false);
     again.reject();  // Esc
     grid::FrmFindInSpread third(&sp);
-    EXPECT_EQ(third.txtFindWd->text(), "");
-    EXPECT_EQ(third.cboFindDir->currentIndex(), 0);
-    EXPECT_FALSE(third.chkSameAll->isChecked());
+    EXPECT_EQ(txtFindWd(third)->text(), "");
+    EXPECT_EQ(cboFindDir(third)->currentIndex(), 0);
+    EXPECT_FALSE(chkSameAll(third)->isChecked());
 }
 
 TEST_F(FindInSpreadTest, EnterFindsNextAndTheTextIsSelectedOnEntry) {
@@ -165,11 +172,11 @@ TEST_F(FindInSpreadTest, EnterFindsNextAndTheTextIsSelectedOnEntry) {
     dlg.SetFormInit(&sp, -1, -1);
     dlg.show();
     QApplication::setActiveWindow(&dlg);
-    dlg.txtFindWd->setText("엔터");
-    dlg.cmdClose->setFocus();
-    dlg.txtFindWd->setFocus();
-    QTRY_COMPARE(dlg.txtFindWd->selectedText(), QStringLiteral("엔터"));
-    QTest::keyClick(dlg.txtFindWd, Qt::Key_Return);
+    txtFindWd(dlg)->setText("엔터");
+    cmdClose(dlg)->setFocus();
+    txtFindWd(dlg)->setFocus();
+    QTRY_COMPARE(txtFindWd(dlg)->selectedText(), QStringLiteral("엔터"));
+    QTest::keyClick(txtFindWd(dlg), Qt::Key_Return);
     EXPECT_EQ(sp.activeCol(), 2);
     EXPECT_EQ(sp.activeRow(), 5);
     EXPECT_TRUE(dlg.isVisible());  // the dialog stays open for the next press

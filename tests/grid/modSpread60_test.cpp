@@ -4,6 +4,7 @@
 #include "grid/FrmFindInSpread.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -224,7 +225,7 @@ TEST_F(ModSpread60Test, CtrlFOpensTheFindDialogButCtrlShiftFDoesNot) {
         if (auto* d = qobject_cast<grid::FrmFindInSpread*>(QApplication::activeModalWidget())) {
             ++opened;
             caption = d->windowTitle();
-            d->cmdClose->click();
+            support::Control<QPushButton>(*d, "cmdClose")->click();
         }
     };
     QTimer timer;

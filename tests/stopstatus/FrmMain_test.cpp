@@ -15,12 +15,14 @@
 #include "platform/ProfileFile.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "support/Controls.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
@@ -62,13 +64,8 @@ protected:
         w->Form_Load();
         return w;
     }
-    template <typename T>
-    T* child(FrmMain& w, const char* name, int index = -1) {
-        for (T* c : w.findChildren<T*>(QString::fromLatin1(name)))
-            if (index < 0 || c->property("index").toInt() == index)
-                return c;
-        return nullptr;
-    }
+    static grid::SpreadGrid* spMain(FrmMain& w) { return w.findChild<grid::SpreadGrid*>("spMain"); }
+    static QString statusText(FrmMain& w) { return w.findChild<QLabel*>("stopcnt")->text(); }
     QString setting(const FilterSetting& s) { return platform::GetSetting(kApp, "Config", QString::fromUtf8(s.key)); }
 
     support::ScriptedUi ui;
@@ -85,18 +82,18 @@ TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
                                     .arg(QString::fromLatin1(builtin::kLicenseHost)));
     EXPECT_EQ(AuthServerHost, QString::fromLatin1(builtin::kLicenseHost));
     EXPECT_EQ(hostsAsked, QStringList{QString::fromLatin1(builtin::kLicenseHost)});
-    EXPECT_EQ(child<QComboBox>(*w, "cmbStopExcept")->currentText(), QStringLiteral("제외아닌건"));
-    EXPECT_EQ(child<QComboBox>(*w, "cmbYn")->currentText(), QStringLiteral("전체"));
-    EXPECT_FALSE(child<QCheckBox>(*w, "chk3MonthLimit")->isChecked());
-    EXPECT_EQ(child<QDateEdit>(*w, "dpDate", 0)->date(), QDate(2024, 1, 31));
-    EXPECT_EQ(child<QDateEdit>(*w, "dpDate", 1)->date(), QDate(2024, 3, 1));
-    EXPECT_EQ(child<QPushButton>(*w, "btnDate")->text(), "2024-02");
+    EXPECT_EQ(support::Control<QComboBox>(*w, "cmbStopExcept")->currentText(), QStringLiteral("제외아닌건"));
+    EXPECT_EQ(support::Control<QComboBox>(*w, "cmbYn")->currentText(), QStringLiteral("전체"));
+    EXPECT_FALSE(support::Control<QCheckBox>(*w, "chk3MonthLimit")->isChecked());
+    EXPECT_EQ(support::Control<QDateEdit>(*w, "dpDate", 0)->date(), QDate(2024, 1, 31));
+    EXPECT_EQ(support::Control<QDateEdit>(*w, "dpDate", 1)->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(support::Control<QPushButton>(*w, "btnDate")->text(), "2024-02");
     EXPECT_EQ(w->selectedDay(), "01");
-    EXPECT_EQ(w->spMain()->maxRows(), 0);
-    EXPECT_EQ(w->spMain()->maxCols(), 53);
+    EXPECT_EQ(spMain(*w)->maxRows(), 0);
+    EXPECT_EQ(spMain(*w)->maxCols(), 53);
     // Loading set the filters without storing them or querying.
     EXPECT_EQ(setting(kStopExceptSetting), "");
-    EXPECT_EQ(w->statusText(), "");
+    EXPECT_EQ(statusText(*w), "");
     EXPECT_EQ(w->findChild<QLabel*>("stopcnt"), w->findChildren<QLabel*>("stopcnt").value(0));
 }
 
@@ -105,23 +102,23 @@ TEST_F(FrmMainTest, RememberedFiltersAreRestoredAndDamagedOnesFallBack) {
     platform::SaveSetting(kApp, "Config", QString::fromUtf8(kProcessedSetting.key), "x");
     platform::SaveSetting(kApp, "Config", QString::fromUtf8(kThreeMonthSetting.key), "1");
     auto w = load();
-    EXPECT_EQ(child<QComboBox>(*w, "cmbStopExcept")->currentIndex(), 2);
-    EXPECT_EQ(child<QComboBox>(*w, "cmbYn")->currentIndex(), 0);
-    EXPECT_TRUE(child<QCheckBox>(*w, "chk3MonthLimit")->isChecked());
+    EXPECT_EQ(support::Control<QComboBox>(*w, "cmbStopExcept")->currentIndex(), 2);
+    EXPECT_EQ(support::Control<QComboBox>(*w, "cmbYn")->currentIndex(), 0);
+    EXPECT_TRUE(support::Control<QCheckBox>(*w, "chk3MonthLimit")->isChecked());
 }
 
 TEST_F(FrmMainTest, FilterChangeWhileShownStoresItsKeyAndQueries) {
     auto w = load();
     w->show();
     ui.pointers.clear();
-    child<QComboBox>(*w, "cmbYn")->setCurrentIndex(1);
+    support::Control<QComboBox>(*w, "cmbYn")->setCurrentIndex(1);
     EXPECT_EQ(setting(kProcessedSetting), "1");
-    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 0 건, 중지금액 : 0"));  // no reason-less rows
-    child<QComboBox>(*w, "cmbYn")->setCurrentIndex(2);
-    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
-    child<QCheckBox>(*w, "chk3MonthLimit")->setChecked(true);
+    EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 0 건, 중지금액 : 0"));  // no reason-less rows
+    support::Control<QComboBox>(*w, "cmbYn")->setCurrentIndex(2);
+    EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
+    support::Control<QCheckBox>(*w, "chk3MonthLimit")->setChecked(true);
     EXPECT_EQ(setting(kThreeMonthSetting), "1");
-    child<QComboBox>(*w, "cmbStopExcept")->setCurrentIndex(0);
+    support::Control<QComboBox>(*w, "cmbStopExcept")->setCurrentIndex(0);
     EXPECT_EQ(setting(kStopExceptSetting), "0");
     // Every query showed the hourglass and put the pointer back.
     ASSERT_FALSE(ui.pointers.empty());
@@ -132,22 +129,22 @@ TEST_F(FrmMainTest, FilterChangeWhileShownStoresItsKeyAndQueries) {
 TEST_F(FrmMainTest, F5WorksWhereverTheFocusIs) {
     auto w = load();
     w->show();
-    QDateEdit* from = child<QDateEdit>(*w, "dpDate", 0);
+    QDateEdit* from = support::Control<QDateEdit>(*w, "dpDate", 0);
     from->setFocus();
     QTest::keyClick(from, Qt::Key_F5);
-    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
-    EXPECT_EQ(w->spMain()->activeRow(), 1);
-    EXPECT_EQ(w->spMain()->activeCol(), 2);
+    EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
+    EXPECT_EQ(spMain(*w)->activeRow(), 1);
+    EXPECT_EQ(spMain(*w)->activeCol(), 2);
     seed.db().exec("UPDATE app_admin.app_priv SET monfee = 1000");
-    QTest::keyClick(w->spMain(), Qt::Key_F5, Qt::ShiftModifier);
-    EXPECT_EQ(w->statusText(), QStringLiteral("중지건수 : 1 건, 중지금액 : 1,000"));
+    QTest::keyClick(spMain(*w), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 1 건, 중지금액 : 1,000"));
 }
 
 TEST_F(FrmMainTest, GridClicksEditOnlyTheirColumns) {
     auto w = load();
     w->show();
     w->cmdQuery_Click();
-    ASSERT_EQ(w->spMain()->maxRows(), 1);
+    ASSERT_EQ(spMain(*w)->maxRows(), 1);
     const long before = seed.updatesRun();
     w->spMain_DblClick(kColStopExcept, 1);  // the flag flips by single click only
     w->spMain_Click(kColStopReason, 1);     // the reason is asked on double click only
@@ -173,7 +170,7 @@ TEST_F(FrmMainTest, HelpButtonShowsTheCallScriptUnderTheApplicationTitle) {
 TEST_F(FrmMainTest, MonthSelectorOpensOnAValidDayAndMoves) {
     auto w = load();
     w->show();
-    QPushButton* btnDate = child<QPushButton>(*w, "btnDate");
+    QPushButton* btnDate = support::Control<QPushButton>(*w, "btnDate");
     auto* calendar = w->findChild<QCalendarWidget*>("MonthView1");
     EXPECT_FALSE(calendar->isVisible());
     w->MonthView1_DateClick(QDate(2024, 1, 31));
@@ -211,7 +208,7 @@ TEST_F(FrmMainTest, SmallNormalWindowSnapsBackToTheMinimum) {
     EXPECT_GE(w->height(), platform::TwipsToPixelsY(5000));
     EXPECT_LE(w->width(), platform::TwipsToPixelsX(4635) + 1);
     // The grid fills the list area with equal margins.
-    EXPECT_GT(w->spMain()->width(), 0);
+    EXPECT_GT(spMain(*w)->width(), 0);
 }
 
 TEST_F(FrmMainTest, ColumnWidthChangesAreSavedColumnByColumn) {
@@ -221,7 +218,7 @@ TEST_F(FrmMainTest, ColumnWidthChangesAreSavedColumnByColumn) {
     };
     auto w = load();
     w->show();
-    grid::SpreadGrid* sp = w->spMain();
+    grid::SpreadGrid* sp = spMain(*w);
     // The user drags the edge of column 3: its new width is saved under its number.
     sp->horizontalHeader()->resizeSection(kColUserId - 1, 150);
     ASSERT_TRUE(QFile::exists(ini));
@@ -235,6 +232,76 @@ TEST_F(FrmMainTest, ColumnWidthChangesAreSavedColumnByColumn) {
     EXPECT_EQ(saved(5).toDouble(), 7.25);
     EXPECT_EQ(saved(6).toDouble(), 7.87);
     EXPECT_EQ(saved(7), "-");
+}
+
+// The controls of the top panel, by name.
+QList<QWidget*> topPanelControls(FrmMain& w) {
+    static const char* const kNames[] = {"Label1",  "dpDate",  "cmbYn",   "cmbStopExcept", "chk3MonthLimit", "cmdQuery",
+                                         "btnExcel", "cmdClose", "btnDate", "cmdMoveMon",    "bntHelpmark"};
+    QList<QWidget*> out;
+    for (const char* name : kNames)
+        out += w.findChildren<QWidget*>(QString::fromLatin1(name));
+    return out;
+}
+
+QString describe(const QWidget* c) {
+    return c->objectName() + QLatin1Char('(') + c->property("index").toString() + QLatin1Char(')');
+}
+
+// At the design size, the specified minimum and sizes between, no control lies over another or
+// outside the top panel, none is cut below its own minimum, the grid fills the rest above the
+// status bar, and the right-hand buttons keep their gaps. The grabs go to test-output/.
+TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
+    auto w = load();
+    w->show();
+    const QSize design(platform::TwipsToPixelsX(15300), platform::TwipsToPixelsY(10620));
+    const QSize minimum(platform::TwipsToPixelsX(4635), platform::TwipsToPixelsY(5000));
+    EXPECT_EQ(w->size(), design);
+    auto* top = w->findChild<QWidget*>("pnlTop1");
+    auto* list = w->findChild<QWidget*>("pnlList");
+    grid::SpreadGrid* sp = spMain(*w);
+    auto* status = w->findChild<QWidget*>("StatusBar1");
+    const QString shots = QStringLiteral(VELTORIN_BINARY_DIR "/test-output/stopstatus");
+    QDir().mkpath(shots);
+    for (const QSize size : {design, minimum, QSize(minimum.width() + 200, minimum.height()),
+                             QSize(design.width() - 300, design.height()), QSize(1600, 900)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        w->resize(size);
+        QCoreApplication::processEvents();
+        w->grab().save(shots + QStringLiteral("/FrmMain-%1x%2.png").arg(size.width()).arg(size.height()));
+        const QList<QWidget*> controls = topPanelControls(*w);
+        ASSERT_EQ(controls.size(), 16);
+        for (int i = 0; i < controls.size(); ++i) {
+            const QRect a(controls[i]->mapTo(top, QPoint(0, 0)), controls[i]->size());
+            EXPECT_TRUE(top->rect().contains(a)) << describe(controls[i]).toStdString();
+            // Not cut below what it needs (a control of fixed width has that width).
+            EXPECT_GE(a.width(), std::min(controls[i]->minimumSizeHint().width(), controls[i]->maximumWidth()))
+                << describe(controls[i]).toStdString();
+            for (int j = i + 1; j < controls.size(); ++j) {
+                const QRect b(controls[j]->mapTo(top, QPoint(0, 0)), controls[j]->size());
+                EXPECT_FALSE(a.intersects(b)) << describe(controls[i]).toStdString() << " over "
+                                              << describe(controls[j]).toStdString();
+            }
+        }
+        const QRect panel(top->mapTo(w.get(), QPoint(0, 0)), top->size());
+        const QRect gridArea(list->mapTo(w.get(), QPoint(0, 0)), list->size());
+        const QRect bar(status->mapTo(w.get(), QPoint(0, 0)), status->size());
+        EXPECT_FALSE(panel.intersects(gridArea));
+        EXPECT_LE(gridArea.bottom(), bar.top());
+        EXPECT_GT(sp->height(), 0);
+        // Equal margins around the grid inside its panel.
+        EXPECT_EQ(sp->x(), list->width() - sp->x() - sp->width());
+        EXPECT_EQ(sp->y(), list->height() - sp->y() - sp->height());
+        // The buttons keep 40 twips between them and 80 from the panel's right edge.
+        auto right = [&](const char* name) {
+            QWidget* b = w->findChild<QWidget*>(name);
+            return QRect(b->mapTo(top, QPoint(0, 0)), b->size());
+        };
+        EXPECT_EQ(top->contentsRect().right() - right("cmdClose").right(), platform::TwipsToPixelsX(80));
+        EXPECT_EQ(right("cmdClose").left() - right("btnExcel").right() - 1, platform::TwipsToPixelsX(40));
+        EXPECT_EQ(right("btnExcel").left() - right("cmdQuery").right() - 1, platform::TwipsToPixelsX(40));
+        EXPECT_EQ(right("cmdClose").top(), right("btnExcel").top());
+    }
 }
 
 TEST_F(FrmMainTest, ClosingWithoutMovingWritesNoLayoutFileAndMovingDoes) {
