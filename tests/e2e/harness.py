@@ -149,9 +149,13 @@ class Harness:
             self.work = None
 
     def _start_xvfb(self):
+        # -noreset: by default Xvfb resets itself each time its last client disconnects, and a
+        # client whose connection arrives while that is handled is dropped ("could not connect
+        # to display"). Until the program's own connection stands, every xdotool look-up of the
+        # harness is such a last client, so the program's start raced with those resets.
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.output, "xvfb.log"), "w"))
         os.close(w)
         with os.fdopen(r) as f:
@@ -159,10 +163,21 @@ class Harness:
         if not number:
             raise E2EFailure("Xvfb did not start")
         self.display = ":" + number
-        # The display number is written before every client can count on a connection; a
-        # program started in that moment dies in its display plugin. Wait for a real client.
+        # Xvfb writes the number once its sockets listen; this only checks that it answers.
         self._wait_for(lambda: subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
                                               stderr=subprocess.DEVNULL).returncode == 0, 10, "the X display")
+        self._check_display_keeps_state()
+
+    def _check_display_keeps_state(self):
+        """A property set on the root window by one client is still there for the next: the
+        server did not reset in between."""
+        def xprop(*args):
+            return subprocess.run(["xprop", "-display", self.display, "-root"] + list(args),
+                                  capture_output=True, text=True)
+        xprop("-f", "VELTORIN_E2E", "8s", "-set", "VELTORIN_E2E", "kept")
+        if '"kept"' not in xprop("VELTORIN_E2E").stdout:
+            raise E2EFailure("the X server resets when its last client leaves; a program that connects "
+                             "meanwhile is dropped")
 
     def _start_http(self):
         self.http_log = os.path.join(self.output, "http-requests.log")
@@ -241,8 +256,10 @@ class Harness:
 
     def windows(self, title_regex, pid=None):
         """Visible windows whose title matches (Python regex; xdotool's own matching is not
-        reliable with Korean titles)."""
-        args = ["search", "--onlyvisible"] + (["--pid", pid] if pid is not None else []) + ["--name", ""]
+        reliable with Korean titles), of the process `pid` if given."""
+        # xdotool joins several conditions with "or" unless told --all: "--pid P --name ''"
+        # alone would match the windows of every process.
+        args = ["search", "--onlyvisible", "--all"] + (["--pid", pid] if pid is not None else []) + ["--name", ""]
         out = self.x(*args, check=False)
         found = []
         for w in out.split():
@@ -252,8 +269,10 @@ class Harness:
         return found
 
     def wait_window(self, title_regex, pid=None, timeout=30, program=None):
-        """The first visible window whose title matches; fails after the timeout or when the
-        program (if given) ends first."""
+        """The first visible window whose title matches, of the process `pid` (by default the
+        program's, if given); fails after the timeout or when the program ends first."""
+        if pid is None and program is not None:
+            pid = program.pid
         found = []
 
         def look():
