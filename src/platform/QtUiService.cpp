@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -15,7 +19,41 @@ namespace {
 QString titleOrDefault(const QString& title) {
     return title.isEmpty() ? AppInfo::title() : title;
 }
+
+// The down arrow opens the whole list of completions that fit the text typed so far.
+class CompletionListOnDown : public QObject {
+public:
+    CompletionListOnDown(QLineEdit& edit, QCompleter& completer) : QObject(&edit), completer_(completer) {
+        edit.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+            !completer_.popup()->isVisible()) {
+            // The box opens with its text selected: then every value is offered.
+            const auto* edit = static_cast<QLineEdit*>(watched);
+            completer_.setCompletionPrefix(edit->selectedText() == edit->text() ? QString() : edit->text());
+            completer_.complete();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QCompleter& completer_;
+};
 }  // namespace
+
+void OfferCompletions(QLineEdit& edit, const QStringList& completions) {
+    auto* completer = new QCompleter(completions, &edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setModelSorting(QCompleter::UnsortedModel);  // keep the given order
+    completer->setMaxVisibleItems(12);
+    edit.setCompleter(completer);
+    new CompletionListOnDown(edit, *completer);
+}
 
 int QtUiService::msgBox(const QString& text, int style, const QString& title) {
     QMessageBox box;
@@ -43,13 +81,20 @@ int QtUiService::msgBox(const QString& text, int style, const QString& title) {
 }
 
 std::optional<QString> QtUiService::inputBox(const QString& prompt, const QString& title,
-                                             const QString& defaultText) {
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), titleOrDefault(title), prompt,
-                                         QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+                                             const QString& defaultText, const QStringList& completions) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titleOrDefault(title));
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(defaultText);
+    if (!completions.isEmpty()) {
+        if (auto* edit = dialog.findChild<QLineEdit*>())
+            OfferCompletions(*edit, completions);
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 void QtUiService::setMousePointer(int pointer) {

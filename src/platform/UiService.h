@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace platform {
@@ -27,9 +28,11 @@ public:
     virtual ~UiService() = default;
     // An empty title shows the application title, as the platform's box does.
     virtual int msgBox(const QString& text, int style, const QString& title) = 0;
-    // The entered text, or nothing when the user cancels.
+    // The entered text, or nothing when the user cancels. completions, when given, are offered
+    // while typing (in their order); any other text can still be typed.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
-                                            const QString& defaultText) = 0;
+                                            const QString& defaultText,
+                                            const QStringList& completions = QStringList()) = 0;
     virtual void setMousePointer(int pointer) = 0;
     // Opens a file, folder or address with the system's associated application.
     virtual bool openWithShell(const QString& target) = 0;

@@ -1,5 +1,6 @@
 #include "stopstatus/StopInfoEdit.h"
 
+#include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
 #include "db/cMySQL.h"
@@ -100,6 +101,13 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
     return std::nullopt;
 }
 
+QStringList ColumnCompletions(const grid::SpreadGrid& sp, int col) {
+    QStringList values;
+    for (int r = 1; r <= sp.maxRows(); ++r)
+        values.append(grid::GetSpreadText(sp, col, r));
+    return MostFrequentFirst(values);
+}
+
 QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
     const QString rawId = grid::GetSpreadText(sp, kColUserId, row);
     const QString appId = grid::GetSpreadText(sp, kColAppId, row).trimmed();
@@ -128,7 +136,8 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
         assignment = QStringLiteral("stopexcept = ") + util::NumberText(util::Val(newText));
     } else {
         const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
-        const std::optional<QString> typed = platform::ui().inputBox(prompt, kEditTitle, oldText);
+        const std::optional<QString> typed =
+            platform::ui().inputBox(prompt, kEditTitle, oldText, ColumnCompletions(sp, col));
         if (!typed || *typed == oldText)
             return;
         newText = util::Trim(*typed);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace grid {
@@ -18,6 +19,10 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row);
 
 // Edits cell (col, row) of an editable column; other columns are left alone.
 void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row);
+
+// The values already in a column of the list, the most frequent first: what the input box
+// offers while the user types.
+QStringList ColumnCompletions(const grid::SpreadGrid& sp, int col);
 
 // Why a text can't be stored in the column's database field (characters its character set
 // lacks, or longer than the field), or nothing when it can be stored exactly.

@@ -105,6 +105,32 @@ TEST_F(StopInfoEditTest, ReasonIsAskedWithTheHeaderAndStoredTrimmed) {
     EXPECT_EQ(stored("stopname"), QStringLiteral("이지훈"));
 }
 
+TEST_F(StopInfoEditTest, InputBoxOffersTheListsValuesMostFrequentFirst) {
+    seed.addUser(QStringLiteral("user02"), QStringLiteral("고객2"));
+    seed.addUser(QStringLiteral("user03"), QStringLiteral("고객3"));
+    seed.addPriv(QStringLiteral("user02"), 7, QStringLiteral("2024-01-16"),
+                 QStringLiteral("stop_reason = '폐업 ', stopname = '이서연'"));
+    seed.addPriv(QStringLiteral("user03"), 7, QStringLiteral("2024-01-17"),
+                 QStringLiteral("stop_reason = '폐업', stopname = '이서연'"));
+    seed.addPriv(QStringLiteral("user01"), 8, QStringLiteral("2024-01-18"),
+                 QStringLiteral("stop_reason = '가격'"));
+    seed.addApp(8, QStringLiteral("쿼린 회계"));
+    refill();
+    ui.answerInput(std::nullopt);
+    UpdateStopInfo(sp, kColStopReason, 1);
+    ui.answerInput(std::nullopt);
+    UpdateStopInfo(sp, kColStopName, 1);
+    ASSERT_EQ(ui.inputs.size(), 2u);
+    // The same box as ever, with the values of its column; empty ones are not offered.
+    EXPECT_EQ(ui.inputs[0].prompt, QStringLiteral("사용중지 사유"));
+    EXPECT_EQ(ui.inputs[0].title, QStringLiteral("자료 수정"));
+    EXPECT_EQ(ui.inputs[0].defaultText, QStringLiteral("연락두절"));
+    EXPECT_EQ(ui.inputs[0].completions,
+              (QStringList{QStringLiteral("폐업"), QStringLiteral("연락두절"), QStringLiteral("가격")}));
+    EXPECT_EQ(ui.inputs[1].prompt, QStringLiteral("담당자"));
+    EXPECT_EQ(ui.inputs[1].completions, (QStringList{QStringLiteral("이서연"), QStringLiteral("김지훈")}));
+}
+
 TEST_F(StopInfoEditTest, OldTextWithBlanksChangesNoRowAndSaysSo) {
     ui.answerInput(QStringLiteral(" 연락두절 "));
     UpdateStopInfo(sp, kColStopReason, 1);

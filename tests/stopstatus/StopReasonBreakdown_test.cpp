@@ -1,10 +1,12 @@
 // The stop-reason breakdown's figures from a seeded grid, the exact fee sum it shares with the
-// status bar, the chart's bars and the completion order.
+// status bar, the chart's bars and labels, and the completion order.
+#include "SeededStopList.h"
+
+#include "stopstatus/BreakdownTables.h"
 #include "stopstatus/FeeSum.h"
 #include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
-#include "grid/SpreadGrid.h"
 #include "support/QtTestPrinters.h"
 #include "util/VbConvert.h"
 #include "util/mdlCommonQV.h"
@@ -29,24 +31,9 @@ std::vector<QString> driftingFees() {
     return fees;
 }
 
-// A stop-status grid holding rows as a query leaves them.
-class SeededList : public ::testing::Test {
+class SeededList : public ::testing::Test, protected stopstatus_test::SeededStopList {
 protected:
-    SeededList() { DesignMainGrid(sp); }
-    void add(const QString& program, const QString& handler, const QString& reason, const QString& fee) {
-        const int r = sp.maxRows() + 1;
-        sp.setMaxRows(r);
-        sp.setText(kColAppId, r, QString::number(r));
-        sp.setText(kColAppName, r, program);
-        sp.setText(kColUserId, r, QStringLiteral("user%1").arg(r));
-        sp.setText(kColFee, r, fee);
-        sp.setText(kColStopName, r, handler);
-        sp.setText(kColStopReason, r, reason);
-        sp.setText(kColStopExcept, r, QStringLiteral("0"));
-    }
     StopReasonBreakdown breakdown() const { return BreakDown(ListedStopRows(sp)); }
-
-    grid::SpreadGrid sp;
 };
 
 }  // namespace
@@ -80,23 +67,37 @@ TEST(FeeSum, ReadsFeesAsTheListReadsNumbers) {
         const char* sum;
     };
     const Case cases[] = {
-        {"", "0"},         {"abc", "0"},       {"12abc", "12"},      {" 1 2", "12"},
-        {"&H10", "16"},    {"1e3", "1,000"},   {" 55000.50 ", "55,001"}, {"-7.5", "-8"},
-        {"+.5", "1"},      {"12.", "12"},      {"0.4999999994", "0"},    {"0.4999999995", "1"},  // kept to 9 places
+        {"", "0"},
+        {"abc", "0"},
+        {"12abc", "12"},
+        {" 1 2", "12"},
+        {"&H10", "16"},
+        {"1e3", "1,000"},
+        {" 55000.50 ", "55,001"},
+        {"-7.5", "-8"},
+        {"+.5", "1"},
+        {"12.", "12"},
+        {"0.4999999994", "0"},
+        {"0.4999999995", "1"},  // kept to 9 places
     };
     for (const Case& c : cases)
         EXPECT_EQ(sumOf({c.text}).text(), QString::fromUtf8(c.sum)) << c.text;
     EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"1e30"}); }), platform::kErrOverflow);
-    EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"99999999999999999999999999999"}); }), platform::kErrOverflow);
+    EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"99999999999999999999999999999"}); }),
+              platform::kErrOverflow);
 }
 
 TEST_F(SeededList, FiguresPerReasonHandlerAndProgram) {
-    add(QStringLiteral("쿼린 유통"), QStringLiteral("김지훈"), QStringLiteral("폐업"), QStringLiteral("33000"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("김지훈"), QStringLiteral("폐업"),
+        QStringLiteral("33000"));
     add(QStringLiteral("쿼린 회계"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("11000.50"));
-    add(QStringLiteral("쿼린 유통"), QStringLiteral(" 김지훈 "), QStringLiteral("  폐업 "), QStringLiteral("22000"));
-    add(QStringLiteral("쿼린 유통"), QStringLiteral("이서연"), QStringLiteral("가격 부담"), QStringLiteral("55000"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral(" 김지훈 "), QStringLiteral("  폐업 "),
+        QStringLiteral("22000"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("이서연"), QStringLiteral("가격 부담"),
+        QStringLiteral("55000"));
     add(QStringLiteral("쿼린 회계"), QStringLiteral("   "), QStringLiteral("   "), QStringLiteral(""));
-    add(QStringLiteral("쿼린 회계"), QStringLiteral("이서연"), QStringLiteral("연락두절"), QStringLiteral("11000.50"));
+    add(QStringLiteral("쿼린 회계"), QStringLiteral("이서연"), QStringLiteral("연락두절"),
+        QStringLiteral("11000.50"));
     // A row without a key (an empty row of the grid) is not a listed one.
     sp.setMaxRows(sp.maxRows() + 1);
 
@@ -181,11 +182,26 @@ TEST(FeeBars, PastTenTheRestIsOneBar) {
     EXPECT_TRUE(FeeBars({}).empty());
 }
 
+TEST(FeeBarLabels, CutLongReasonsNameTheRestAndStayUnique) {
+    auto bar = [](const QString& reason, bool rest = false) { return FeeBar{reason, FeeSum(), 1, rest}; };
+    const std::vector<FeeBar> bars{bar(QStringLiteral("기타")), bar(QString()),
+                                   bar(QStringLiteral("가나다라마바사아자차카타파하가나다라마바")),
+                                   bar(QStringLiteral("가나다라마바사아자차카타파하가나다라마바사")),
+                                   bar(QString(), true)};
+    EXPECT_EQ(FeeBarLabels(bars), (QStringList{QStringLiteral("기타"), QStringLiteral("(미입력)"),
+                                               QStringLiteral("가나다라마바사아자차카타파하가나다…"),
+                                               QStringLiteral("가나다라마바사아자차카타파하가나다… (2)"),
+                                               QStringLiteral("기타 (2)")}));
+    // A cut never splits a character outside the basic plane.
+    const QString emoji =
+        QStringLiteral("가나다") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("라마");
+    EXPECT_EQ(FeeBarLabels({bar(emoji)}, 5), QStringList{QStringLiteral("가나다…")});
+}
+
 TEST(MostFrequentFirst, CountsTrimmedValuesAndKeepsFirstSeenOrderOnTies) {
-    const QStringList values{QStringLiteral("연락두절"), QStringLiteral(" 폐업"), QString(), QStringLiteral("가격"),
-                             QStringLiteral("폐업 "), QStringLiteral("   "), QStringLiteral("연락두절"),
-                             QStringLiteral("이전"), QStringLiteral("폐업")};
-    EXPECT_EQ(MostFrequentFirst(values),
-              (QStringList{QStringLiteral("폐업"), QStringLiteral("연락두절"), QStringLiteral("가격"),
-                           QStringLiteral("이전")}));
+    const QStringList values{QStringLiteral("연락두절"), QStringLiteral(" 폐업"), QString(),
+                             QStringLiteral("가격"),     QStringLiteral("폐업 "), QStringLiteral("   "),
+                             QStringLiteral("연락두절"), QStringLiteral("이전"),  QStringLiteral("폐업")};
+    EXPECT_EQ(MostFrequentFirst(values), (QStringList{QStringLiteral("폐업"), QStringLiteral("연락두절"),
+                                                      QStringLiteral("가격"), QStringLiteral("이전")}));
 }

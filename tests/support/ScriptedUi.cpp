@@ -18,8 +18,8 @@ int ScriptedUi::msgBox(const QString& text, int style, const QString& title) {
 }
 
 std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title,
-                                            const QString& defaultText) {
-    inputs.push_back({prompt, title, defaultText});
+                                            const QString& defaultText, const QStringList& completions) {
+    inputs.push_back({prompt, title, defaultText, completions});
     if (inputAnswers_.empty())
         return std::nullopt;
     auto a = inputAnswers_.front();

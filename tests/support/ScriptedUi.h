@@ -30,13 +30,16 @@ public:
     std::function<void(const ShownBox&)> onBox;
 
     int msgBox(const QString& text, int style, const QString& title) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title,
-                                    const QString& defaultText) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    const QStringList& completions) override;
     void setMousePointer(int pointer) override;
     bool openWithShell(const QString& target) override;
 
     std::vector<ShownBox> boxes;
-    struct Input { QString prompt, title, defaultText; };
+    struct Input {
+        QString prompt, title, defaultText;
+        QStringList completions;
+    };
     std::vector<Input> inputs;
     std::vector<int> pointers;
     QStringList opened;

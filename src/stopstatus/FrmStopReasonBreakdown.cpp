@@ -1,0 +1,244 @@
+#include "stopstatus/FrmStopReasonBreakdown.h"
+
+#include "grid/SpreadGrid.h"
+#include "grid/SpreadModel.h"
+#include "platform/AppError.h"
+#include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/UiService.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace stopstatus {
+
+namespace {
+
+const QString kForm = QStringLiteral("FrmStopReasonBreakdown");
+
+platform::ReportAndGoOn guarded(const char* procedure) {
+    return platform::ReportAndGoOn(QString::fromLatin1(procedure), kForm, platform::Owner::Form);
+}
+
+QTableWidget* newTable(QWidget* parent) {
+    auto* t = new QTableWidget(parent);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setStretchLastSection(false);
+    t->setAlternatingRowColors(true);
+    t->setFocusPolicy(Qt::ClickFocus);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+    return t;
+}
+
+}  // namespace
+
+FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent)
+    : QWidget(parent, Qt::Window), list_(&list) {
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("중지사유 분석"));
+    resize(1100, 680);
+
+    auto* tablesPane = new QWidget(this);
+    auto* tablesLayout = new QVBoxLayout(tablesPane);
+    tablesLayout->setContentsMargins(0, 0, 0, 0);
+    const char* names[] = {"tblSummary", "tblReason", "tblHandler", "tblProgram"};
+    const std::vector<BreakdownTable> titles = BreakdownTables(StopReasonBreakdown());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto* box = new QGroupBox(titles[i].title, tablesPane);
+        auto* boxLayout = new QVBoxLayout(box);
+        QTableWidget* t = newTable(box);
+        t->setObjectName(QString::fromLatin1(names[i]));
+        boxLayout->addWidget(t);
+        const int stretch[] = {0, 3, 1, 1};  // the reasons get the most room
+        tablesLayout->addWidget(box, stretch[i]);
+        tables_.push_back(t);
+    }
+
+    chart_ = new QChart();
+    chart_->setTitle(QStringLiteral("중지사유별 금액"));
+    chart_->legend()->hide();
+    chartView_ = new QChartView(chart_, this);
+    chartView_->setObjectName(QStringLiteral("chtReason"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(tablesPane);
+    splitter->addWidget(chartView_);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({440, 660});
+
+    cmdExcel_ = new QPushButton(QStringLiteral("엑셀로 내보내기"), this);
+    cmdExcel_->setObjectName(QStringLiteral("cmdExcel"));
+    cmdCopy_ = new QPushButton(QStringLiteral("클립보드 복사"), this);
+    cmdCopy_->setObjectName(QStringLiteral("cmdCopy"));
+    cmdClose_ = new QPushButton(QStringLiteral("닫기"), this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdExcel_, cmdCopy_, cmdClose_})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    connect(cmdExcel_, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    connect(cmdCopy_, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+
+    // Any change of the list's cells or rows (a query, an edit, a reordering) asks for one
+    // recomputation once the change is complete.
+    pending_ = new QTimer(this);
+    pending_->setSingleShot(true);
+    pending_->setInterval(0);
+    connect(pending_, &QTimer::timeout, this, [this] { listChanged(); });
+    const grid::SpreadModel* model = list.spreadModel();
+    auto schedule = [this] { pending_->start(); };
+    connect(model, &QAbstractItemModel::dataChanged, this, schedule);
+    connect(model, &QAbstractItemModel::rowsInserted, this, schedule);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, schedule);
+    connect(model, &QAbstractItemModel::modelReset, this, schedule);
+    connect(model, &QAbstractItemModel::layoutChanged, this, schedule);
+    connect(&list, &QObject::destroyed, this, &QWidget::close);
+
+    refresh();
+}
+
+void FrmStopReasonBreakdown::listChanged() {
+    // A list that is being filled or reshaped has its drawing off; it signals again when done.
+    if (list_ && list_->reDraw())
+        refresh();
+}
+
+std::vector<BreakdownTable> FrmStopReasonBreakdown::currentTables() const {
+    return BreakdownTables(list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown());
+}
+
+void FrmStopReasonBreakdown::refresh() {
+    guarded("refresh")([this] {
+        pending_->stop();
+        const StopReasonBreakdown b = list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown();
+        showTables(BreakdownTables(b));
+        showChart(b);
+    });
+}
+
+void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& tables) {
+    for (size_t i = 0; i < tables.size() && i < tables_.size(); ++i) {
+        const BreakdownTable& data = tables[i];
+        QTableWidget* t = tables_[i];
+        t->clearContents();
+        t->setColumnCount(int(data.headers.size()));
+        t->setHorizontalHeaderLabels(data.headers);
+        t->setRowCount(int(data.rows.size()));
+        for (int r = 0; r < int(data.rows.size()); ++r) {
+            for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
+                const TableCell& cell = data.rows[size_t(r)][size_t(c)];
+                auto* item = new QTableWidgetItem(cell.text);
+                item->setToolTip(cell.text);
+                if (cell.number)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                t->setItem(r, c, item);
+            }
+        }
+        // The first column (the texts) takes the room that is left.
+        t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    // The summary's three lines show whole, without scrolling.
+    QTableWidget* summary = tables_[0];
+    summary->setFixedHeight(summary->horizontalHeader()->sizeHint().height() +
+                            summary->verticalHeader()->length() + 2 * summary->frameWidth());
+}
+
+void FrmStopReasonBreakdown::showChart(const StopReasonBreakdown& b) {
+    chart_->removeAllSeries();
+    for (QAbstractAxis* axis : chart_->axes()) {
+        chart_->removeAxis(axis);
+        delete axis;
+    }
+
+    const std::vector<FeeBar> bars = FeeBars(b.reasons);
+    const QStringList labels = FeeBarLabels(bars);
+    // A horizontal chart draws its first category at the bottom: the largest goes in last.
+    auto* set = new QBarSet(QStringLiteral("금액"));
+    QStringList categories;
+    double low = 0, high = 0;
+    for (size_t i = bars.size(); i-- > 0;) {
+        const double value = bars[i].fee.rounded();
+        set->append(value);
+        categories.append(labels[qsizetype(i)]);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    auto* series = new QHorizontalBarSeries();
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    chart_->addSeries(series);
+
+    auto* reasonAxis = new QBarCategoryAxis();
+    reasonAxis->append(categories);
+    chart_->addAxis(reasonAxis, Qt::AlignLeft);
+    series->attachAxis(reasonAxis);
+    auto* feeAxis = new QValueAxis();
+    feeAxis->setLabelFormat(QStringLiteral("%.0f"));
+    feeAxis->setRange(low, high > low ? high : low + 1);
+    feeAxis->applyNiceNumbers();
+    chart_->addAxis(feeAxis, Qt::AlignBottom);
+    series->attachAxis(feeAxis);
+}
+
+QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
+    QString path;
+    guarded("cmdExcel_Click")([&] {
+        const QString dir =
+            folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
+        const QString file = QDir(dir).filePath(QStringLiteral("중지사유분석_") +
+                                                platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
+                                                QStringLiteral(".XLS"));
+        QString error;
+        bool written = false;
+        {
+            platform::WaitCursor hourglass;
+            if (!QDir().mkpath(dir))
+                error = QStringLiteral("폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(dir);
+            else
+                written = WriteTablesXls(file, currentTables(), &error);
+        }
+        if (!written) {
+            platform::ui().msgBox(
+                QStringLiteral("엑셀로 내보내기에 실패했습니다.") + QStringLiteral("\n") + error,
+                platform::kExclamation, platform::AppInfo::title());
+            return;
+        }
+        path = file;
+        platform::ui().openWithShell(file);  // a failure to open is not reported, as for the list's export
+    });
+    return path;
+}
+
+void FrmStopReasonBreakdown::cmdCopy_Click() {
+    guarded("cmdCopy_Click")([this] { QApplication::clipboard()->setText(TablesAsTsv(currentTables())); });
+}
+
+}  // namespace stopstatus
