@@ -1,8 +1,9 @@
-# Windows only: Veltorin.exe carries its version resource (FileVersion from project(VERSION)) and
-# starts as a windowed program, without a console.
-if(NOT WIN32)
-  return()
+# Veltorin.exe's version resource (FileVersion from project(VERSION)); the tests read it on
+# every platform. On Windows the program carries it and starts as a windowed program, without a
+# console.
+set(VELTORIN_VERSION_RC ${CMAKE_BINARY_DIR}/generated/Veltorin.rc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Veltorin.rc.in ${VELTORIN_VERSION_RC} @ONLY)
+if(WIN32)
+  target_sources(Veltorin PRIVATE ${VELTORIN_VERSION_RC})
+  set_target_properties(Veltorin PROPERTIES WIN32_EXECUTABLE ON)
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/Veltorin.rc.in ${CMAKE_BINARY_DIR}/generated/Veltorin.rc @ONLY)
-target_sources(Veltorin PRIVATE ${CMAKE_BINARY_DIR}/generated/Veltorin.rc)
-set_target_properties(Veltorin PROPERTIES WIN32_EXECUTABLE ON)

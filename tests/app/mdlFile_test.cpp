@@ -1,5 +1,6 @@
 // The version resource of real PE files (made by the MinGW binutils at build time) and GetFileVer.
 #include "app/mdlFile.h"
+#include "platform/AppInfo.h"
 #include "platform/PeVersionInfo.h"
 
 #include "support/ScriptedUi.h"
@@ -94,6 +95,23 @@ TEST(GetFileVer, NormalisesOrDropsTheLastPart) {
     EXPECT_EQ(app::GetFileVer(fixture("leadingzeros.exe"), true, false), "2.5.0.12");
     EXPECT_EQ(app::GetFileVer(fixture("leadingzeros.exe"), false, true), "2.5.0");
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The resource Veltorin.exe carries on Windows: the launcher reads the program's own version as
+// major.minor.0.revision, like every build the update server numbers.
+TEST(GetFileVer, TheProgramsOwnResourceHoldsItsVersion) {
+    const QString version = QStringLiteral("%1.%2.0.%3")
+                                .arg(platform::AppInfo::versionMajor())
+                                .arg(platform::AppInfo::versionMinor())
+                                .arg(platform::AppInfo::versionRevision());
+    EXPECT_EQ(app::GetFileVer(fixture("Veltorin.exe"), true, true), version);
+    const auto info = ReadPeVersionInfo(fixture("Veltorin.exe"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->string("OriginalFilename"), QStringLiteral("Veltorin.exe"));
+    EXPECT_EQ(info->fixedFileVersion,
+              (std::array<quint16, 4>{quint16(platform::AppInfo::versionMajor()),
+                                      quint16(platform::AppInfo::versionMinor()), 0,
+                                      quint16(platform::AppInfo::versionRevision())}));
 }
 
 TEST(GetFileVer, MissingVersionIsEmptyAndReportedUnlessSilent) {

@@ -126,6 +126,7 @@ class Harness:
             shutil.copytree(env("VELTORIN_WINDOWS_DIST"), self.program_folder, dirs_exist_ok=True)
         shutil.copy2(self.binary, self.program_folder)
         self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
+        self._end_wine()  # Wine's desktop process must come up on this scenario's display
         self._start_xvfb()
         self._seed_database()
         self._start_http()
@@ -134,6 +135,7 @@ class Harness:
         for p in self.programs:
             p.stop()
         self.programs = []
+        self._end_wine()
         if self.http and self.http.poll() is None:
             self.http.terminate()
             self.http.wait(timeout=10)
@@ -147,6 +149,11 @@ class Harness:
                                                           "styles"))
             shutil.rmtree(self.work, ignore_errors=True)
             self.work = None
+
+    def _end_wine(self):
+        if self.windows:
+            subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
 
     def _start_xvfb(self):
         # -noreset: by default Xvfb resets itself each time its last client disconnects, and a
