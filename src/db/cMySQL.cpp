@@ -454,29 +454,92 @@ void cMySQL::reportFailure(const platform::AppError& e, const QString& sql, bool
         platform::kOkOnly, QString());
 }
 
-std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
+bool cMySQL::withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
+                         const std::function<bool()>& retryable) {
     RetryRules rules(user_ == QLatin1String(builtin::kDeadlockAccount));
     for (;;) {
         lastQueryFailed_ = false;
         try {
-            return send(sql);
+            attempt();
+            return true;
         } catch (const std::exception& ex) {
             const platform::AppError e = platform::AppError::from(ex);
-            const RetryRules::Step step = rules.after(e.number());
+            const RetryRules::Step step = retryable() ? rules.after(e.number()) : RetryRules::Step::GiveUp;
             if (step == RetryRules::Step::GiveUp) {
                 lastQueryFailed_ = true;
                 reportFailure(e, sql, Silent);
-                return nullptr;
+                return false;
             }
             if (step == RetryRules::Step::WaitAndReconnect)
                 platform::Sleep(500);
             // A failed reconnect has been reported by real_connect already.
             if (!reconnect()) {
                 lastQueryFailed_ = true;
-                return nullptr;
+                return false;
             }
         }
     }
+}
+
+std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
+    std::unique_ptr<Recordset> rs;
+    withRetries(sql, Silent, [&] { rs = send(sql); }, [] { return true; });
+    return rs;
+}
+
+void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
+                      std::exception_ptr& handlerError) {
+    if (result_) {  // the last statement's result goes before this one's rows come
+        mysql_free_result(result_);
+        result_ = nullptr;
+    }
+    const QByteArray q = encode(sql);
+    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        raise("query");
+    MYSQL_RES* res = mysql_use_result(mysql_);
+    if (!res) {
+        if (mysql_field_count(mysql_) != 0)
+            raise("query");
+        return;
+    }
+    const unsigned n = mysql_num_fields(res);
+    const QByteArray charset = characterSetName();
+    std::vector<QString> values(n);  // reused: an ASCII value is decoded without an allocation
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        for (unsigned j = 0; j < n; ++j) {
+            if (row[j])
+                decodeInto(values[j], row[j], std::strlen(row[j]), charset);
+            else
+                values[j].resize(0);
+        }
+        ++delivered;
+        try {
+            onRow(values);
+        } catch (...) {
+            handlerError = std::current_exception();
+            break;
+        }
+    }
+    if (!handlerError && mysql_errno(mysql_) != 0) {
+        try {
+            raise("query");
+        } catch (...) {
+            mysql_free_result(res);
+            throw;
+        }
+    }
+    mysql_free_result(res);  // reads and drops what is left after a stop
+}
+
+long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, bool Silent) {
+    long delivered = 0;
+    std::exception_ptr handlerError;
+    const bool ok = withRetries(
+        sql, Silent, [&] { sendRows(sql, onRow, delivered, handlerError); },
+        [&] { return delivered == 0; });
+    if (handlerError)
+        std::rethrow_exception(handlerError);
+    return ok ? delivered : -1;
 }
 
 std::unique_ptr<Recordset> cMySQL::real_query(const QString& query, long Length) {

@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class AppError;
@@ -81,6 +84,12 @@ public:
     // by message box unless Silent). A lost connection is remade once per call; deadlocks of the
     // built-in batch account are retried.
     std::unique_ptr<Recordset> query(const QString& sql, bool Silent = false);
+    // A reading statement whose rows go to onRow one by one as they arrive, decoded (SQL NULL as
+    // ""), without the whole result being kept: for long lists. Sent with query's retries and
+    // messages; a failure once rows have been handed over is reported, never retried. An error
+    // raised by onRow stops the reading and reaches the caller. The row count, -1 after a failure.
+    using RowHandler = std::function<void(const std::vector<QString>& values)>;
+    long queryRows(const QString& sql, const RowHandler& onRow, bool Silent = false);
     std::unique_ptr<Recordset> real_query(const QString& query, long Length);
     void Refresh(long refresh_options);
     void select_db(const QString& db);
@@ -122,6 +131,10 @@ public:
 private:
     // One attempt at a statement; raises the library's error.
     std::unique_ptr<Recordset> send(const QString& sql);
+    void sendRows(const QString& sql, const RowHandler& onRow, long& delivered, std::exception_ptr& handlerError);
+    // Runs attempt under the retry rules while retryable() allows; false after a failure.
+    bool withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
+                     const std::function<bool()>& retryable);
     // A statement of the connect itself: sent once, never retried, a failure reported.
     std::unique_ptr<Recordset> connectStatement(const QString& sql);
     void reportFailure(const platform::AppError& e, const QString& sql, bool Silent);

@@ -97,6 +97,16 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     return result;
 }
 
+long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow) {
+    cMySQL* conn = gDBConn[gDBIndex].get();
+    if (!conn)
+        throw platform::AppError(platform::kErrObjectNotSet, QStringLiteral("modMySQL_Func"));
+    const uint32_t t0 = platform::GetTickCount();
+    const long result = conn->queryRows(sql, onRow);
+    WriteSQLLogFull(sql, QString::number(result), secondsSince(t0), false);
+    return result;
+}
+
 void CloseRecordset(std::unique_ptr<Recordset>& rs) {
     if (!rs)
         return;

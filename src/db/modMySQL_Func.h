@@ -5,7 +5,9 @@
 #include "db/Recordset.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -21,6 +23,9 @@ long DBExecute(const QString& sql, bool Silent = false, long unused = 0);
 // rs receives the Recordset or none.
 long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql);
 void CloseRecordset(std::unique_ptr<Recordset>& rs);
+// A reading statement on the read connection whose rows go to onRow one by one as they arrive,
+// nothing of the result kept (for long lists): the row count, -1 after a failed statement.
+long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow);
 // The version of the component that supplies Recordset; "" when missing.
 QString GetMDACVersion();
 

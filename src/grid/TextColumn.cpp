@@ -237,6 +237,17 @@ void TextColumn::eraseRows(int row, int count) {
 // ---------------------------------------------------------------- find
 
 bool TextColumn::matches(int row, const FoldedNeedle& needle, bool partial) const {
+    if (row < 0 || row >= filled())
+        return false;
+    if (changed_.empty()) {
+        // The usual case, without building a view: most texts are ruled out by their length.
+        const uint32_t s = start(row), n = ends_[row] - s;
+        if (n < uint32_t(needle.size()) || (!partial && n != uint32_t(needle.size())))
+            return false;
+        if (wide_)
+            return needle.matches(QStringView(utf16_.data() + s, n), partial);
+        return needle.inLatin1() && needle.matches(QLatin1StringView(narrow_.data() + s, n), partial);
+    }
     const qsizetype n = length(row);
     if (n < needle.size() || (!partial && n != needle.size()))
         return false;

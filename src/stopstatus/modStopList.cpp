@@ -5,10 +5,13 @@
 #include "forms/modFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "platform/AppError.h"
 #include "util/VbConvert.h"
 
 #include <QWidget>
 #include <array>
+#include <climits>
+#include <vector>
 #include <cmath>
 
 namespace stopstatus {
@@ -17,12 +20,15 @@ namespace {
 
 using namespace columns;
 
+// Rows between two progress reports while the list comes in.
+constexpr int kRowsPerProgress = 500;
+
 // A pgoptions piece as a 16-bit integer: a missing position or a non-digit gives 0.
 int optionValue(const QString& options, int pos, int len) {
     return util::CInt(util::Val(options.mid(pos - 1, len)));
 }
 
-using RowValues = std::array<QString, kFieldCount>;
+using RowValues = std::vector<QString>;  // one row of the statement, by field
 
 // The text written into a cell (only cells that are written: see kWriteSequence).
 QString cellText(const CellSource& c, const RowValues& rs) {
@@ -132,40 +138,41 @@ QString StopCountText(long count, const FeeSum& total) {
 QString NoRowsMessage() { return QStringLiteral("관련자료가 한건도 없습니다."); }
 
 long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
-                   const std::function<void(const QString&)>& setStatus) {
+                   const std::function<void(const QString&)>& setStatus, const std::function<void(long)>& onRows) {
     const QString sql = BuildStopListSql(filter);
     long count = 0;
     FeeSum total;
     {
         RedrawOff redrawOff(sp);
         sp.setMaxRows(0);
-        std::unique_ptr<db::Recordset> rs;
-        const long found = db::DBOpenRecordset(rs, sql);
         setStatus(QStringLiteral("중지건수 : ") + QStringLiteral("0") + QStringLiteral(" 건") +
                   QStringLiteral(", 중지금액 : 0"));
+        // Each row goes into the grid as it arrives: neither the client library's result nor a
+        // copy of it is kept beside the grid. MaxRows grows ahead of the rows and is set to
+        // their count at the end.
+        const long found = db::DBReadRows(sql, [&](const RowValues& values) {
+            if (static_cast<int>(values.size()) < kFieldCount)
+                throw platform::AppError(db::Recordset::kErrNotFound, QStringLiteral("QueryStopList"));
+            const int row = static_cast<int>(++count);
+            if (row > sp.maxRows())
+                sp.setMaxRows(row < (1 << 29) ? std::max(2 * row, 1024) : INT_MAX);
+            for (const int col : kWriteSequence)
+                sp.setText(col, row, cellText(ColumnAt(col).source, values));
+            total.add(values[ColumnAt(kColFee).source.field]);
+            if (onRows && row % kRowsPerProgress == 0)
+                onRows(row);
+        });
         // A failing statement was reported by the session helper: the grid stays empty.
-        if (found < 0 || !rs)
+        if (found < 0) {
+            sp.setMaxRows(0);
             return -1;
+        }
         sp.setMaxRows(static_cast<int>(found));
         if (found == 0) {
-            db::CloseRecordset(rs);
             sp.setReDraw(true);
             forms::ShowFloatMsg(NoRowsMessage(), 500, 0);
             return 0;
         }
-        int row = 0;
-        RowValues values;
-        while (!rs->Eof()) {
-            ++row;
-            ++count;
-            for (int f = 0; f < kFieldCount; ++f)
-                values[f] = rs->Fields(f).Value();
-            for (const int col : kWriteSequence)
-                sp.setText(col, row, cellText(ColumnAt(col).source, values));
-            total.add(values[ColumnAt(kColFee).source.field]);
-            rs->MoveNext();
-        }
-        db::CloseRecordset(rs);
     }
     setStatus(StopCountText(count, total));
     if (sp.maxRows() > 0) {

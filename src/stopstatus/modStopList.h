@@ -26,8 +26,10 @@ QString NoRowsMessage();
 // Runs the stop-list statement for the filter and fills sp; writes the status panel through
 // setStatus. Errors other than a failing statement (which the session helper reports and which
 // leaves an empty grid with the zero status) reach the caller; drawing is switched back on in
-// every case. Returns the number of rows listed, -1 after a failing statement.
+// every case. Returns the number of rows listed, -1 after a failing statement. onRows, when
+// given, hears the number of rows listed so far every few hundred rows (for a progress bar).
 long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
-                   const std::function<void(const QString&)>& setStatus);
+                   const std::function<void(const QString&)>& setStatus,
+                   const std::function<void(long rows)>& onRows = {});
 
 }  // namespace stopstatus

@@ -107,6 +107,82 @@ TEST_F(CMySQLTest, ValuesAreTextWithoutTrailingBlanksAndNullReadsEmpty) {
     EXPECT_EQ(none->RecordCount(), 0);
 }
 
+// Rows handed over as they arrive read exactly as the Recordset of the same statement reads them.
+TEST_F(CMySQLTest, RowsOneByOneReadAsTheRecordsetOfTheSameStatement) {
+    cMySQL c;
+    ASSERT_TRUE(Connect(c, Root(), QStringLiteral("euckr")));
+    c.query(QStringLiteral("REPLACE INTO kr VALUES (7, '홍길동 상회  ')"));
+    const QString sql = QStringLiteral(
+        "SELECT v.a, v.b, v.c, v.d, k.name FROM vals v LEFT JOIN kr k ON k.id = v.id * 7 ORDER BY v.id");
+    auto rs = c.query(sql);
+    ASSERT_TRUE(rs);
+    std::vector<QStringList> expected;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList row;
+        for (int f = 0; f < rs->FieldCount(); ++f)
+            row << rs->Fields(f).Value();
+        expected.push_back(row);
+    }
+    std::vector<QStringList> got;
+    EXPECT_EQ(c.queryRows(sql, [&](const std::vector<QString>& v) { got.emplace_back(v.begin(), v.end()); }), 2);
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (QStringList{"", "", "ab", "cd", "홍길동 상회"}));  // NULL empty, trailing blanks gone
+
+    int calls = 0;
+    EXPECT_EQ(c.queryRows(QStringLiteral("SELECT a FROM vals WHERE id = 99"), [&](const auto&) { ++calls; }), 0);
+    EXPECT_EQ(c.queryRows(QStringLiteral("UPDATE vals SET b = b WHERE id = 99"), [&](const auto&) { ++calls; }), 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(c.lastQueryFailed());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(CMySQLTest, RowsStatementFailuresAreReportedAndALostConnectionRemadeBeforeTheRows) {
+    cMySQL c;
+    ASSERT_TRUE(Connect(c, BatchAccount()));
+    const QString bad = QStringLiteral("SELECT nothing FROM nowhere");
+    EXPECT_EQ(c.queryRows(bad, [](const auto&) {}), -1);
+    EXPECT_TRUE(c.lastQueryFailed());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + bad));
+
+    const long old = c.thread_id();
+    {
+        support::TestDb admin;
+        admin.exec(QStringLiteral("KILL CONNECTION %1").arg(old));
+    }
+    QStringList got;
+    EXPECT_EQ(c.queryRows(QStringLiteral("SELECT 'again'"), [&](const auto& v) { got << v[0]; }), 1);
+    EXPECT_EQ(got, QStringList{QStringLiteral("again")});
+    EXPECT_FALSE(c.lastQueryFailed());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(c.thread_id(), old);
+}
+
+// An error of the code that takes the rows is that code's: it stops the reading, is not reported
+// as the statement's, and the connection answers the next statement.
+TEST_F(CMySQLTest, AnErrorWhileTakingRowsStopsTheReadingAndReachesTheCaller) {
+    cMySQL c;
+    ASSERT_TRUE(Connect(c, Root()));
+    const QString many = QStringLiteral(
+        "WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 20000) SELECT n FROM seq");
+    int seen = 0;
+    try {
+        c.queryRows(many, [&](const auto&) {
+            if (++seen == 3)
+                throw platform::AppError(6, QStringLiteral("taker"));
+        });
+        ADD_FAILURE() << "the error went missing";
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_TRUE(ui.boxes.empty());
+    auto rs = c.query(QStringLiteral("SELECT 'next'"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).Value(), QStringLiteral("next"));
+}
+
 TEST_F(CMySQLTest, RepeatedFieldNamesAreQualifiedByTable) {
     cMySQL c;
     ASSERT_TRUE(Connect(c, Root()));
