@@ -30,6 +30,7 @@ void appendLine(const QString& path, const QString& encoded) {
     const QByteArray line = encoded.toLatin1() + "\r\n";
     if (file.write(line) != line.size() || !file.flush())
         throw platform::AppError(platform::kErrDeviceIO, QStringLiteral("modMySQL_Func"));
+    sqlLog().failing = false;
 }
 
 QString buildRecord(const QString& sql, const QString& count, double elapsed) {
