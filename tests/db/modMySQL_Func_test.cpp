@@ -267,6 +267,19 @@ TEST_F(Session, ALogThatCannotBeWrittenLeavesTheResultsAndIsReportedOnce) {
     EXPECT_EQ(ui.boxTexts(), (QStringList{report.arg(QStringLiteral("DBExecute")),
                                           report.arg(QStringLiteral("DBOpenRecordset"))}));
 }
+
+TEST_F(Session, AFullDiskIsReportedAsDiskFull) {
+    setSetting("SQLSlowTime", QStringLiteral("0"));
+    ASSERT_TRUE(init(0));
+    support::TmpfsMount disk(folder.path(QStringLiteral("log")), QStringLiteral("size=64k"));
+    ASSERT_TRUE(disk.mounted());
+    disk.fill();
+    EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock3' WHERE app_id = 2")), 1);
+    db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock' WHERE app_id = 2"));
+    EXPECT_EQ(ui.boxTexts(),
+              QStringList{QStringLiteral("Error 61 (Disk full) in procedure DBExecute of Module modMySQL_Func")});
+    EXPECT_TRUE(linesOf(log("SQLLog_1207_slow.dat")).isEmpty()) << "no half record";
+}
 #endif
 
 TEST(EncodeLogLine, FourDigitsPerCharacterWithPairsSwapped) {
