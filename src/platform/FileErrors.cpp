@@ -17,35 +17,27 @@ ErrorNumber FileErrorNumber(int systemError) {
 #ifdef Q_OS_WIN
     switch (systemError) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return kErrDiskFull;
+    case ERROR_HANDLE_DISK_FULL: return kErrDiskFull;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return kErrPathFileAccess;
+    case ERROR_LOCK_VIOLATION: return kErrPathFileAccess;
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return kErrPathNotFound;
-    default:
-        return kErrDeviceIO;
+    case ERROR_INVALID_DRIVE: return kErrPathNotFound;
+    default: return kErrDeviceIO;
     }
 #else
     switch (systemError) {
     case ENOSPC:
-    case EDQUOT:
-        return kErrDiskFull;
+    case EDQUOT: return kErrDiskFull;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-        return kErrPathFileAccess;
+    case ETXTBSY: return kErrPathFileAccess;
     case ENOENT:
-    case ENOTDIR:
-        return kErrPathNotFound;
-    default:
-        return kErrDeviceIO;
+    case ENOTDIR: return kErrPathNotFound;
+    default: return kErrDeviceIO;
     }
 #endif
 }
@@ -69,8 +61,8 @@ namespace {
 #ifdef Q_OS_WIN
 void AppendToFile(const QString& path, const QByteArray& bytes, const QString& source) {
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         raise(LastSystemError(), source);
     LARGE_INTEGER end{};
@@ -97,7 +89,8 @@ void AppendToFile(const QString& path, const QByteArray& bytes, const QString& s
 }
 #else
 void AppendToFile(const QString& path, const QByteArray& bytes, const QString& source) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         raise(LastSystemError(), source);
     const off_t end = ::lseek(fd, 0, SEEK_END);

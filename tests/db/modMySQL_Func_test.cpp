@@ -240,8 +240,10 @@ TEST_F(Session, ALogThatCannotBeWrittenLeavesTheResultsAndIsReportedOnce) {
     support::TestDb admin;
     const QString report =
         QStringLiteral("Error 75 (Path/File access error) in procedure %1 of Module modMySQL_Func");
-    auto readOnlyLog = [&] { return std::make_unique<support::TmpfsMount>(folder.path(QStringLiteral("log")),
-                                                                          QStringLiteral("ro")); };
+    auto readOnlyLog = [&] {
+        return std::make_unique<support::TmpfsMount>(folder.path(QStringLiteral("log")),
+                                                     QStringLiteral("ro"));
+    };
     std::unique_ptr<db::Recordset> rs;
     {
         const auto readOnly = readOnlyLog();
@@ -276,8 +278,9 @@ TEST_F(Session, AFullDiskIsReportedAsDiskFull) {
     disk.fill();
     EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock3' WHERE app_id = 2")), 1);
     db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock' WHERE app_id = 2"));
-    EXPECT_EQ(ui.boxTexts(),
-              QStringList{QStringLiteral("Error 61 (Disk full) in procedure DBExecute of Module modMySQL_Func")});
+    EXPECT_EQ(
+        ui.boxTexts(),
+        QStringList{QStringLiteral("Error 61 (Disk full) in procedure DBExecute of Module modMySQL_Func")});
     EXPECT_TRUE(linesOf(log("SQLLog_1207_slow.dat")).isEmpty()) << "no half record";
 }
 #endif

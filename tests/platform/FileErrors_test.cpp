@@ -36,8 +36,9 @@ TEST(AppendToFile, AFailureIsNamedByItsCause) {
                           Case{temp.path(QStringLiteral("folder.txt")), platform::kErrPathFileAccess},
                           Case{temp.path(QStringLiteral("missing/a.txt")), platform::kErrPathNotFound}}) {
         SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(support::ErrorNumberOf([&] { platform::AppendToFile(c.path, "line\r\n", QStringLiteral("x")); }),
-                  c.number);
+        EXPECT_EQ(
+            support::ErrorNumberOf([&] { platform::AppendToFile(c.path, "line\r\n", QStringLiteral("x")); }),
+            c.number);
     }
     try {
         platform::AppendToFile(full + QStringLiteral("/a.txt"), "line\r\n", QStringLiteral("modX"));
@@ -57,8 +58,9 @@ TEST(AppendToFile, APartialWriteIsTakenBack) {
     platform::AppendToFile(log, "first\r\n", QString());
     platform::AppendToFile(temp.path(QStringLiteral("disk/filler")), QByteArray(56 * 1024, 'f'), QString());
 
-    EXPECT_EQ(support::ErrorNumberOf([&] { platform::AppendToFile(log, QByteArray(16 * 1024, 'x'), QString()); }),
-              platform::kErrDiskFull);
+    EXPECT_EQ(
+        support::ErrorNumberOf([&] { platform::AppendToFile(log, QByteArray(16 * 1024, 'x'), QString()); }),
+        platform::kErrDiskFull);
     EXPECT_EQ(contentOf(log), QByteArray("first\r\n"));
     platform::AppendToFile(log, "second\r\n", QString());
     EXPECT_EQ(contentOf(log), QByteArray("first\r\nsecond\r\n"));

@@ -22,7 +22,8 @@ bool privateMountNamespace() {
     if (done)
         return true;
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        ADD_FAILURE() << "no mount namespace of our own (" << std::strerror(errno) << "): the test needs root";
+        ADD_FAILURE() << "no mount namespace of our own (" << std::strerror(errno)
+                      << "): the test needs root";
         return false;
     }
     done = true;
@@ -36,15 +37,16 @@ TmpfsMount::TmpfsMount(const QString& folder, const QString& options) : folder_(
     if (!privateMountNamespace())
         return;
     const QByteArray path = folder_.toUtf8();
-    QByteArray data;
+    QByteArray extra;
     unsigned long flags = 0;
     for (const QString& o : options.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (o == QLatin1String("ro"))
             flags |= MS_RDONLY;
         else
-            data += (data.isEmpty() ? "" : ",") + o.toUtf8();
+            extra += (extra.isEmpty() ? "" : ",") + o.toUtf8();
     }
-    if (::mount("tmpfs", path.constData(), "tmpfs", flags, data.isEmpty() ? nullptr : data.constData()) != 0) {
+    const char* data = extra.isEmpty() ? nullptr : extra.constData();
+    if (::mount("tmpfs", path.constData(), "tmpfs", flags, data) != 0) {
         ADD_FAILURE() << "mount tmpfs on " << path.constData() << ": " << std::strerror(errno);
         return;
     }
