@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
+#include "platform/FileErrors.h"
 #include "platform/Settings.h"
 #include "util/VbConvert.h"
 
@@ -22,14 +23,8 @@ QString logFolder() { return platform::AppInfo::programPath(QStringLiteral("log"
 
 // Appends one line; a file that can't be opened or written raises, as a failed file write does.
 void appendLine(const QString& path, const QString& encoded) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const bool folderMissing = !QFileInfo(path).dir().exists();
-        throw platform::AppError(folderMissing ? platform::kErrPathNotFound : platform::kErrPathFileAccess, QStringLiteral("modMySQL_Func"));
-    }
-    const QByteArray line = encoded.toLatin1() + "\r\n";
-    if (file.write(line) != line.size() || !file.flush())
-        throw platform::AppError(platform::kErrDeviceIO, QStringLiteral("modMySQL_Func"));
+    platform::AppendToFile(path, encoded.toLatin1() + "\r\n", QStringLiteral("modMySQL_Func"));
+    sqlLog().failing = false;
 }
 
 QString buildRecord(const QString& sql, const QString& count, double elapsed) {

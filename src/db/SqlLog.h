@@ -12,6 +12,7 @@ struct SqlLogState {
     QString dailyPath;         // .../log/SQLLog_mmdd.dat
     QString fullPrefix;        // .../log/SQLLog_mmdd_full_
     QString slowPath;          // .../log/SQLLog_mmdd_slow.dat
+    bool failing = false;      // a write failure was reported and no write has succeeded since
 };
 SqlLogState& sqlLog();
 
@@ -21,7 +22,8 @@ void SetSqlLogNames();
 // Raises when the folder can't be made or a file can't be deleted.
 void MaintainSqlLogFolder();
 
-// The writers by level; they raise when a log file can't be written.
+// The writers by level; they raise when a log file can't be written. A write that succeeds clears
+// failing.
 void WriteSQLLog(const QString& sql, const QString& count, double elapsed);
 void WriteSQLLogFull(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded);
 void WriteSQLLogSlow(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded);

@@ -20,6 +20,23 @@ std::unique_ptr<cMySQL> gDBConn[2];
 int gDBIndex = 0;
 QString gDBName;
 
+const QString kModule = QStringLiteral("modMySQL_Func");
+
+// Writes a statement's log record. A log that can't be written leaves the statement's result as
+// it is: its failure is shown once, when the log starts failing, and again only after a write has
+// succeeded in between (or a new DBInit), not for every statement.
+template <typename Write>
+void writeLog(const QString& procedure, Write&& write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        if (sqlLog().failing)
+            return;
+        sqlLog().failing = true;
+        platform::ShowProcError(e, procedure, kModule);
+    }
+}
+
 double secondsSince(uint32_t t0) {
     return static_cast<double>(static_cast<uint32_t>(platform::GetTickCount() - t0)) / 1000.0;
 }
@@ -46,6 +63,7 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
     try {
         gDBIndex = 0;
         sqlLog().level = logLevel;
+        sqlLog().failing = false;
         if (!prerequisitePresent())
             return false;
         gDBConn[0].reset();
@@ -64,7 +82,7 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
         }
         return result;
     } catch (const std::exception& e) {
-        platform::ShowProcError(e, QStringLiteral("DBInit"), QStringLiteral("modMySQL_Func"));
+        platform::ShowProcError(e, QStringLiteral("DBInit"), kModule);
         return result;
     }
 }
@@ -72,13 +90,13 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
 long DBExecute(const QString& sql, bool Silent, long /*unused*/) {
     cMySQL* conn = gDBConn[0].get();
     if (!conn)
-        throw platform::AppError(platform::kErrObjectNotSet, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrObjectNotSet, kModule);
     const uint32_t t0 = platform::GetTickCount();
     std::unique_ptr<Recordset> rs = conn->query(sql, Silent);
     const double elapsed = secondsSince(t0);
     const long n = conn->lastQueryFailed() ? -1 : conn->affected_rows();
     CloseRecordset(rs);
-    WriteSQLLog(sql, QString::number(n), elapsed);
+    writeLog(QStringLiteral("DBExecute"), [&] { WriteSQLLog(sql, QString::number(n), elapsed); });
     return n < 0 ? 0 : n;
 }
 
@@ -86,13 +104,14 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     rs.reset();
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)
-        throw platform::AppError(platform::kErrObjectNotSet, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrObjectNotSet, kModule);
     const uint32_t t0 = platform::GetTickCount();
     rs = conn->query(sql, false);
     const double elapsed = secondsSince(t0);
     // A statement whose result could not be delivered counts as failed, whatever the library's count.
     const long result = conn->lastQueryFailed() ? -1 : conn->affected_rows();
-    WriteSQLLogFull(sql, QString::number(result), elapsed, false);
+    writeLog(QStringLiteral("DBOpenRecordset"),
+             [&] { WriteSQLLogFull(sql, QString::number(result), elapsed, false); });
     conn->free_result();
     return result;
 }

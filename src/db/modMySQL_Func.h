@@ -18,9 +18,11 @@ class cMySQL;
 bool DBInit(const QString& host, const QString& user, const QString& password, const QString& database,
             const QString& secondHost, int logLevel, const QString& charSet);
 // A changing statement on connection 0: the affected rows, never below 0.
+// The statement's log record follows; a log that can't be written is reported (once per spell of
+// failures, through the UI service) and changes nothing of the result.
 long DBExecute(const QString& sql, bool Silent = false, long unused = 0);
 // A reading statement on the read connection: the row count (-1 after a failed statement);
-// rs receives the Recordset or none.
+// rs receives the Recordset or none. Logged as DBExecute's statements are.
 long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql);
 void CloseRecordset(std::unique_ptr<Recordset>& rs);
 // A reading statement on the read connection whose rows go to onRow one by one as they arrive,

@@ -11,6 +11,9 @@
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
+#ifndef Q_OS_WIN
+#include "support/TmpfsMount.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -228,19 +231,59 @@ TEST_F(Session, FailedStatementsReturnTheirFailureValueAndAreLogged) {
     EXPECT_TRUE(slow[3].endsWith(expectedAscii(QStringLiteral(";\t -> -1"))));
 }
 
-TEST_F(Session, ALogThatCannotBeWrittenReachesTheCaller) {
+#ifndef Q_OS_WIN
+// A slow statement with a log folder that can't be written: the committed change and the rows
+// read stand; the log's failure is shown once, and again only after the log has worked between.
+TEST_F(Session, ALogThatCannotBeWrittenLeavesTheResultsAndIsReportedOnce) {
+    setSetting("SQLSlowTime", QStringLiteral("0"));  // every statement is slow
+    ASSERT_TRUE(init(0));
+    support::TestDb admin;
+    const QString report =
+        QStringLiteral("Error 75 (Path/File access error) in procedure %1 of Module modMySQL_Func");
+    auto readOnlyLog = [&] {
+        return std::make_unique<support::TmpfsMount>(folder.path(QStringLiteral("log")),
+                                                     QStringLiteral("ro"));
+    };
+    std::unique_ptr<db::Recordset> rs;
+    {
+        const auto readOnly = readOnlyLog();
+        ASSERT_TRUE(readOnly->mounted());
+        EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock2' WHERE app_id = 2")), 1);
+        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT app_name FROM app_admin.app WHERE app_id = 2")),
+                  QStringLiteral("stock2"));
+        EXPECT_EQ(ui.boxTexts(), QStringList{report.arg(QStringLiteral("DBExecute"))});
+
+        EXPECT_EQ(db::DBOpenRecordset(rs, QStringLiteral("SELECT app_name FROM app ORDER BY app_id")), 2);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->RecordCount(), 2);
+        EXPECT_EQ(rs->Fields(0).Value(), QStringLiteral("가계부"));
+        EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock' WHERE app_id = 2")), 1);
+        EXPECT_EQ(ui.boxes.size(), 1u) << "once for the spell of failures";
+    }
+    EXPECT_EQ(db::DBOpenRecordset(rs, QStringLiteral("SELECT app_id FROM app WHERE app_id = 2")), 1);
+    EXPECT_EQ(linesOf(log("SQLLog_1207_slow.dat")).size(), 1) << "written again";
+
+    const auto readOnly = readOnlyLog();
+    EXPECT_EQ(db::DBOpenRecordset(rs, QStringLiteral("SELECT app_id FROM app WHERE app_id = 2")), 1);
+    EXPECT_TRUE(rs);
+    EXPECT_EQ(ui.boxTexts(), (QStringList{report.arg(QStringLiteral("DBExecute")),
+                                          report.arg(QStringLiteral("DBOpenRecordset"))}));
+}
+
+TEST_F(Session, AFullDiskIsReportedAsDiskFull) {
     setSetting("SQLSlowTime", QStringLiteral("0"));
     ASSERT_TRUE(init(0));
-    ASSERT_TRUE(QDir().mkpath(log("SQLLog_1207_slow.dat")));  // a folder where the file should be
-    try {
-        db::DBExecute(QStringLiteral("UPDATE app SET app_name = app_name WHERE app_id = 99"));
-        ADD_FAILURE() << "the write failure must not pass silently";
-    } catch (const platform::AppError& e) {
-        EXPECT_EQ(e.number(), 75);
-    }
-    std::unique_ptr<db::Recordset> rs;
-    EXPECT_THROW(db::DBOpenRecordset(rs, QStringLiteral("SELECT 1")), platform::AppError);
+    support::TmpfsMount disk(folder.path(QStringLiteral("log")), QStringLiteral("size=64k"));
+    ASSERT_TRUE(disk.mounted());
+    disk.fill();
+    EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock3' WHERE app_id = 2")), 1);
+    db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock' WHERE app_id = 2"));
+    EXPECT_EQ(
+        ui.boxTexts(),
+        QStringList{QStringLiteral("Error 61 (Disk full) in procedure DBExecute of Module modMySQL_Func")});
+    EXPECT_TRUE(linesOf(log("SQLLog_1207_slow.dat")).isEmpty()) << "no half record";
 }
+#endif
 
 TEST(EncodeLogLine, FourDigitsPerCharacterWithPairsSwapped) {
     struct Case {

@@ -1,0 +1,23 @@
+// Failed file operations as the program's error numbers, for every writer of files (SQL logs,
+// exports, layout files): a full disk is "Disk full" (61), a refused write "Path/File access
+// error" (75), a missing folder "Path not found" (76), anything else "Device I/O error" (57).
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// The number for a system error code: errno, or GetLastError() on Windows.
+ErrorNumber FileErrorNumber(int systemError);
+// The calling thread's last system error code (errno, or GetLastError() on Windows); read it
+// straight after the call that failed.
+int LastSystemError();
+
+// Appends bytes to a file, creating it when missing. A write that fails part-way is taken back,
+// so the file never keeps half of it. Raises AppError(FileErrorNumber(...), source).
+void AppendToFile(const QString& path, const QByteArray& bytes, const QString& source);
+
+}  // namespace platform
