@@ -84,9 +84,8 @@ QString FormIniPath(const QWidget* frm, const QString& suffix) {
     return QDir(iniFolder()).filePath(frm->objectName() + suffix + QStringLiteral(".ini"));
 }
 
-void LoadFormIni(QWidget* frm, bool /*noSize*/, const QString& suffix, bool /*allowNegativeLeft*/,
-                 bool /*useColumnIds*/) {
-    const QString path = FormIniPath(frm, suffix);
+void LoadFormIni(QWidget* frm, const LoadFormIniOptions& options) {
+    const QString path = FormIniPath(frm, options.suffix);
     try {
         if (!QFileInfo::exists(path))
             return;
@@ -148,14 +147,13 @@ void LoadSpreadIni(LayoutGrid* grid, const QString& filePath, int index) {
     }
 }
 
-void SaveSpreadColWidth(QWidget* frm, LayoutGrid* grid, int col, const QString& suffix, int index,
-                        bool /*copySecond*/, LayoutGrid* /*secondGrid*/) {
+void SaveSpreadColWidth(QWidget* frm, LayoutGrid* grid, int col, const SaveColWidthOptions& options) {
     // Widths the program sets while it builds a hidden grid are not the user's.
     if (!grid->control().isVisible())
         return;
     makeIniFolder();
-    write(sectionPrefix(grid, index) + QStringLiteral("_ColsWidth"), QString::number(col),
-          util::NumberText(grid->colWidth(col)), FormIniPath(frm, suffix));
+    write(sectionPrefix(grid, options.index) + QStringLiteral("_ColsWidth"), QString::number(col),
+          util::NumberText(grid->colWidth(col)), FormIniPath(frm, options.suffix));
 }
 
 void SaveFormPosition(QWidget* frm, const QString& suffix) {

@@ -19,21 +19,31 @@ class LayoutGrid;
 // The file of a window: program folder + "/FormIni/" + form name + suffix + ".ini".
 QString FormIniPath(const QWidget* frm, const QString& suffix = QString());
 
+struct LoadFormIniOptions {
+    bool noSize = false;             // for other callers: no effect here
+    QString suffix{};                // added to the form name in the file name
+    bool allowNegativeLeft = false;  // for other callers: no effect here (a Left of 0 or below is ignored)
+    bool useColumnIds = false;       // for other callers: no effect here (widths are kept by column number)
+};
+
 // Restores the window's position, size and maximised state, then each grid's column widths,
 // font size and row height. No file: nothing changes (nothing is created). Errors other than an
 // invalid value are shown with the file path and end the routine.
-// noSize, allowNegativeLeft and useColumnIds exist for other callers and are not used here.
-void LoadFormIni(QWidget* frm, bool noSize = false, const QString& suffix = QString(),
-                 bool allowNegativeLeft = false, bool useColumnIds = false);
+void LoadFormIni(QWidget* frm, const LoadFormIniOptions& options = {});
 
 // Restores one grid from a built file path; index -1 when the grid is not in a control array.
 void LoadSpreadIni(LayoutGrid* grid, const QString& filePath, int index);
 
+struct SaveColWidthOptions {
+    QString suffix{};                  // added to the form name in the file name
+    int index = -1;                    // the grid's control-array index, -1 when it has none
+    bool copySecond = false;           // for other callers: no effect here (no width is copied)
+    LayoutGrid* secondGrid = nullptr;  //   the grid the width would be copied to
+};
+
 // Writes the width of column col of grid (nothing while the grid is not visible). Creates the
 // folder and the file when missing. Errors (AppError) go to the caller.
-// copySecond and secondGrid exist for other callers; this system never copies.
-void SaveSpreadColWidth(QWidget* frm, LayoutGrid* grid, int col, const QString& suffix = QString(),
-                        int index = -1, bool copySecond = false, LayoutGrid* secondGrid = nullptr);
+void SaveSpreadColWidth(QWidget* frm, LayoutGrid* grid, int col, const SaveColWidthOptions& options = {});
 
 // Writes the window's state and, unless maximised, its position and size. Nothing while the
 // window is hidden or minimised. Errors (AppError) go to the caller.

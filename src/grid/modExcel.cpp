@@ -24,18 +24,17 @@ const platform::ReportAndGoOn step(kProcedure, kModule);
 
 }  // namespace
 
-QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*notRead*/, bool noConfirm,
-                          bool /*workbookExport*/, bool openAfter, bool copyHeaders, bool allowEmpty,
-                          const QString& fileName, const QString& folder, bool /*titleLine*/,
-                          const QString& /*titleFrom*/, const QString& /*titleTo*/, bool /*rightsCheck*/) {
+QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
+    const QString& fileName = options.fileName;
+    const QString& folder = options.folder;
     int dataRows = 0;
     step([&] { dataRows = grid->dataRowCnt(); });  // a failed count reads as an empty grid
-    if (dataRows == 0 && !allowEmpty) {
+    if (dataRows == 0 && !options.allowEmpty) {
         forms::MsgInfo(QStringLiteral("엑셀로 보낼 데이터가 없습니다.") + QStringLiteral("\n") +
                 QStringLiteral("자료 조회 후 엑셀로 보내세요."));
         return QString();
     }
-    if (!noConfirm) {
+    if (!options.noConfirm) {
         int answer = platform::kAnswerNo;
         if (!step([&] { answer = forms::MsgYesNo(QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?"), QString(), true); }))
             return QString();
@@ -59,7 +58,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*not
     // afterwards, so a failure half-way can never cost a data row.
     int addedMaxRows = 0;
     int insertedRows = 0;
-    if (copyHeaders) {
+    if (options.copyHeaders) {
         step([&] {
             const int headerRows = grid->colHeaderRows();
             grid->setMaxRows(grid->maxRows() + headerRows);
@@ -105,7 +104,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*not
             }
         });
         if (!workbook.isEmpty())
-            step([&] { exported = grid->ExportToExcel(workbook, sheetName, logFile); });
+            step([&] { exported = grid->ExportToExcel(workbook, options.sheetName, logFile); });
         step([&] {
             if (wasProtected)
                 grid->setProtect(true);
@@ -118,7 +117,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const QString& sheetName, bool /*not
                               platform::kExclamation, platform::AppInfo::title());
     } else {
         result = workbook;
-        if (openAfter)
+        if (options.openAfter)
             platform::ui().openWithShell(workbook);  // a failure to open is not reported
     }
 

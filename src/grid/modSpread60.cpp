@@ -12,7 +12,7 @@
 
 namespace grid {
 
-void CommonSpreadDesign(SpreadGrid& sp, bool, bool, bool, bool, bool) {
+void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& /*options*/) {
     // The house design reports a failing setting and goes on with the next one.
     const platform::ReportAndGoOn DesignStep(QStringLiteral("CommonSpreadDesign"), QStringLiteral("MduSpread"));
     DesignStep([&] { sp.setAppearanceStyle(0); });
@@ -58,20 +58,19 @@ unsigned GetEvenRowBackColor() {
     return static_cast<unsigned>(static_cast<int32_t>(value));
 }
 
-void SetSpreadNumberCell(SpreadGrid& sp, int col, int decPlaces, bool vCenter, int row, bool negRed,
-                         bool hCenter) {
+void SetSpreadNumberCell(SpreadGrid& sp, int col, const NumberCellOptions& options) {
     sp.setCol(col);
-    sp.setRow(row);
+    sp.setRow(options.row);
     sp.setCellType(kCellTypeNumber);
-    sp.setTypeNumberDecPlaces(decPlaces);
+    sp.setTypeNumberDecPlaces(options.decPlaces);
     sp.setTypeNumberShowSep(true);
     sp.setTypeNumberMax(999999999999.0);
     sp.setTypeNumberMin(-999999999999.0);
-    if (vCenter)
+    if (options.vCenter)
         sp.setTypeVAlign(kVAlignCenter);
-    if (hCenter)
+    if (options.hCenter)
         sp.setTypeHAlign(kHAlignCenter);
-    if (negRed)
+    if (options.negRed)
         sp.setTypeNegRed(true);
 }
 

@@ -16,20 +16,32 @@ inline constexpr unsigned kSelectionColor = 12254974;       // RGB(254, 254, 186
 
 // Gives a new grid the house look and behaviour: single selection, every cell locked, no beep,
 // alternating row colours, pale-yellow selection, R1C1 formulas, "No" in the header corner, no
-// rows yet. A failing setting is reported and the rest still applied. The five options exist for
-// grids of other screens; every grid of this program passes True for all of them.
-void CommonSpreadDesign(SpreadGrid& sp, bool option1 = true, bool option2 = true, bool option3 = true,
-                        bool option4 = true, bool option5 = true);
+// rows yet. A failing setting is reported and the rest still applied.
+struct SpreadDesignOptions {
+    // Five switches that exist for the grids of other screens. Every grid of this program leaves
+    // all five True, and the design above is what that does; other values have no effect.
+    bool option1 = true;
+    bool option2 = true;
+    bool option3 = true;
+    bool option4 = true;
+    bool option5 = true;
+};
+void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& options = {});
 
 unsigned GetOddRowBackColor();
 // The shared setting "그리드짝수줄배경색" (application "쿼린공통", section "Config"), or
 // RGB(243, 249, 251) when it is missing, not a number, out of range or 0.
 unsigned GetEvenRowBackColor();
 
-// Makes Col/Row (Row -1 = the whole column) a number cell with thousands separators and the
-// range -999999999999 to 999999999999.
-void SetSpreadNumberCell(SpreadGrid& sp, int col, int decPlaces, bool vCenter, int row, bool negRed,
-                         bool hCenter);
+// Makes a number cell with thousands separators and the range -999999999999 to 999999999999.
+struct NumberCellOptions {
+    int decPlaces = 0;
+    bool vCenter = false;  // centred vertically (otherwise the cell keeps its alignment)
+    int row = -1;          // -1: the whole column
+    bool negRed = false;   // negative numbers in red
+    bool hCenter = false;  // centred horizontally
+};
+void SetSpreadNumberCell(SpreadGrid& sp, int col, const NumberCellOptions& options = {});
 // Hides or shows a column without changing the grid's current Col.
 void SetSpreadColHidden(SpreadGrid& sp, int col, bool hidden);
 // A cell's text, "" when it can't be read; -2 for col or row means the active one.

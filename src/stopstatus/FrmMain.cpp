@@ -282,7 +282,7 @@ void FrmMain::Form_Load() {
     dpDate_[1]->setDate(today);
 
     DesignMainGrid(*spMain_);
-    forms::LoadFormIni(this, false, QString(), false, false);
+    forms::LoadFormIni(this);
     Form_Resize();
 
     recorded_ = {geometry().x(), geometry().y(), geometry().width(), geometry().height(), true};
@@ -362,8 +362,11 @@ void FrmMain::cmdQuery_Click() {
 
 void FrmMain::btnExcel_Click() {
     guarded("btnExcel_Click")([this] {
-        grid::ExportToExcelFile(spMain_, QStringLiteral("Sheet1"), true, false, false, true, true, false,
-                                QString(), QString(), false, QString(), QString(), true);
+        grid::ExportToExcelFile(spMain_, {.sheetName = QStringLiteral("Sheet1"),
+                                          .noConfirm = false,
+                                          .openAfter = true,
+                                          .copyHeaders = true,
+                                          .allowEmpty = false});
     });
 }
 
@@ -445,7 +448,7 @@ void FrmMain::spMain_DblClick(int col, int row) {
 
 void FrmMain::spMain_ColWidthChange(int col1, int col2) {
     for (int c = col1; c <= col2; ++c)
-        forms::SaveSpreadColWidth(this, spMain_, c, QString(), -1, false, nullptr);
+        forms::SaveSpreadColWidth(this, spMain_, c);
 }
 
 void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }

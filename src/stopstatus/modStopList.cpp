@@ -73,7 +73,7 @@ void designCell(grid::SpreadGrid& sp, int col, const CellDesign& d) {
         return;
     case CellType::Number:
         if (d.range == 0) {
-            grid::SetSpreadNumberCell(sp, col, d.decimals, false, -1, true, false);
+            grid::SetSpreadNumberCell(sp, col, {.decPlaces = d.decimals, .row = -1, .negRed = true});
             return;
         }
         setColumnType(sp, col, grid::kCellTypeNumber);
@@ -111,7 +111,7 @@ private:
 }  // namespace
 
 void DesignMainGrid(grid::SpreadGrid& sp) {
-    grid::CommonSpreadDesign(sp, true, true, true, true, true);
+    grid::CommonSpreadDesign(sp);
     sp.setMaxCols(kStopListColumns);
     sp.setColWidth(0, kRowNumberWidth);
     for (const Column& c : kColumns) {

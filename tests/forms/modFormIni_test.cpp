@@ -69,7 +69,7 @@ TEST_F(FormIni, FirstColumnResizeCreatesFolderAndFile) {
     grid->setColWidth(3, 17.5);
     forms::SaveSpreadColWidth(&form, grid, 3);
     member->setColWidth(1, 4);
-    forms::SaveSpreadColWidth(&form, member, 1, QString(), 2);
+    forms::SaveSpreadColWidth(&form, member, 1, {.index = 2});
     EXPECT_EQ(read(QStringLiteral("spMain_ColsWidth"), QStringLiteral("3")), QStringLiteral("17.5"));
     EXPECT_EQ(read(QStringLiteral("sp_2_ColsWidth"), QStringLiteral("1")), QStringLiteral("4"));
 }

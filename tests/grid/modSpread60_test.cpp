@@ -26,7 +26,7 @@ protected:
     SpreadGrid sp;
     void SetUp() override {
         platform::DeleteSetting(kApp, QStringLiteral("Config"), kKey);
-        grid::CommonSpreadDesign(sp, true, true, true, true, true);
+        grid::CommonSpreadDesign(sp);  // all five options True, as every grid here
         sp.setMaxCols(5);
         sp.resize(600, 400);
         connect();
@@ -127,8 +127,8 @@ TEST_F(ModSpread60Test, EvenRowColourComesFromTheSharedSetting) {
 
 TEST_F(ModSpread60Test, NumberCellsAndHiddenColumnsKeepTheCurrentCell) {
     fill(2);
-    grid::SetSpreadNumberCell(sp, 2, 0, false, -1, true, false);
-    grid::SetSpreadNumberCell(sp, 3, 1, true, -1, false, true);
+    grid::SetSpreadNumberCell(sp, 2, {.decPlaces = 0, .vCenter = false, .row = -1, .negRed = true});
+    grid::SetSpreadNumberCell(sp, 3, {.decPlaces = 1, .vCenter = true, .row = -1, .hCenter = true});
     sp.setText(2, 1, "-1234567");
     sp.setText(3, 1, "-1234.56");
     sp.setText(2, 2, "1000000000000");  // beyond 999999999999
