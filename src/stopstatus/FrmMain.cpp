@@ -55,7 +55,8 @@ constexpr int kControlSpacing = 4;  // inside a group
 constexpr int kButtonWidth = 80;
 constexpr int kGridMargin = 2;
 
-// An event handler shows its error with the standard message and the window goes on.
+// Every event handler that can raise runs through this: its error shows the standard message
+// and the window goes on (an error escaping into Qt's event loop would end the program).
 platform::ReportAndGoOn guarded(const char* procedure) {
     return platform::ReportAndGoOn(QString::fromLatin1(procedure), kForm, platform::Owner::Form);
 }
@@ -309,15 +310,18 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+// A position that can't be saved (a read-only program folder) is reported; the window closes.
 void FrmMain::Form_Unload() {
     if (unloaded_ || !loaded_)
         return;
     unloaded_ = true;
     clock_->stop();
-    const QRect g = geometry();
-    if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||
-        g.height() != recorded_.height)
-        forms::SaveFormPosition(this, QString());
+    guarded("Form_Unload")([this] {
+        const QRect g = geometry();
+        if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||
+            g.height() != recorded_.height)
+            forms::SaveFormPosition(this, QString());
+    });
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -369,16 +373,20 @@ void FrmMain::btnExcel_Click() {
 
 void FrmMain::cmdClose_Click() { close(); }
 
-void FrmMain::filterChanged(int value, const FilterSetting& setting) {
+void FrmMain::filterChanged(const char* procedure, int value, const FilterSetting& setting) {
     if (!isVisible())
         return;
-    SaveFilterSetting(options_.appTitle, setting, value);
-    cmdQuery_Click();
+    if (guarded(procedure)([&] { SaveFilterSetting(options_.appTitle, setting, value); }))
+        cmdQuery_Click();
 }
 
-void FrmMain::cmbStopExcept_Click() { filterChanged(cmbStopExcept_->currentIndex(), kStopExceptSetting); }
-void FrmMain::cmbYn_Click() { filterChanged(cmbYn_->currentIndex(), kProcessedSetting); }
-void FrmMain::chk3MonthLimit_Click() { filterChanged(chk3MonthLimit_->isChecked() ? 1 : 0, kThreeMonthSetting); }
+void FrmMain::cmbStopExcept_Click() {
+    filterChanged("cmbStopExcept_Click", cmbStopExcept_->currentIndex(), kStopExceptSetting);
+}
+void FrmMain::cmbYn_Click() { filterChanged("cmbYn_Click", cmbYn_->currentIndex(), kProcessedSetting); }
+void FrmMain::chk3MonthLimit_Click() {
+    filterChanged("chk3MonthLimit_Click", chk3MonthLimit_->isChecked() ? 1 : 0, kThreeMonthSetting);
+}
 
 void FrmMain::btnDate_Click() {
     guarded("btnDate_Click")([this] {
@@ -403,9 +411,11 @@ void FrmMain::cmdMoveMon_Click(int index) {
 
 void FrmMain::MonthView1_DateClick(const QDate& dateClicked) {
     hideMonthView();
-    const MonthSelection picked = MonthSelectorPick(dateClicked);
-    selectedDay_ = picked.selectedDay;
-    btnDate_->setText(picked.monthText);
+    guarded("MonthView1_DateClick")([&] {
+        const MonthSelection picked = MonthSelectorPick(dateClicked);
+        selectedDay_ = picked.selectedDay;
+        btnDate_->setText(picked.monthText);
+    });
 }
 
 void FrmMain::hideMonthView() { MonthView1_->hide(); }
@@ -422,7 +432,9 @@ void FrmMain::placeMonthView() {
     MonthView1_->raise();
 }
 
-void FrmMain::bntHelpmark_Click() { forms::MsgInfo(CallScriptText(), QString()); }
+void FrmMain::bntHelpmark_Click() {
+    guarded("bntHelpmark_Click")([] { forms::MsgInfo(CallScriptText(), QString()); });
+}
 
 void FrmMain::spMain_Click(int col, int row) {
     guarded("spMain_Click")([&] {
@@ -443,12 +455,18 @@ void FrmMain::spMain_DblClick(int col, int row) {
     });
 }
 
+// A width that can't be saved (a read-only program folder) is reported once per drag; the grid
+// keeps the new width.
 void FrmMain::spMain_ColWidthChange(int col1, int col2) {
-    for (int c = col1; c <= col2; ++c)
-        forms::SaveSpreadColWidth(this, spMain_, c, QString(), -1, false, nullptr);
+    guarded("spMain_ColWidthChange")([&] {
+        for (int c = col1; c <= col2; ++c)
+            forms::SaveSpreadColWidth(this, spMain_, c, QString(), -1, false, nullptr);
+    });
 }
 
-void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }
+void FrmMain::spMain_KeyDown(int keyCode, int shift) {
+    guarded("spMain_KeyDown")([&] { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); });
+}
 
 void FrmMain::updateClock() {
     const QDateTime now = platform::Now();
