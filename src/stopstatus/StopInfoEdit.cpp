@@ -1,5 +1,6 @@
 #include "stopstatus/StopInfoEdit.h"
 
+#include "stopstatus/StopFieldFacts.h"
 #include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
@@ -22,14 +23,12 @@ namespace {
 
 const QString kEditTitle = QStringLiteral("자료 수정");
 
-// The stop fields as scripts/sql/schema.sql declares them (app_priv is euckr).
+// The stop text fields; their lengths and character sets are the server's (StopFieldFacts).
 struct TextField {
     int col;
     const char* name;
-    int maxChars;
 };
-constexpr TextField kTextFields[] = {{kColStopName, "stopname", 30}, {kColStopReason, "stop_reason", 200}};
-constexpr char kFieldCharset[] = "euckr";
+constexpr TextField kTextFields[] = {{kColStopName, "stopname"}, {kColStopReason, "stop_reason"}};
 
 const TextField* textField(int col) {
     for (const TextField& f : kTextFields)
@@ -82,9 +81,13 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
     const TextField* field = textField(col);
     if (!field)
         return std::nullopt;
+    db::cMySQL& connection = writeConnection();
+    const StopFieldFacts facts = StopFieldFactsFor(connection, QString::fromLatin1(field->name));
     // Both the connection and the column must hold every character, or the server would store
     // a replacement in its place.
-    const QList<QByteArray> charsets{QByteArray(kFieldCharset), writeConnection().characterSetName()};
+    QList<QByteArray> charsets{connection.characterSetName()};
+    if (!facts.charset.isEmpty())
+        charsets.prepend(facts.charset);
     bool storable = true;
     for (const QByteArray& cs : charsets)
         storable = storable && survives(text, cs);
@@ -94,9 +97,10 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
                (lost.isEmpty() ? QString() : QStringLiteral(": ") + lost) +
                QStringLiteral("\r\n\r\n해당 문자를 빼고 다시 입력하세요.");
     }
+    // Longer text would be refused by a strict server and cut by any other.
     const qsizetype chars = text.toUcs4().size();
-    if (chars > field->maxChars)
-        return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(field->maxChars) +
+    if (facts.maxChars > 0 && chars > facts.maxChars)
+        return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(facts.maxChars) +
                QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) + QStringLiteral("자)");
     return std::nullopt;
 }

@@ -228,6 +228,59 @@ TEST_F(StopInfoEditTest, TextTheFieldCannotHoldIsRefusedBeforeSending) {
     EXPECT_EQ(stored("stopname"), QStringLiteral("김지훈"));
 }
 
+// The fields' lengths for the duration of a test, put back to the demo schema's afterwards.
+class FieldLengths {
+public:
+    FieldLengths(StopStatusDb& seed, int stopname, int stopReason) : seed_(seed) { set(stopname, stopReason); }
+    ~FieldLengths() {
+        seed_.db().exec("DELETE FROM app_admin.app_priv");  // rows longer than the demo's fields
+        set(30, 200);                                         // as scripts/sql/schema.sql has them
+    }
+
+private:
+    void set(int stopname, int stopReason) {
+        seed_.db().exec(QStringLiteral("ALTER TABLE app_admin.app_priv MODIFY stopname VARCHAR(%1) NOT NULL DEFAULT '', "
+                                       "MODIFY stop_reason VARCHAR(%2) NOT NULL DEFAULT ''")
+                            .arg(stopname)
+                            .arg(stopReason));
+    }
+    StopStatusDb& seed_;
+};
+
+// The limits are the server's: a longer handler than the demo schema allows is stored whole, a
+// reason the demo schema would take but this server would cut is refused before sending.
+TEST_F(StopInfoEditTest, LengthsAreTheServersNotTheDemoSchemas) {
+    FieldLengths lengths(seed, 40, 120);
+    stopstatus_test::OpenSession();
+    struct Case {
+        int col;
+        int chars;
+        bool fits;
+    };
+    const Case cases[] = {
+        {kColStopName, 40, true},  {kColStopName, 41, false},
+        {kColStopReason, 120, true}, {kColStopReason, 121, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chars);
+        const char* column = c.col == kColStopName ? "stopname" : "stop_reason";
+        const QString before = stored(column);
+        const QString text = QString(c.chars - 1, QChar(0xAC00)) + QString::number(c.chars % 10);
+        ui.boxes.clear();
+        ui.answerInput(text);
+        UpdateStopInfo(sp, c.col, 1);
+        if (c.fits) {
+            EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+            EXPECT_EQ(stored(column), text);
+        } else {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("최대 %1자").arg(c.chars - 1)))
+                << ui.boxes[0].text.toStdString();
+            EXPECT_EQ(stored(column), before);
+        }
+    }
+}
+
 // Symbols at the edges of the Korean code page: each is stored exactly or refused, never altered.
 TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
     for (const QString& text : {QStringLiteral("€"), QStringLiteral("®"), QStringLiteral("㉠"), QStringLiteral("½"),
