@@ -142,7 +142,8 @@ void FrmMain::buildControls() {
 // the query, Excel and close buttons at the right end of the first line.
 void FrmMain::buildTopPanel() {
     auto* strip = new FlowLayout(pnlTop1_, kGroupSpacing, kLineSpacing);
-    strip->setContentsMargins(kPanelMargin, kPanelMargin, platform::TwipsToPixelsX(kButtonGapRight), kPanelMargin);
+    strip->setContentsMargins(kPanelMargin, kPanelMargin, platform::TwipsToPixelsX(kButtonGapRight),
+                              kPanelMargin);
 
     auto group = [&](int spacing, Qt::Alignment alignment = {}) {
         auto* g = new QHBoxLayout;
@@ -181,7 +182,8 @@ void FrmMain::buildTopPanel() {
     stopExcept->addWidget(label(5, QStringLiteral("검색시 중지제외여부:")));
     cmbStopExcept_ = new QComboBox(pnlTop1_);
     cmbStopExcept_->setObjectName(QStringLiteral("cmbStopExcept"));
-    cmbStopExcept_->addItems({QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
+    cmbStopExcept_->addItems(
+        {QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
     stopExcept->addWidget(cmbStopExcept_);
     chk3MonthLimit_ = new QCheckBox(QStringLiteral("3개월 이내 중지건만"), pnlTop1_);
     chk3MonthLimit_->setObjectName(QStringLiteral("chk3MonthLimit"));
@@ -260,15 +262,18 @@ void FrmMain::Form_Load() {
 
     const int width = platform::TwipsToPixelsX(kFormWidth);
     const int height = platform::TwipsToPixelsY(kFormHeight);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, width, height);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, width, height);
     setGeometry(screen.left() + (screen.width() - width) / 2, screen.top(), width, height);
 
     placeMonthView();
 
     const QString user = options_.dbUserForServer ? options_.dbUserForServer(AuthServerHost) : QString();
-    const QString password = options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
-    db::DBInit(AuthServerHost, user, password, QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"));
+    const QString password =
+        options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
+    db::DBInit(AuthServerHost, user, password, QStringLiteral("app_admin"), QString(), 0,
+               QStringLiteral("euckr"));
 
     const QDate today = platform::Now().date();
     const MonthSelection month = MonthSelectorStart(today);
@@ -426,7 +431,8 @@ void FrmMain::placeMonthView() {
     centralWidget()->layout()->activate();
     pnlTop1_->layout()->activate();
     const QPoint below = btnDate_->mapTo(centralWidget(), QPoint(0, btnDate_->height()));
-    const int left = below.x() - (MonthView1_->width() - btnDate_->width()) / 2 + platform::TwipsToPixelsX(370);
+    const int left =
+        below.x() - (MonthView1_->width() - btnDate_->width()) / 2 + platform::TwipsToPixelsX(370);
     const int maxLeft = std::max(0, centralWidget()->width() - MonthView1_->width());
     MonthView1_->move(std::clamp(left, 0, maxLeft), below.y() + platform::TwipsToPixelsY(30));
     MonthView1_->raise();

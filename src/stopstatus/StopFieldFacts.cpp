@@ -13,7 +13,8 @@ namespace {
 
 const QString kLookup = QStringLiteral(
     "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_SET_NAME FROM information_schema.COLUMNS"
-    " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'app_priv' AND COLUMN_NAME IN ('stopname', 'stop_reason')");
+    " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'app_priv' AND COLUMN_NAME IN ('stopname', "
+    "'stop_reason')");
 
 struct Asked {
     const db::cMySQL* connection = nullptr;

@@ -54,8 +54,6 @@ QString lostCharacters(const QString& text, const QList<QByteArray>& charsets) {
     return lost;
 }
 
-void showRefusal(const QString& message) { forms::MsgInfo(message, kEditTitle); }
-
 // Statements of this screen go to the session's writing connection.
 db::cMySQL& writeConnection() {
     db::cMySQL* c = db::DBConnection(0);
@@ -101,7 +99,8 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
     const qsizetype chars = text.toUcs4().size();
     if (facts.maxChars > 0 && chars > facts.maxChars)
         return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(facts.maxChars) +
-               QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) + QStringLiteral("자)");
+               QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) +
+               QStringLiteral("자)");
     return std::nullopt;
 }
 
@@ -121,9 +120,32 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
         forms::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
         return QString();
     }
-    return QStringLiteral(" WHERE user_id = '") + escaped(rawId) + QStringLiteral("' and app_id = ") +
-           appId;
+    return QStringLiteral(" WHERE user_id = '") + escaped(rawId) + QStringLiteral("' and app_id = ") + appId;
 }
+
+namespace {
+
+// Asks for the new text of a stop text cell until it can be stored; a refused text is offered
+// again as typed, so that the user corrects it instead of typing it anew. Nothing when the user
+// cancels or leaves the old text.
+std::optional<QString> askStopText(grid::SpreadGrid& sp, int col, const QString& oldText) {
+    const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
+    QString offered = oldText;
+    for (;;) {
+        const std::optional<QString> typed =
+            platform::ui().inputBox(prompt, kEditTitle, offered, ColumnCompletions(sp, col));
+        if (!typed || *typed == oldText)
+            return std::nullopt;
+        const QString text = util::Trim(*typed);
+        const std::optional<QString> problem = StopTextProblem(col, text);
+        if (!problem)
+            return text;
+        forms::MsgInfo(*problem, kEditTitle);
+        offered = *typed;
+    }
+}
+
+}  // namespace
 
 void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
     if (col != kColStopName && col != kColStopReason && col != kColStopExcept)
@@ -139,24 +161,19 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
         newText = oldText == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
         assignment = QStringLiteral("stopexcept = ") + util::NumberText(util::Val(newText));
     } else {
-        const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
-        const std::optional<QString> typed =
-            platform::ui().inputBox(prompt, kEditTitle, oldText, ColumnCompletions(sp, col));
-        if (!typed || *typed == oldText)
+        const std::optional<QString> accepted = askStopText(sp, col, oldText);
+        if (!accepted)
             return;
-        newText = util::Trim(*typed);
-        if (const std::optional<QString> problem = StopTextProblem(col, newText)) {
-            showRefusal(*problem);
-            return;
-        }
+        newText = *accepted;
         const TextField* field = textField(col);
-        assignment = QString::fromUtf8(field->name) + QStringLiteral(" = '") + escaped(newText) +
-                     QStringLiteral("'");
+        assignment =
+            QString::fromUtf8(field->name) + QStringLiteral(" = '") + escaped(newText) + QStringLiteral("'");
     }
 
     const long changed = db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + where, false, 0);
     if (changed < 1) {
-        forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."), QStringLiteral("수정실패"));
+        forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."),
+                       QStringLiteral("수정실패"));
         return;
     }
     sp.setText(col, row, newText);

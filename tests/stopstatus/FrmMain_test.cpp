@@ -51,7 +51,8 @@ protected:
         platform::SetNowSource([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); });
         seed.addApp(7, QStringLiteral("쿼린 유통"));
         seed.addUser(QStringLiteral("user01"), QStringLiteral("고객"));
-        seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-02-05"),  // inside today-30 .. today-20
+        seed.addPriv(QStringLiteral("user01"), 7,
+                     QStringLiteral("2024-02-05"),  // inside today-30 .. today-20
                      QStringLiteral("monfee = 33000, stop_reason = '연락두절'"));
     }
     void TearDown() override { platform::SetNowSource({}); }
@@ -70,7 +71,9 @@ protected:
     }
     static grid::SpreadGrid* spMain(FrmMain& w) { return w.findChild<grid::SpreadGrid*>("spMain"); }
     static QString statusText(FrmMain& w) { return w.findChild<QLabel*>("stopcnt")->text(); }
-    QString setting(const FilterSetting& s) { return platform::GetSetting(kApp, "Config", QString::fromUtf8(s.key)); }
+    QString setting(const FilterSetting& s) {
+        return platform::GetSetting(kApp, "Config", QString::fromUtf8(s.key));
+    }
 
     support::ScriptedUi ui;
     StopStatusDb seed;
@@ -269,7 +272,8 @@ TEST_F(FrmMainTest, LayoutSavesThatFailAreReportedAndTheWindowGoesOn) {
         grid::SpreadGrid* sp = spMain(*w);
         auto expected = [](const char* procedure) {
             return platform::FormatProcError(platform::AppError(platform::kErrPathFileAccess),
-                                             QString::fromLatin1(procedure), "FrmMain", platform::Owner::Form);
+                                             QString::fromLatin1(procedure), "FrmMain",
+                                             platform::Owner::Form);
         };
         sp->horizontalHeader()->resizeSection(kColUserId - 1, 150);
         ASSERT_EQ(ui.boxTexts(), QStringList{expected("spMain_ColWidthChange")});
@@ -290,8 +294,9 @@ TEST_F(FrmMainTest, LayoutSavesThatFailAreReportedAndTheWindowGoesOn) {
 
 // The controls of the top panel, by name.
 QList<QWidget*> topPanelControls(FrmMain& w) {
-    static const char* const kNames[] = {"Label1",  "dpDate",  "cmbYn",   "cmbStopExcept", "chk3MonthLimit", "cmdQuery",
-                                         "btnExcel", "cmdClose", "btnDate", "cmdMoveMon",    "bntHelpmark"};
+    static const char* const kNames[] = {"Label1",         "dpDate",     "cmbYn",      "cmbStopExcept",
+                                         "chk3MonthLimit", "cmdQuery",   "btnExcel",   "cmdClose",
+                                         "btnDate",        "cmdMoveMon", "bntHelpmark"};
     QList<QWidget*> out;
     for (const char* name : kNames)
         out += w.findChildren<QWidget*>(QString::fromLatin1(name));
@@ -329,12 +334,13 @@ TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
             const QRect a(controls[i]->mapTo(top, QPoint(0, 0)), controls[i]->size());
             EXPECT_TRUE(top->rect().contains(a)) << describe(controls[i]).toStdString();
             // Not cut below what it needs (a control of fixed width has that width).
-            EXPECT_GE(a.width(), std::min(controls[i]->minimumSizeHint().width(), controls[i]->maximumWidth()))
+            EXPECT_GE(a.width(),
+                      std::min(controls[i]->minimumSizeHint().width(), controls[i]->maximumWidth()))
                 << describe(controls[i]).toStdString();
             for (int j = i + 1; j < controls.size(); ++j) {
                 const QRect b(controls[j]->mapTo(top, QPoint(0, 0)), controls[j]->size());
-                EXPECT_FALSE(a.intersects(b)) << describe(controls[i]).toStdString() << " over "
-                                              << describe(controls[j]).toStdString();
+                EXPECT_FALSE(a.intersects(b))
+                    << describe(controls[i]).toStdString() << " over " << describe(controls[j]).toStdString();
             }
         }
         const QRect panel(top->mapTo(w.get(), QPoint(0, 0)), top->size());
