@@ -55,7 +55,8 @@ constexpr int kControlSpacing = 4;  // inside a group
 constexpr int kButtonWidth = 80;
 constexpr int kGridMargin = 2;
 
-// An event handler shows its error with the standard message and the window goes on.
+// Every event handler that can raise runs through this: its error shows the standard message
+// and the window goes on (an error escaping into Qt's event loop would end the program).
 platform::ReportAndGoOn guarded(const char* procedure) {
     return platform::ReportAndGoOn(QString::fromLatin1(procedure), kForm, platform::Owner::Form);
 }
@@ -141,7 +142,8 @@ void FrmMain::buildControls() {
 // the query, Excel and close buttons at the right end of the first line.
 void FrmMain::buildTopPanel() {
     auto* strip = new FlowLayout(pnlTop1_, kGroupSpacing, kLineSpacing);
-    strip->setContentsMargins(kPanelMargin, kPanelMargin, platform::TwipsToPixelsX(kButtonGapRight), kPanelMargin);
+    strip->setContentsMargins(kPanelMargin, kPanelMargin, platform::TwipsToPixelsX(kButtonGapRight),
+                              kPanelMargin);
 
     auto group = [&](int spacing, Qt::Alignment alignment = {}) {
         auto* g = new QHBoxLayout;
@@ -180,7 +182,8 @@ void FrmMain::buildTopPanel() {
     stopExcept->addWidget(label(5, QStringLiteral("검색시 중지제외여부:")));
     cmbStopExcept_ = new QComboBox(pnlTop1_);
     cmbStopExcept_->setObjectName(QStringLiteral("cmbStopExcept"));
-    cmbStopExcept_->addItems({QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
+    cmbStopExcept_->addItems(
+        {QStringLiteral("전체"), QStringLiteral("제외아닌건"), QStringLiteral("제외건")});
     stopExcept->addWidget(cmbStopExcept_);
     chk3MonthLimit_ = new QCheckBox(QStringLiteral("3개월 이내 중지건만"), pnlTop1_);
     chk3MonthLimit_->setObjectName(QStringLiteral("chk3MonthLimit"));
@@ -259,15 +262,18 @@ void FrmMain::Form_Load() {
 
     const int width = platform::TwipsToPixelsX(kFormWidth);
     const int height = platform::TwipsToPixelsY(kFormHeight);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, width, height);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, width, height);
     setGeometry(screen.left() + (screen.width() - width) / 2, screen.top(), width, height);
 
     placeMonthView();
 
     const QString user = options_.dbUserForServer ? options_.dbUserForServer(AuthServerHost) : QString();
-    const QString password = options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
-    db::DBInit(AuthServerHost, user, password, QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"));
+    const QString password =
+        options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
+    db::DBInit(AuthServerHost, user, password, QStringLiteral("app_admin"), QString(), 0,
+               QStringLiteral("euckr"));
 
     const QDate today = platform::Now().date();
     const MonthSelection month = MonthSelectorStart(today);
@@ -309,15 +315,18 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+// A position that can't be saved (a read-only program folder) is reported; the window closes.
 void FrmMain::Form_Unload() {
     if (unloaded_ || !loaded_)
         return;
     unloaded_ = true;
     clock_->stop();
-    const QRect g = geometry();
-    if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||
-        g.height() != recorded_.height)
-        forms::SaveFormPosition(this, QString());
+    guarded("Form_Unload")([this] {
+        const QRect g = geometry();
+        if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||
+            g.height() != recorded_.height)
+            forms::SaveFormPosition(this, QString());
+    });
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -372,16 +381,20 @@ void FrmMain::btnExcel_Click() {
 
 void FrmMain::cmdClose_Click() { close(); }
 
-void FrmMain::filterChanged(int value, const FilterSetting& setting) {
+void FrmMain::filterChanged(const char* procedure, int value, const FilterSetting& setting) {
     if (!isVisible())
         return;
-    SaveFilterSetting(options_.appTitle, setting, value);
-    cmdQuery_Click();
+    if (guarded(procedure)([&] { SaveFilterSetting(options_.appTitle, setting, value); }))
+        cmdQuery_Click();
 }
 
-void FrmMain::cmbStopExcept_Click() { filterChanged(cmbStopExcept_->currentIndex(), kStopExceptSetting); }
-void FrmMain::cmbYn_Click() { filterChanged(cmbYn_->currentIndex(), kProcessedSetting); }
-void FrmMain::chk3MonthLimit_Click() { filterChanged(chk3MonthLimit_->isChecked() ? 1 : 0, kThreeMonthSetting); }
+void FrmMain::cmbStopExcept_Click() {
+    filterChanged("cmbStopExcept_Click", cmbStopExcept_->currentIndex(), kStopExceptSetting);
+}
+void FrmMain::cmbYn_Click() { filterChanged("cmbYn_Click", cmbYn_->currentIndex(), kProcessedSetting); }
+void FrmMain::chk3MonthLimit_Click() {
+    filterChanged("chk3MonthLimit_Click", chk3MonthLimit_->isChecked() ? 1 : 0, kThreeMonthSetting);
+}
 
 void FrmMain::btnDate_Click() {
     guarded("btnDate_Click")([this] {
@@ -406,9 +419,11 @@ void FrmMain::cmdMoveMon_Click(int index) {
 
 void FrmMain::MonthView1_DateClick(const QDate& dateClicked) {
     hideMonthView();
-    const MonthSelection picked = MonthSelectorPick(dateClicked);
-    selectedDay_ = picked.selectedDay;
-    btnDate_->setText(picked.monthText);
+    guarded("MonthView1_DateClick")([&] {
+        const MonthSelection picked = MonthSelectorPick(dateClicked);
+        selectedDay_ = picked.selectedDay;
+        btnDate_->setText(picked.monthText);
+    });
 }
 
 void FrmMain::hideMonthView() { MonthView1_->hide(); }
@@ -419,13 +434,16 @@ void FrmMain::placeMonthView() {
     centralWidget()->layout()->activate();
     pnlTop1_->layout()->activate();
     const QPoint below = btnDate_->mapTo(centralWidget(), QPoint(0, btnDate_->height()));
-    const int left = below.x() - (MonthView1_->width() - btnDate_->width()) / 2 + platform::TwipsToPixelsX(370);
+    const int left =
+        below.x() - (MonthView1_->width() - btnDate_->width()) / 2 + platform::TwipsToPixelsX(370);
     const int maxLeft = std::max(0, centralWidget()->width() - MonthView1_->width());
     MonthView1_->move(std::clamp(left, 0, maxLeft), below.y() + platform::TwipsToPixelsY(30));
     MonthView1_->raise();
 }
 
-void FrmMain::bntHelpmark_Click() { forms::MsgInfo(CallScriptText(), QString()); }
+void FrmMain::bntHelpmark_Click() {
+    guarded("bntHelpmark_Click")([] { forms::MsgInfo(CallScriptText(), QString()); });
+}
 
 void FrmMain::spMain_Click(int col, int row) {
     guarded("spMain_Click")([&] {
@@ -446,12 +464,18 @@ void FrmMain::spMain_DblClick(int col, int row) {
     });
 }
 
+// A width that can't be saved (a read-only program folder) is reported once per drag; the grid
+// keeps the new width.
 void FrmMain::spMain_ColWidthChange(int col1, int col2) {
-    for (int c = col1; c <= col2; ++c)
-        forms::SaveSpreadColWidth(this, spMain_, c);
+    guarded("spMain_ColWidthChange")([&] {
+        for (int c = col1; c <= col2; ++c)
+            forms::SaveSpreadColWidth(this, spMain_, c);
+    });
 }
 
-void FrmMain::spMain_KeyDown(int keyCode, int shift) { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); }
+void FrmMain::spMain_KeyDown(int keyCode, int shift) {
+    guarded("spMain_KeyDown")([&] { grid::SpreadKeyDownShortcut(*spMain_, keyCode, shift); });
+}
 
 void FrmMain::updateClock() {
     const QDateTime now = platform::Now();

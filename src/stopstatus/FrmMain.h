@@ -80,7 +80,7 @@ private:
     void wireEvents();
     void Form_Resize();
     void Form_Unload();
-    void filterChanged(int value, const struct FilterSetting& setting);
+    void filterChanged(const char* procedure, int value, const struct FilterSetting& setting);
     void hideMonthView();
     void placeMonthView();
     void updateClock();

@@ -1,5 +1,6 @@
 #include "stopstatus/StopInfoEdit.h"
 
+#include "stopstatus/StopFieldFacts.h"
 #include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
@@ -22,14 +23,12 @@ namespace {
 
 const QString kEditTitle = QStringLiteral("자료 수정");
 
-// The stop fields as scripts/sql/schema.sql declares them (app_priv is euckr).
+// The stop text fields; their lengths and character sets are the server's (StopFieldFacts).
 struct TextField {
     int col;
     const char* name;
-    int maxChars;
 };
-constexpr TextField kTextFields[] = {{kColStopName, "stopname", 30}, {kColStopReason, "stop_reason", 200}};
-constexpr char kFieldCharset[] = "euckr";
+constexpr TextField kTextFields[] = {{kColStopName, "stopname"}, {kColStopReason, "stop_reason"}};
 
 const TextField* textField(int col) {
     for (const TextField& f : kTextFields)
@@ -54,8 +53,6 @@ QString lostCharacters(const QString& text, const QList<QByteArray>& charsets) {
     }
     return lost;
 }
-
-void showRefusal(const QString& message) { forms::MsgInfo(message, kEditTitle); }
 
 // Statements of this screen go to the session's writing connection.
 db::cMySQL& writeConnection() {
@@ -82,9 +79,13 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
     const TextField* field = textField(col);
     if (!field)
         return std::nullopt;
+    db::cMySQL& connection = writeConnection();
+    const StopFieldFacts facts = StopFieldFactsFor(connection, QString::fromLatin1(field->name));
     // Both the connection and the column must hold every character, or the server would store
     // a replacement in its place.
-    const QList<QByteArray> charsets{QByteArray(kFieldCharset), writeConnection().characterSetName()};
+    QList<QByteArray> charsets{connection.characterSetName()};
+    if (!facts.charset.isEmpty())
+        charsets.prepend(facts.charset);
     bool storable = true;
     for (const QByteArray& cs : charsets)
         storable = storable && survives(text, cs);
@@ -94,10 +95,12 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
                (lost.isEmpty() ? QString() : QStringLiteral(": ") + lost) +
                QStringLiteral("\r\n\r\n해당 문자를 빼고 다시 입력하세요.");
     }
+    // Longer text would be refused by a strict server and cut by any other.
     const qsizetype chars = text.toUcs4().size();
-    if (chars > field->maxChars)
-        return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(field->maxChars) +
-               QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) + QStringLiteral("자)");
+    if (facts.maxChars > 0 && chars > facts.maxChars)
+        return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(facts.maxChars) +
+               QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) +
+               QStringLiteral("자)");
     return std::nullopt;
 }
 
@@ -117,9 +120,32 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
         forms::MsgInfo(QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."), QString());
         return QString();
     }
-    return QStringLiteral(" WHERE user_id = '") + escaped(rawId) + QStringLiteral("' and app_id = ") +
-           appId;
+    return QStringLiteral(" WHERE user_id = '") + escaped(rawId) + QStringLiteral("' and app_id = ") + appId;
 }
+
+namespace {
+
+// Asks for the new text of a stop text cell until it can be stored; a refused text is offered
+// again as typed, so that the user corrects it instead of typing it anew. Nothing when the user
+// cancels or leaves the old text.
+std::optional<QString> askStopText(grid::SpreadGrid& sp, int col, const QString& oldText) {
+    const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
+    QString offered = oldText;
+    for (;;) {
+        const std::optional<QString> typed =
+            platform::ui().inputBox(prompt, kEditTitle, offered, ColumnCompletions(sp, col));
+        if (!typed || *typed == oldText)
+            return std::nullopt;
+        const QString text = util::Trim(*typed);
+        const std::optional<QString> problem = StopTextProblem(col, text);
+        if (!problem)
+            return text;
+        forms::MsgInfo(*problem, kEditTitle);
+        offered = *typed;
+    }
+}
+
+}  // namespace
 
 void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
     if (col != kColStopName && col != kColStopReason && col != kColStopExcept)
@@ -135,24 +161,19 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
         newText = oldText == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
         assignment = QStringLiteral("stopexcept = ") + util::NumberText(util::Val(newText));
     } else {
-        const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
-        const std::optional<QString> typed =
-            platform::ui().inputBox(prompt, kEditTitle, oldText, ColumnCompletions(sp, col));
-        if (!typed || *typed == oldText)
+        const std::optional<QString> accepted = askStopText(sp, col, oldText);
+        if (!accepted)
             return;
-        newText = util::Trim(*typed);
-        if (const std::optional<QString> problem = StopTextProblem(col, newText)) {
-            showRefusal(*problem);
-            return;
-        }
+        newText = *accepted;
         const TextField* field = textField(col);
-        assignment = QString::fromUtf8(field->name) + QStringLiteral(" = '") + escaped(newText) +
-                     QStringLiteral("'");
+        assignment =
+            QString::fromUtf8(field->name) + QStringLiteral(" = '") + escaped(newText) + QStringLiteral("'");
     }
 
     const long changed = db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + where, false, 0);
     if (changed < 1) {
-        forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."), QStringLiteral("수정실패"));
+        forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."),
+                       QStringLiteral("수정실패"));
         return;
     }
     sp.setText(col, row, newText);

@@ -25,7 +25,8 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row);
 QStringList ColumnCompletions(const grid::SpreadGrid& sp, int col);
 
 // Why a text can't be stored in the column's database field (characters its character set
-// lacks, or longer than the field), or nothing when it can be stored exactly.
+// lacks, or longer than the field, both as the server declares the field), or nothing when it
+// can be stored exactly.
 std::optional<QString> StopTextProblem(int col, const QString& text);
 
 }  // namespace stopstatus

@@ -26,6 +26,7 @@ enum StopListColumn : int {
 namespace columns {
 
 // Positions in the statement's select list: the order of this enum is the order of the SELECT.
+// clang-format off
 enum Field : int {
     fAppId, fAppName, fUserId, fUserName, fRegistDate, fLastPoint, fHpNo, fEmail, fHpConfirm, fEmailConfirm,
     fLimitDate, fLimitUser, fUseDemo, fAppDbSize, fAppImageSize, fLastLogin, fAppDbName, fAppDbIp, fEOrderLimit,
@@ -37,6 +38,7 @@ enum Field : int {
     kFieldCount,
     kNoField = -1,
 };
+// clang-format on
 
 enum class CellType { Text, Number, Percent, CheckBox };
 
@@ -73,12 +75,18 @@ struct CellSource {
     const char* formula;  // Formula
 };
 constexpr CellSource Read(Field f, const char* select) { return {Fill::Plain, f, select, 0, 0, nullptr}; }
-constexpr CellSource Kilobytes(Field f, const char* select) { return {Fill::Kilobytes, f, select, 0, 0, nullptr}; }
+constexpr CellSource Kilobytes(Field f, const char* select) {
+    return {Fill::Kilobytes, f, select, 0, 0, nullptr};
+}
 constexpr CellSource WholeNumber(Field f, const char* select) {
     return {Fill::WholeNumber, f, select, 0, 0, nullptr};
 }
-constexpr CellSource LoginTime(Field f, const char* select) { return {Fill::LoginTime, f, select, 0, 0, nullptr}; }
-constexpr CellSource Option(int pos, int len) { return {Fill::Option, fPgOptions, "p.pgoptions", pos, len, nullptr}; }
+constexpr CellSource LoginTime(Field f, const char* select) {
+    return {Fill::LoginTime, f, select, 0, 0, nullptr};
+}
+constexpr CellSource Option(int pos, int len) {
+    return {Fill::Option, fPgOptions, "p.pgoptions", pos, len, nullptr};
+}
 constexpr CellSource PdaLeft() { return {Fill::PdaLeft, fPgOptions, "p.pgoptions", 6, 2, nullptr}; }
 constexpr CellSource PdaRight() { return {Fill::PdaRight, fPgOptions, "p.pgoptions", 6, 2, nullptr}; }
 constexpr CellSource Formula(const char* r1c1) { return {Fill::Formula, kNoField, nullptr, 0, 0, r1c1}; }
@@ -170,7 +178,9 @@ inline constexpr SelectedField kFieldsShownNowhere[] = {
 };
 
 constexpr const Column& ColumnAt(int col) { return kColumns[col - 1]; }
-constexpr bool IsWritten(const Column& c) { return c.source.fill != Fill::None && c.source.fill != Fill::Formula; }
+constexpr bool IsWritten(const Column& c) {
+    return c.source.fill != Fill::None && c.source.fill != Fill::Formula;
+}
 
 // ---------------------------------------------------------------- derived
 
@@ -284,7 +294,8 @@ constexpr bool SourcesAreWhole() {
 constexpr bool Reads(int col, const char* select) { return Same(ColumnAt(col).source.select, select); }
 
 static_assert(ColumnsInOrder(), "the column table lists columns 1..53 in order");
-static_assert(WriteOrderIsAPermutation(), "each of the 48 written cells has its own place in the write order");
+static_assert(WriteOrderIsAPermutation(),
+              "each of the 48 written cells has its own place in the write order");
 static_assert(EveryFieldSelectedOnce(), "each field of the select list has exactly one expression");
 static_assert(ExpressionsDistinct(), "no expression is selected twice");
 static_assert(SourcesAreWhole(), "each cell source is complete");

@@ -38,24 +38,20 @@ QString cellText(const CellSource& c, const RowValues& rs) {
     switch (c.fill) {
     case Fill::None:
     case Fill::Formula:
-    case Fill::Plain:
-        return value;
+    case Fill::Plain: return value;
     case Fill::PdaLeft:
     case Fill::PdaRight: {
         const bool rightHand = util::Val(rs[fPdaRUse]) == 1;
         const bool thisSide = (c.fill == Fill::PdaRight) == rightHand;
         return QString::number(thisSide ? optionValue(value, c.optionPos, c.optionLen) : 0);
     }
-    case Fill::Kilobytes:
-        return util::NumberText(util::Val(value) / 1024.0);
-    case Fill::Option:
-        return QString::number(optionValue(value, c.optionPos, c.optionLen));
+    case Fill::Kilobytes: return util::NumberText(util::Val(value) / 1024.0);
+    case Fill::Option: return QString::number(optionValue(value, c.optionPos, c.optionLen));
     case Fill::WholeNumber:
         // The order limit is an INT column: shown whole, never cut to 16 bits (a large limit
         // would otherwise abort the whole list with an overflow).
         return util::NumberText(std::nearbyint(util::Val(value)));
-    case Fill::LoginTime:
-        return value.mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
+    case Fill::LoginTime: return value.mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
     }
     return value;
 }
@@ -69,8 +65,7 @@ void setColumnType(grid::SpreadGrid& sp, int col, int type) {
 // The cell type of a whole column: the house number cell, or a type fixed at design.
 void designCell(grid::SpreadGrid& sp, int col, const CellDesign& d) {
     switch (d.type) {
-    case CellType::Text:
-        return;
+    case CellType::Text: return;
     case CellType::Number:
         if (d.range == 0) {
             grid::SetSpreadNumberCell(sp, col, {.decPlaces = d.decimals, .row = -1, .negRed = true});
@@ -79,12 +74,8 @@ void designCell(grid::SpreadGrid& sp, int col, const CellDesign& d) {
         setColumnType(sp, col, grid::kCellTypeNumber);
         sp.setTypeNumberDecPlaces(d.decimals);
         break;
-    case CellType::Percent:
-        setColumnType(sp, col, grid::kCellTypePercent);
-        break;
-    case CellType::CheckBox:
-        setColumnType(sp, col, grid::kCellTypeCheckBox);
-        return;
+    case CellType::Percent: setColumnType(sp, col, grid::kCellTypePercent); break;
+    case CellType::CheckBox: setColumnType(sp, col, grid::kCellTypeCheckBox); return;
     }
     sp.setTypeNumberMin(-d.range);
     sp.setTypeNumberMax(d.range);

@@ -10,14 +10,17 @@
 #include "BuiltIn.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "support/Controls.h"
+#include "support/FileBytes.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace stopstatus;
@@ -47,7 +51,8 @@ protected:
         platform::SetNowSource([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); });
         seed.addApp(7, QStringLiteral("쿼린 유통"));
         seed.addUser(QStringLiteral("user01"), QStringLiteral("고객"));
-        seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-02-05"),  // inside today-30 .. today-20
+        seed.addPriv(QStringLiteral("user01"), 7,
+                     QStringLiteral("2024-02-05"),  // inside today-30 .. today-20
                      QStringLiteral("monfee = 33000, stop_reason = '연락두절'"));
     }
     void TearDown() override { platform::SetNowSource({}); }
@@ -66,7 +71,9 @@ protected:
     }
     static grid::SpreadGrid* spMain(FrmMain& w) { return w.findChild<grid::SpreadGrid*>("spMain"); }
     static QString statusText(FrmMain& w) { return w.findChild<QLabel*>("stopcnt")->text(); }
-    QString setting(const FilterSetting& s) { return platform::GetSetting(kApp, "Config", QString::fromUtf8(s.key)); }
+    QString setting(const FilterSetting& s) {
+        return platform::GetSetting(kApp, "Config", QString::fromUtf8(s.key));
+    }
 
     support::ScriptedUi ui;
     StopStatusDb seed;
@@ -234,10 +241,62 @@ TEST_F(FrmMainTest, ColumnWidthChangesAreSavedColumnByColumn) {
     EXPECT_EQ(saved(7), "-");
 }
 
+// With a program folder that can't be written (an install under Program Files), a column drag
+// and closing a moved window show the standard message and the program goes on. Root may write
+// anywhere, so the folder lies under a regular file, or the layout file's name is a folder.
+TEST_F(FrmMainTest, LayoutSavesThatFailAreReportedAndTheWindowGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<QString(const support::TempFolder&)> programFolder;
+    };
+    const Case cases[] = {
+        {"folder under a file",
+         [](const support::TempFolder& t) {
+             support::WriteFileBytes(t.path("plain"), "not a folder");
+             return t.path("plain/program");
+         }},
+        {"layout file is a folder",
+         [](const support::TempFolder& t) {
+             QDir().mkpath(t.path("program/FormIni/FrmMain.ini"));
+             return t.path("program");
+         }},
+    };
+    const QString before = platform::AppInfo::programFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempFolder temp;
+        platform::AppInfo::setProgramFolder(c.programFolder(temp));
+        auto w = load();
+        w->show();
+        ui.boxes.clear();  // the session could not record its connection in config.ini either
+        grid::SpreadGrid* sp = spMain(*w);
+        auto expected = [](const char* procedure) {
+            return platform::FormatProcError(platform::AppError(platform::kErrPathFileAccess),
+                                             QString::fromLatin1(procedure), "FrmMain",
+                                             platform::Owner::Form);
+        };
+        sp->horizontalHeader()->resizeSection(kColUserId - 1, 150);
+        ASSERT_EQ(ui.boxTexts(), QStringList{expected("spMain_ColWidthChange")});
+        EXPECT_EQ(ui.boxes[0].style, platform::kOkOnly);
+        EXPECT_GT(sp->colWidth(kColUserId), 6.75);  // the grid keeps the new width
+        // The window goes on working.
+        QTest::keyClick(sp, Qt::Key_F5);
+        EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 1 건, 중지금액 : 33,000"));
+        w->move(w->x() + 40, w->y() + 20);
+        QCoreApplication::processEvents();
+        ui.boxes.clear();
+        w->close();
+        EXPECT_EQ(ui.boxTexts(), QStringList{expected("Form_Unload")});
+        EXPECT_FALSE(w->isVisible());
+    }
+    platform::AppInfo::setProgramFolder(before);
+}
+
 // The controls of the top panel, by name.
 QList<QWidget*> topPanelControls(FrmMain& w) {
-    static const char* const kNames[] = {"Label1",  "dpDate",  "cmbYn",   "cmbStopExcept", "chk3MonthLimit", "cmdQuery",
-                                         "btnExcel", "cmdClose", "btnDate", "cmdMoveMon",    "bntHelpmark"};
+    static const char* const kNames[] = {"Label1",         "dpDate",     "cmbYn",      "cmbStopExcept",
+                                         "chk3MonthLimit", "cmdQuery",   "btnExcel",   "cmdClose",
+                                         "btnDate",        "cmdMoveMon", "bntHelpmark"};
     QList<QWidget*> out;
     for (const char* name : kNames)
         out += w.findChildren<QWidget*>(QString::fromLatin1(name));
@@ -275,12 +334,13 @@ TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
             const QRect a(controls[i]->mapTo(top, QPoint(0, 0)), controls[i]->size());
             EXPECT_TRUE(top->rect().contains(a)) << describe(controls[i]).toStdString();
             // Not cut below what it needs (a control of fixed width has that width).
-            EXPECT_GE(a.width(), std::min(controls[i]->minimumSizeHint().width(), controls[i]->maximumWidth()))
+            EXPECT_GE(a.width(),
+                      std::min(controls[i]->minimumSizeHint().width(), controls[i]->maximumWidth()))
                 << describe(controls[i]).toStdString();
             for (int j = i + 1; j < controls.size(); ++j) {
                 const QRect b(controls[j]->mapTo(top, QPoint(0, 0)), controls[j]->size());
-                EXPECT_FALSE(a.intersects(b)) << describe(controls[i]).toStdString() << " over "
-                                              << describe(controls[j]).toStdString();
+                EXPECT_FALSE(a.intersects(b))
+                    << describe(controls[i]).toStdString() << " over " << describe(controls[j]).toStdString();
             }
         }
         const QRect panel(top->mapTo(w.get(), QPoint(0, 0)), top->size());

@@ -198,7 +198,8 @@ TEST_F(StopInfoEditTest, UserIdWithAQuoteEditsExactlyItsOwnRow) {
     ui.answerInput(QStringLiteral("주입 시도"));
     UpdateStopInfo(sp, kColStopReason, rowOf(QStringLiteral("a\\' OR '1'='1")));
     EXPECT_EQ(stored("stop_reason", QStringLiteral("a\\' OR '1'='1")), QStringLiteral("주입 시도"));
-    EXPECT_EQ(seed.db().scalar("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '주입 시도'"), "1");
+    EXPECT_EQ(seed.db().scalar("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '주입 시도'"),
+              "1");
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -220,7 +221,8 @@ TEST_F(StopInfoEditTest, TextTheFieldCannotHoldIsRefusedBeforeSending) {
         ui.answerInput(c.text);
         UpdateStopInfo(sp, c.col, 1);
         ASSERT_EQ(ui.boxes.size(), 1u) << c.text.toStdString();
-        EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(c.messagePart))) << ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(c.messagePart)))
+            << ui.boxes[0].text.toStdString();
         EXPECT_EQ(ui.boxes[0].title, QStringLiteral("자료 수정"));
     }
     EXPECT_EQ(seed.updatesRun(), before);
@@ -228,10 +230,101 @@ TEST_F(StopInfoEditTest, TextTheFieldCannotHoldIsRefusedBeforeSending) {
     EXPECT_EQ(stored("stopname"), QStringLiteral("김지훈"));
 }
 
+// After a refusal the box opens again with the text as the user typed it, until it is stored,
+// cancelled or put back to the old value.
+TEST_F(StopInfoEditTest, RefusedTextIsOfferedAgainAsTyped) {
+    const QString tooLong = QStringLiteral("  ") + QString(31, QLatin1Char('k'));
+    ui.answerInput(tooLong);
+    ui.answerInput(QStringLiteral("웃음 😀"));
+    ui.answerInput(QStringLiteral(" 이지훈 "));
+    UpdateStopInfo(sp, kColStopName, 1);
+    ASSERT_EQ(ui.inputs.size(), 3u);
+    EXPECT_EQ(ui.inputs[0].defaultText, QStringLiteral("김지훈"));
+    EXPECT_EQ(ui.inputs[1].defaultText, tooLong);
+    EXPECT_EQ(ui.inputs[2].defaultText, QStringLiteral("웃음 😀"));
+    for (const auto& input : ui.inputs) {
+        EXPECT_EQ(input.prompt, QStringLiteral("담당자"));
+        EXPECT_EQ(input.title, QStringLiteral("자료 수정"));
+    }
+    EXPECT_EQ(ui.boxes.size(), 2u);  // the two refusals
+    EXPECT_EQ(stored("stopname"), QStringLiteral("이지훈"));
+
+    // Cancelling the second asking, or going back to the old text, stores nothing.
+    const long before = seed.updatesRun();
+    for (const std::optional<QString> second :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("연락두절"))}) {
+        ui.inputs.clear();
+        ui.answerInput(QString(201, QChar(0xAC00)));
+        ui.answerInput(second);
+        UpdateStopInfo(sp, kColStopReason, 1);
+        EXPECT_EQ(ui.inputs.size(), 2u);
+    }
+    EXPECT_EQ(seed.updatesRun(), before);
+}
+
+// The fields' lengths for the duration of a test, put back to the demo schema's afterwards.
+class FieldLengths {
+public:
+    FieldLengths(StopStatusDb& seed, int stopname, int stopReason) : seed_(seed) {
+        set(stopname, stopReason);
+    }
+    ~FieldLengths() {
+        seed_.db().exec("DELETE FROM app_admin.app_priv");  // rows longer than the demo's fields
+        set(30, 200);                                       // as scripts/sql/schema.sql has them
+    }
+
+private:
+    void set(int stopname, int stopReason) {
+        seed_.db().exec(
+            QStringLiteral("ALTER TABLE app_admin.app_priv MODIFY stopname VARCHAR(%1) NOT NULL DEFAULT '', "
+                           "MODIFY stop_reason VARCHAR(%2) NOT NULL DEFAULT ''")
+                .arg(stopname)
+                .arg(stopReason));
+    }
+    StopStatusDb& seed_;
+};
+
+// The limits are the server's: a longer handler than the demo schema allows is stored whole, a
+// reason the demo schema would take but this server would cut is refused before sending.
+TEST_F(StopInfoEditTest, LengthsAreTheServersNotTheDemoSchemas) {
+    FieldLengths lengths(seed, 40, 120);
+    stopstatus_test::OpenSession();
+    struct Case {
+        int col;
+        int chars;
+        bool fits;
+    };
+    const Case cases[] = {
+        {kColStopName, 40, true},
+        {kColStopName, 41, false},
+        {kColStopReason, 120, true},
+        {kColStopReason, 121, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chars);
+        const char* column = c.col == kColStopName ? "stopname" : "stop_reason";
+        const QString before = stored(column);
+        const QString text = QString(c.chars - 1, QChar(0xAC00)) + QString::number(c.chars % 10);
+        ui.boxes.clear();
+        ui.answerInput(text);
+        UpdateStopInfo(sp, c.col, 1);
+        if (c.fits) {
+            EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+            EXPECT_EQ(stored(column), text);
+        } else {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("최대 %1자").arg(c.chars - 1)))
+                << ui.boxes[0].text.toStdString();
+            EXPECT_EQ(stored(column), before);
+        }
+    }
+}
+
 // Symbols at the edges of the Korean code page: each is stored exactly or refused, never altered.
 TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
-    for (const QString& text : {QStringLiteral("€"), QStringLiteral("®"), QStringLiteral("㉠"), QStringLiteral("½"),
-                                QStringLiteral("¤"), QStringLiteral("～"), QStringLiteral("ㆍ"), QStringLiteral("﻿x")}) {
+    for (const QString& text :
+         {QStringLiteral("€"), QStringLiteral("®"), QStringLiteral("㉠"), QStringLiteral("½"),
+          QStringLiteral("¤"), QStringLiteral("～"), QStringLiteral("ㆍ"), QStringLiteral("﻿x")}) {
         ui.boxes.clear();
         const QString before = stored("stop_reason");
         ui.answerInput(text);

@@ -13,7 +13,12 @@ using namespace stopstatus;
 
 namespace {
 
-enum Type { T = grid::kCellTypeEdit, N = grid::kCellTypeNumber, P = grid::kCellTypePercent, C = grid::kCellTypeCheckBox };
+enum Type {
+    T = grid::kCellTypeEdit,
+    N = grid::kCellTypeNumber,
+    P = grid::kCellTypePercent,
+    C = grid::kCellTypeCheckBox
+};
 constexpr double kStandard = -1;  // the grid's standard width
 
 struct ColumnCase {
@@ -26,6 +31,7 @@ struct ColumnCase {
 };
 
 // As the screen's design lists them.
+// clang-format off
 const ColumnCase kDesign[] = {
     {1, "appid", kStandard, true, T, 0},          {2, "프로그램", 8.58, true, T, 0},
     {3, "유저ID", 6.75, true, T, 0},              {4, "유저명", 9, true, T, 0},
@@ -55,6 +61,7 @@ const ColumnCase kDesign[] = {
     {51, "담당자", 5.25, true, T, 0},             {52, "사용중지 사유", 31.25, true, T, 0},
     {53, "검색제외", 6.5, true, C, 0},
 };
+// clang-format on
 
 TEST(StopListDesign, EveryColumnHasItsHeaderWidthShownStateAndType) {
     grid::SpreadGrid standard;

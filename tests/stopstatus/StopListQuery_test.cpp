@@ -53,21 +53,23 @@ protected:
 // Every field of the seeded row differs from every other, so a cell filled from the wrong field
 // (hpno for email, regdate for registdate, ...) shows up.
 TEST_F(StopListQueryTest, EveryCellOfARowComesFromItsOwnField) {
-    seed.addUser(QStringLiteral("user01"), QStringLiteral("김민준 상회"), QStringLiteral("2024-03-05 14:22:09"),
-                 QStringLiteral("2023-11-02 08:15:00"));
-    seed.db().exec(QStringLiteral(
-        "UPDATE app_admin.app_user SET last_point = 4321, hpno = '010-2222-3333', email = 'kim@example.co.kr', "
-        "hp_confirm = 'Y', email_confirm = 'N' WHERE user_id = 'user01'"));
-    seed.addPriv(QStringLiteral("user01"), 7, QStringLiteral("2024-01-15"),
-                 QStringLiteral("regdate = '2023-12-20', limituser = 5, extlmtuser = 6, app_dbsize = '2048', "
-                                "app_image_size = '3072', app_dbname = 'qv_kim', app_dbip = '10.0.0.5', "
-                                "eorderlimit = 11, pgoptions = '1234567890123456', app_active = 'A', "
-                                "bigo = '메모 하나', bigo2 = '메모 둘', monfee = 55000, fee_diff_confirm = 700, "
-                                "dbcheckdate = '2024-01-02 03:04:05', pda_sock_ip = '10.0.0.9', "
-                                "pda_sock_port = 8080.5, proversion = '5.1.2', smartapp1_users = 12, "
-                                "smartapp2_users = 13, pda_r_use = 1, hide_expire_msg = 'H', sales_name = '영업', "
-                                "smtorderlimit = 40000, accountinglimit = 9, stopname = '김지훈', "
-                                "stop_reason = '연락두절', stopexcept = 0"));
+    seed.addUser(QStringLiteral("user01"), QStringLiteral("김민준 상회"),
+                 QStringLiteral("2024-03-05 14:22:09"), QStringLiteral("2023-11-02 08:15:00"));
+    seed.db().exec(
+        QStringLiteral("UPDATE app_admin.app_user SET last_point = 4321, hpno = '010-2222-3333', "
+                       "email = 'kim@example.co.kr', hp_confirm = 'Y', email_confirm = 'N' "
+                       "WHERE user_id = 'user01'"));
+    seed.addPriv(
+        QStringLiteral("user01"), 7, QStringLiteral("2024-01-15"),
+        QStringLiteral("regdate = '2023-12-20', limituser = 5, extlmtuser = 6, app_dbsize = '2048', "
+                       "app_image_size = '3072', app_dbname = 'qv_kim', app_dbip = '10.0.0.5', "
+                       "eorderlimit = 11, pgoptions = '1234567890123456', app_active = 'A', "
+                       "bigo = '메모 하나', bigo2 = '메모 둘', monfee = 55000, fee_diff_confirm = 700, "
+                       "dbcheckdate = '2024-01-02 03:04:05', pda_sock_ip = '10.0.0.9', "
+                       "pda_sock_port = 8080.5, proversion = '5.1.2', smartapp1_users = 12, "
+                       "smartapp2_users = 13, pda_r_use = 1, hide_expire_msg = 'H', sales_name = '영업', "
+                       "smtorderlimit = 40000, accountinglimit = 9, stopname = '김지훈', "
+                       "stop_reason = '연락두절', stopexcept = 0"));
     EXPECT_EQ(query(), 1);
     ASSERT_EQ(sp.maxRows(), 1);
     const std::pair<int, const char*> cells[] = {
@@ -167,7 +169,7 @@ TEST_F(StopListQueryTest, CountAndTotalUseSeparatorsAndRowsComeInEndDateOrder) {
     seed.addPriv("c2", 8, "2024-01-05", "monfee = 34567.5");
     seed.addPriv("c3", 7, "2024-01-12", "monfee = NULL");
     seed.addPriv("c3", 8, "2024-01-12", "use_demo = 1, monfee = 999");  // demo: never listed
-    seed.addPriv("c2", 7, "2024-02-01", "monfee = 999");                 // after the upper bound
+    seed.addPriv("c2", 7, "2024-02-01", "monfee = 999");                // after the upper bound
     ASSERT_EQ(query(), 3);
     EXPECT_EQ(cell(3, 1), "c2");
     EXPECT_EQ(cell(3, 2), "c3");
@@ -194,7 +196,8 @@ TEST_F(StopListQueryTest, FeeTotalIsExactAndTheBreakdownOfTheGridAgrees) {
 
 TEST_F(StopListQueryTest, FiltersSelectTheMatchingPrivileges) {
     for (const char* id : {"f1", "f2", "f3"})
-        seed.addUser(QString::fromLatin1(id), QStringLiteral("필터"), QString(), QStringLiteral("2023-12-01"));
+        seed.addUser(QString::fromLatin1(id), QStringLiteral("필터"), QString(),
+                     QStringLiteral("2023-12-01"));
     seed.addPriv("f1", 7, "2024-01-10", "stopexcept = 1, stop_reason = '이전'");
     seed.addPriv("f2", 7, "2024-01-11", "stopexcept = 0, stop_reason = ''");
     seed.addPriv("f3", 7, "2024-01-12", "stopexcept = 0, stop_reason = '폐업'");

@@ -1,0 +1,63 @@
+#include "stopstatus/StopFieldFacts.h"
+
+#include "db/Recordset.h"
+#include "db/cMySQL.h"
+#include "platform/AppError.h"
+#include "util/VbConvert.h"
+
+#include <QHash>
+
+namespace stopstatus {
+
+namespace {
+
+const QString kLookup = QStringLiteral(
+    "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_SET_NAME FROM information_schema.COLUMNS"
+    " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'app_priv' AND COLUMN_NAME IN ('stopname', "
+    "'stop_reason')");
+
+struct Asked {
+    const db::cMySQL* connection = nullptr;
+    long threadId = 0;
+    QHash<QString, StopFieldFacts> facts;  // by lower-case column name
+};
+
+Asked& asked() {
+    static Asked a;
+    return a;
+}
+
+// The server's id of the connection, 0 while it has none.
+long connectionId(db::cMySQL& c) {
+    try {
+        return c.thread_id();
+    } catch (const platform::AppError&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+StopFieldFacts StopFieldFactsFor(db::cMySQL& connection, const QString& column) {
+    Asked& a = asked();
+    const long id = connectionId(connection);
+    if (a.connection != &connection || a.threadId != id || id == 0) {
+        std::unique_ptr<db::Recordset> rs = connection.query(kLookup, true);
+        if (connection.lastQueryFailed())
+            throw platform::AppError(connection.err_no(), QStringLiteral("cMysql::query"),
+                                     connection.err_description());
+        a.facts.clear();
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            StopFieldFacts f;
+            f.maxChars = static_cast<int>(util::Val(rs->Fields(1).Value()));
+            f.charset = rs->Fields(2).Value().toLatin1();
+            a.facts.insert(rs->Fields(0).Value().toLower(), f);
+        }
+        // A reconnect inside the query gave the connection a new id: remember that one.
+        a.connection = &connection;
+        a.threadId = connectionId(connection);
+    }
+    return a.facts.value(column.toLower());
+}
+
+}  // namespace stopstatus
