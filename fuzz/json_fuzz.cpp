@@ -22,9 +22,14 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto value = net::JsonParse(text);
+    // Each log line quotes a short excerpt: the log grows with the text, never with its square.
+    if (net::JsonErrors().size() > 100 * (text.size() + 1))
+        fail("the log outgrows the text", net::JsonErrors().left(2000));
     if (!value) {
-        if (net::JsonErrors() != QLatin1String("Invalid JSON"))
-            fail("no value without \"Invalid JSON\"", net::JsonErrors());
+        // Not a container at all, or nested too deep.
+        const QString& log = net::JsonErrors();
+        if (log != QLatin1String("Invalid JSON") && !log.contains(QLatin1String("Out of stack space at position ")))
+            fail("no value without \"Invalid JSON\" or a nesting error", log);
         return 0;
     }
     if (!value->isDictionary() && !value->isCollection())

@@ -9,6 +9,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // Deeper nesting than any settings file needs; it keeps hostile input from exhausting the stack.
 constexpr int kMaxDepth = 200;
+// How much of the text a log line quotes. A fixed excerpt keeps the log in proportion to the
+// text: a line per bad value that quoted all the rest of the text would grow with its square.
+constexpr qsizetype kExcerpt = 20;
 
 QString g_errors;
 int g_depth = 0;
@@ -21,12 +24,14 @@ QChar at(const QString& text, qsizetype pos) { return within(text, pos) ? text[p
 QString mid(const QString& text, qsizetype pos, qsizetype n = -1) {
     return pos > text.size() ? QString() : text.mid(pos - 1, n);
 }
+// The text from a position on, as a log line quotes it.
+QString excerpt(const QString& text, qsizetype pos) { return mid(text, pos, kExcerpt); }
 
 class DepthGuard {
 public:
-    DepthGuard() {
+    explicit DepthGuard(qsizetype pos) {
         if (g_depth >= kMaxDepth)
-            throw platform::AppError(platform::kErrOutOfStack, QStringLiteral("json"));
+            throw JsonTooDeep(pos);
         ++g_depth;
     }
     ~DepthGuard() { --g_depth; }
@@ -90,10 +95,16 @@ std::optional<JsonValue> JsonParse(const QString& text) {
     qsizetype pos = 1;
     JsonSkipBlank(text, pos);
     const QChar c = at(text, pos);
-    if (within(text, pos) && c == QLatin1Char('{'))
-        return JsonParseObject(text, pos);
-    if (within(text, pos) && c == QLatin1Char('['))
-        return JsonParseArray(text, pos);
+    try {
+        if (within(text, pos) && c == QLatin1Char('{'))
+            return JsonParseObject(text, pos);
+        if (within(text, pos) && c == QLatin1Char('['))
+            return JsonParseArray(text, pos);
+    } catch (const JsonTooDeep& e) {
+        logError(e.description() + QStringLiteral(" at position %1 : ").arg(e.position()) +
+                 excerpt(text, e.position()));
+        return std::nullopt;
+    }
     g_errors = QStringLiteral("Invalid JSON");
     return std::nullopt;
 }
@@ -135,7 +146,7 @@ JsonValue JsonParseObject(const QString& text, qsizetype& pos) {
     JsonValue dict = JsonValue::dictionary();
     JsonSkipBlank(text, pos);
     if (!within(text, pos) || text[pos - 1] != QLatin1Char('{')) {
-        logError(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(mid(text, pos)));
+        logError(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
         return dict;
     }
     ++pos;
@@ -150,13 +161,15 @@ JsonValue JsonParseObject(const QString& text, qsizetype& pos) {
             ++pos;
             JsonSkipBlank(text, pos);
         } else if (!within(text, pos)) {
-            logError(QStringLiteral("Missing '}': ") + text.right(20));
+            logError(QStringLiteral("Missing '}': ") + text.right(kExcerpt));
             return dict;
         }
         QString key;
         try {
             key = JsonParseKey(text, pos);
             dict.add(key, JsonParseValue(text, pos));
+        } catch (const JsonTooDeep&) {
+            throw;
         } catch (const platform::AppError& e) {
             logError(e.description() + QStringLiteral(": ") + key);
             return dict;
@@ -168,7 +181,7 @@ JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
     JsonValue list = JsonValue::collection();
     JsonSkipBlank(text, pos);
     if (!within(text, pos) || text[pos - 1] != QLatin1Char('[')) {
-        logError(QStringLiteral("Invalid Array at position %1 : %2").arg(pos).arg(mid(text, pos, 20)));
+        logError(QStringLiteral("Invalid Array at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
         return list;
     }
     ++pos;
@@ -183,7 +196,7 @@ JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
             ++pos;
             JsonSkipBlank(text, pos);
         } else if (!within(text, pos)) {
-            logError(QStringLiteral("Missing ']': ") + text.right(20));
+            logError(QStringLiteral("Missing ']': ") + text.right(kExcerpt));
             return list;
         }
         const qsizetype before = pos;
@@ -194,8 +207,10 @@ JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
             if (pos == before && within(text, pos))
                 return list;
             list.append(std::move(item));
+        } catch (const JsonTooDeep&) {
+            throw;
         } catch (const platform::AppError& e) {
-            logError(e.description() + QStringLiteral(": ") + mid(text, pos, 20));
+            logError(e.description() + QStringLiteral(": ") + excerpt(text, pos));
             return list;
         }
     }
@@ -207,11 +222,11 @@ JsonValue JsonParseValue(const QString& text, qsizetype& pos) {
         return JsonParseNumber(text, pos);
     switch (text[pos - 1].unicode()) {
     case '{': {
-        DepthGuard guard;
+        DepthGuard guard(pos);
         return JsonParseObject(text, pos);
     }
     case '[': {
-        DepthGuard guard;
+        DepthGuard guard(pos);
         return JsonParseArray(text, pos);
     }
     case '"':
@@ -298,7 +313,7 @@ JsonValue JsonParseBoolean(const QString& text, qsizetype& pos) {
         pos += 5;
         return JsonValue(false);
     }
-    logError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(mid(text, pos)));
+    logError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
     return JsonValue(false);
 }
 
@@ -307,7 +322,7 @@ JsonValue JsonParseNull(const QString& text, qsizetype& pos) {
         pos += 4;
         return JsonValue::null();
     }
-    logError(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(mid(text, pos)));
+    logError(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
     return JsonValue();
 }
 

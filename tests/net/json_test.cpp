@@ -114,11 +114,47 @@ TEST(JsonReader, OnlyLiteralTrueIsTrue) {
     EXPECT_FALSE((*v)[QStringLiteral("c")].isTrue());
 }
 
-TEST(JsonReader, DeepNestingIsCutOffNotCrashing) {
-    const QString deep = QString(100000, QLatin1Char('['));
-    const auto v = JsonParse(deep);
-    ASSERT_TRUE(v && v->isCollection());
-    EXPECT_TRUE(JsonErrors().contains(QStringLiteral("Out of stack space: ")));
+// Past the nesting limit the whole text is refused at once, wherever the deep part lies: no
+// value and one line in the log, however long the text.
+TEST(JsonReader, TooDeepNestingRefusesTheWholeText) {
+    const auto nested = [](const QString& open, const QString& inner, const QString& close, int levels) {
+        return open.repeated(levels) + inner + close.repeated(levels);
+    };
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype position;  // of the first bracket past the limit
+    } cases[] = {
+        {"brackets", QString(100000, QLatin1Char('[')), 202},
+        {"10 MB of brackets", QString(10 * 1024 * 1024, QLatin1Char('[')), 202},
+        {"objects", QStringLiteral("{\"a\":").repeated(100000), 202 * 5 - 4},
+        {"closed", nested(QStringLiteral("[ "), QStringLiteral("1"), QStringLiteral("]"), 300), 403},
+        {"inside a list", QStringLiteral("{\"ver\": 1, \"servers\": ") + QString(300, QLatin1Char('[')), 223},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(JsonParse(c.text).has_value());
+        EXPECT_EQ(JsonErrors(), QStringLiteral("Out of stack space at position %1 : ").arg(c.position) +
+                                    c.text.mid(c.position - 1, 20) + kCrLf);
+    }
+    // The deepest nesting allowed reads as usual.
+    const auto deepest = JsonParse(nested(QStringLiteral("["), QString(), QStringLiteral("]"), 201));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->count(), 1);
+    EXPECT_TRUE(JsonErrors().isEmpty());
+}
+
+// Every log line quotes a short excerpt, so many bad values in a long text give a log in
+// proportion to the text.
+TEST(JsonReader, LogGrowsWithTheText) {
+    QString text = QStringLiteral("{");
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("\"a%1\":t,").arg(i);  // each bad value is logged; reading goes on
+    text += QLatin1Char('}');
+    const auto v = JsonParse(text);
+    ASSERT_TRUE(v);
+    EXPECT_GE(JsonErrors().count(kCrLf), 2000);
+    EXPECT_LT(JsonErrors().size(), 20 * text.size());
 }
 
 TEST(JsonReader, TwentyEightDigitDecimalIsExact) {
