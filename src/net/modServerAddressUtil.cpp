@@ -79,7 +79,9 @@ bool UpdateServerAddressSetting(const QString& user) {
     if (!versionStamp)
         return false;
 
-    const HttpResponse response = HttpClient().get(requestUrl(*versionStamp, user));
+    HttpRequestOptions options;
+    options.refuseAbove = kMaxAddressReplyBytes;
+    const HttpResponse response = HttpClient().get(requestUrl(*versionStamp, user), options);
     if (!response.ok || response.status != 200)
         return false;
     const std::optional<JsonValue> reply = JsonParse(decodeUtf8(response.body));

@@ -133,6 +133,31 @@ TEST_F(ServerAddress, ServiceThatNeverAnswersFailsWithinTheLimits) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(ServerAddress, SlowOrOversizeRepliesLeaveTheCache) {
+    const QByteArray original = "{\"ver\": 12, \"servers\": [{\"name\": \"a\", \"host\": \"h\"}]}";
+    const QByteArray good = "{\"success\": true, \"data\": {\"ver\": 13, \"servers\": []}}";
+    net::SetDefaultHttpLimits({1000, 1000, 1000, 300});
+    const auto padded = [&](qsizetype size) { return good + QByteArray(size - good.size(), ' '); };
+
+    HttpTestServer::Reply trickle;
+    trickle.body = good;
+    trickle.trickleBytes = 1;
+    trickle.trickleEveryMs = 20;  // never idle, but the whole reply would take over a second
+    HttpTestServer::Reply oversize;
+    oversize.body = padded(net::kMaxAddressReplyBytes + 1);
+    for (const HttpTestServer::Reply& reply : {trickle, oversize}) {
+        writeCache(original);
+        server.serve(kServicePath, reply);
+        EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+        EXPECT_EQ(support::ReadFileBytes(cache()), kBom + original);
+    }
+    // A reply of the largest size allowed is taken.
+    serveReply(padded(net::kMaxAddressReplyBytes));
+    EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + "{\"ver\": 13,\"servers\": []}");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(ServerAddress, UnreadableCacheIsReportedAndStopsTheRefresh) {
     // A file that exists but fails to read (even for root): the process's own memory at 0.
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), cache()));
