@@ -60,30 +60,71 @@ char16_t leadingHex(const QString& digits) {
     return value;
 }
 
-// Quotes and backslashes escaped, control characters written as escapes, so that a text reads
-// back as it was; everything else, Hangul included, is written as it is.
-QString quotedText(const QString& text) {
+enum class Quoting { Text, Key };
+
+// A text or key in double quotes, written so that it is valid JSON and reads back exactly:
+// quotes, backslashes and control characters escaped, and a surrogate without its partner as
+// an escape (it has no UTF-8 form). The key reader drops blanks and takes "'" for a quote
+// even inside double quotes, so in keys those are escaped too. Everything else, Hangul
+// included, is written as it is.
+QString quoted(const QString& text, Quoting quoting) {
+    const auto unicodeEscape = [](char16_t c) { return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')); };
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+        case '"': out += QLatin1String("\\\""); continue;
+        case '\\': out += QLatin1String("\\\\"); continue;
+        case '\b': out += QLatin1String("\\b"); continue;
+        case '\f': out += QLatin1String("\\f"); continue;
+        case '\n': out += QLatin1String("\\n"); continue;
+        case '\r': out += QLatin1String("\\r"); continue;
+        case '\t': out += QLatin1String("\\t"); continue;
+        case ' ':
+        case '\'':
+            if (quoting == Quoting::Key) {
+                out += unicodeEscape(c.unicode());
+                continue;
+            }
+            break;
+        default: break;
         }
+        const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                                                : c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
+        if (c.unicode() < 0x20 || (c.isSurrogate() && !paired))
+            out += unicodeEscape(c.unicode());
+        else
+            out += c;
     }
     out += QLatin1Char('"');
     return out;
+}
+
+// The escape whose letter is at `pos` (just past the backslash), as the reader takes it: the
+// characters it stands for, with `pos` moved past it. An unknown letter stands for nothing and
+// stays to be read as an ordinary character.
+QString readEscape(const QString& text, qsizetype& pos) {
+    const char16_t e = within(text, pos) ? text[pos - 1].unicode() : 0;
+    switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+    case '\'': ++pos; return QString(QChar(e));
+    case 'b': ++pos; return QStringLiteral("\b");
+    case 'f': ++pos; return QStringLiteral("\f");
+    case 'n': ++pos; return QStringLiteral("\n");
+    case 'r': ++pos; return QStringLiteral("\r");
+    case 't': ++pos; return QStringLiteral("\t");
+    case 'u': {
+        ++pos;
+        const QChar c(leadingHex(mid(text, pos, 4)));
+        pos += 4;
+        return QString(c);
+    }
+    default: return QString();
+    }
 }
 }  // namespace
 
@@ -269,25 +310,9 @@ JsonValue JsonParseString(const QString& text, qsizetype& pos) {
         }
         flush();
         ++pos;
-        const char16_t e = within(text, pos) ? text[pos - 1].unicode() : 0;
-        switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-        case '\'': sb.Append(QString(QChar(e))); ++pos; break;
-        case 'b': sb.Append(QStringLiteral("\b")); ++pos; break;
-        case 'f': sb.Append(QStringLiteral("\f")); ++pos; break;
-        case 'n': sb.Append(QStringLiteral("\n")); ++pos; break;
-        case 'r': sb.Append(QStringLiteral("\r")); ++pos; break;
-        case 't': sb.Append(QStringLiteral("\t")); ++pos; break;
-        case 'u':
-            ++pos;
-            sb.Append(QString(QChar(leadingHex(mid(text, pos, 4)))));
-            pos += 4;
-            break;
-        default:
-            break;  // the backslash is dropped; the character is read as an ordinary one
-        }
+        const QString escaped = readEscape(text, pos);
+        if (!escaped.isEmpty())
+            sb.Append(escaped);
         runStart = pos;
     }
     flush();
@@ -348,6 +373,11 @@ QString JsonParseKey(const QString& text, qsizetype& pos) {
             if (!inDouble && !inSingle)
                 return key;
             key += c;
+        } else if (c == QLatin1Char('\\') && (inDouble || inSingle)) {
+            // Escapes count in quoted keys as in texts, so that every key the writer writes
+            // reads back as it was.
+            ++pos;
+            key += readEscape(text, pos);
         } else {
             ++pos;
             if (!isKeyBlank(c))
@@ -365,7 +395,7 @@ QString JsonToText(const JsonValue& value) {
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (i > 0)
                 out += QLatin1Char(',');
-            out += QLatin1Char('"') + keys[i] + QStringLiteral("\": ") + JsonToText(value.items()[size_t(i)]);
+            out += quoted(keys[i], Quoting::Key) + QStringLiteral(": ") + JsonToText(value.items()[size_t(i)]);
         }
         return out + QLatin1Char('}');
     }
@@ -378,11 +408,12 @@ QString JsonToText(const JsonValue& value) {
         }
         return out + QLatin1Char(']');
     }
-    case JsonValue::Kind::Text: return quotedText(value.toText());
+    case JsonValue::Kind::Text: return quoted(value.toText(), Quoting::Text);
     case JsonValue::Kind::Boolean: return value.isTrue() ? QStringLiteral("true") : QStringLiteral("false");
     case JsonValue::Kind::Null: return QStringLiteral("null");
     case JsonValue::Kind::Number: return value.number().toString();
-    case JsonValue::Kind::Empty: return QString();
+    // JSON has no "no value"; written as nothing it left invalid text such as {"a": }.
+    case JsonValue::Kind::Empty: return QStringLiteral("null");
     }
     return QString();
 }

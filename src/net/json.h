@@ -19,6 +19,9 @@ namespace net {
 std::optional<JsonValue> JsonParse(const QString& text);
 
 // {"ver": 3,"servers": [{"name": "a","host": "b"}]}: a blank after each key's colon only.
+// Whatever the reader built, the text is valid JSON and reads back as the same value, except
+// that the empty value (a number cut off by the end of the text), which JSON can't express,
+// is written as null.
 QString JsonToText(const JsonValue& value);
 
 // The error log of the last JsonParse: one line per problem, each ending with CR LF.
