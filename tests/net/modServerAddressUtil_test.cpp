@@ -4,6 +4,7 @@
 
 #include "net/HttpClient.h"
 #include "net/json.h"
+#include "platform/AnsiCodec.h"
 #include "platform/AppInfo.h"
 
 #include "support/FileBytes.h"
@@ -95,6 +96,25 @@ TEST_F(ServerAddress, SuccessRewritesTheCacheWithTheWritersTextAndABom) {
     serveReply("{\"success\": false}");
     net::UpdateServerAddressSetting(QString());
     EXPECT_EQ(server.requestLines(), QStringList{"GET " + kServicePath + "?ver=13 HTTP/1.1"});
+}
+
+TEST_F(ServerAddress, ReplyIsReadInTheCharacterSetItDeclares) {
+    const QString data = QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": \"h\"}]}");
+    const QString reply = QStringLiteral("{\"success\": true, \"data\": ") + data + QLatin1Char('}');
+    HttpTestServer::Reply korean;
+    korean.body = platform::EncodeCharset(reply, "cp949");
+    korean.contentType = "application/json; charset=euc-kr";
+    server.serve(kServicePath, korean);
+    EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + data.toUtf8());
+
+    // A set that can't be read leaves the cache rather than garble it.
+    korean.contentType = "application/json; charset=no-such-set";
+    korean.body = QStringLiteral("{\"success\": true, \"data\": {\"ver\": 14}}").toUtf8();
+    server.serve(kServicePath, korean);
+    EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + data.toUtf8());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ServerAddress, RepliesThatMustLeaveTheCache) {
