@@ -28,9 +28,12 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
     HttpLimits limits;
     qsizetype maxBytes = -1;
+    qsizetype refuseAbove = -1;
     QByteArray* body = nullptr;     // collect here ...
-    QSaveFile* file = nullptr;      // ... or write here
+    QSaveFile* file = nullptr;      // ... or write here (a download: held to the minimum rate)
+    qsizetype received = 0;
     bool reachedMax = false;
+    bool tooLarge = false;
     bool writeFailed = false;
 
     bool connected = false;
@@ -38,11 +41,20 @@ struct Transfer {
     curl_off_t lastDown = -1;
     curl_off_t lastUp = -1;
     bool stalled = false;
+
+    Clock::time_point rateWindowStart = Clock::now();
+    curl_off_t rateWindowBytes = 0;
+    bool tooSlow = false;
 };
 
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
+    if (t->refuseAbove >= 0 && t->received + qsizetype(n) > t->refuseAbove) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    t->received += qsizetype(n);
     if (t->maxBytes >= 0) {
         const qsizetype room = t->maxBytes - (t->body ? t->body->size() : 0);
         if (qsizetype(n) >= room) {
@@ -65,8 +77,22 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
 int onConnected(void* user, char*, char*, int, int) {
     auto* t = static_cast<Transfer*>(user);
     t->connected = true;
-    t->lastActivity = Clock::now();
+    t->lastActivity = t->rateWindowStart = Clock::now();
     return CURL_PREREQFUNC_OK;
+}
+
+// A download must move at least the minimum rate's worth of bytes in every window.
+bool belowMinimumRate(Transfer& t, Clock::time_point now, curl_off_t dlnow) {
+    if (!t.file || t.limits.minBytesPerSecond <= 0 || t.limits.minRateWindowMs <= 0)
+        return false;
+    if (now - t.rateWindowStart < std::chrono::milliseconds(t.limits.minRateWindowMs))
+        return false;
+    const curl_off_t needed = curl_off_t(t.limits.minBytesPerSecond) * t.limits.minRateWindowMs / 1000;
+    if (dlnow - t.rateWindowBytes < needed)
+        return true;
+    t.rateWindowStart = now;
+    t.rateWindowBytes = dlnow;
+    return false;
 }
 
 // libcurl calls this at least about once a second, also while nothing moves.
@@ -75,6 +101,10 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, cur
     if (!t->connected)
         return 0;
     const auto now = Clock::now();
+    if (belowMinimumRate(*t, now, dlnow)) {
+        t->tooSlow = true;
+        return 1;
+    }
     if (dlnow != t->lastDown || ulnow != t->lastUp) {
         t->lastDown = dlnow;
         t->lastUp = ulnow;
@@ -116,6 +146,7 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
     Transfer t;
     t.limits = limits;
     t.maxBytes = options.maxBytes;
+    t.refuseAbove = options.refuseAbove;
     t.body = body;
     t.file = file;
 
@@ -133,6 +164,10 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectMs));
+    if (!file && limits.totalMs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalMs));
+    if (options.refuseAbove >= 0)  // refused at once when the announced length is larger
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.refuseAbove));
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     if (isLoopback(url))
         curl_easy_setopt(c, CURLOPT_PROXY, "");
@@ -152,10 +187,19 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
 
     const CURLcode code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        response.contentType = contentType;
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.reachedMax)) {
         response.ok = true;
+    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        response.error = QStringLiteral("reply longer than %1 bytes").arg(options.refuseAbove);
+    } else if (t.tooSlow) {
+        response.error = QStringLiteral("fewer than %1 bytes a second").arg(limits.minBytesPerSecond);
     } else if (t.stalled) {
         response.error = QStringLiteral("no data for %1 ms").arg(limits.receiveMs);
+    } else if (code == CURLE_OPERATION_TIMEDOUT && !file && t.connected) {
+        response.error = QStringLiteral("no complete reply within %1 ms").arg(limits.totalMs);
     } else if (t.writeFailed && file) {
         response.error = file->errorString();
     } else {
@@ -179,7 +223,8 @@ HttpClient::HttpClient(HttpLimits limits) : limits_(limits) {}
 HttpResponse HttpClient::get(const QString& url, const HttpRequestOptions& options) const {
     QByteArray body;
     HttpResponse response = perform(limits_, url, options, &body, nullptr);
-    response.body = std::move(body);
+    if (response.ok)
+        response.body = std::move(body);
     return response;
 }
 

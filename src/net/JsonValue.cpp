@@ -83,4 +83,19 @@ void JsonValue::append(JsonValue value) {
     items_.push_back(std::move(value));
 }
 
+bool JsonValue::operator==(const JsonValue& other) const {
+    if (kind_ != other.kind_)
+        return false;
+    switch (kind_) {
+    case Kind::Boolean: return bool_ == other.bool_;
+    case Kind::Number: return number_ == other.number_;
+    case Kind::Text: return text_ == other.text_;
+    case Kind::Collection: return items_ == other.items_;
+    case Kind::Dictionary: return keys_ == other.keys_ && items_ == other.items_;
+    case Kind::Empty:
+    case Kind::Null: return true;
+    }
+    return false;
+}
+
 }  // namespace net

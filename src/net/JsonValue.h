@@ -61,6 +61,9 @@ public:
     // Appends an item (error 5 on anything but a collection).
     void append(JsonValue value);
 
+    // Same kind and value; members in the same order. Empty and null differ.
+    bool operator==(const JsonValue& other) const;
+
 private:
     explicit JsonValue(Kind kind) : kind_(kind) {}
 

@@ -9,6 +9,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // Deeper nesting than any settings file needs; it keeps hostile input from exhausting the stack.
 constexpr int kMaxDepth = 200;
+// How much of the text a log line quotes. A fixed excerpt keeps the log in proportion to the
+// text: a line per bad value that quoted all the rest of the text would grow with its square.
+constexpr qsizetype kExcerpt = 20;
 
 QString g_errors;
 int g_depth = 0;
@@ -21,12 +24,14 @@ QChar at(const QString& text, qsizetype pos) { return within(text, pos) ? text[p
 QString mid(const QString& text, qsizetype pos, qsizetype n = -1) {
     return pos > text.size() ? QString() : text.mid(pos - 1, n);
 }
+// The text from a position on, as a log line quotes it.
+QString excerpt(const QString& text, qsizetype pos) { return mid(text, pos, kExcerpt); }
 
 class DepthGuard {
 public:
-    DepthGuard() {
+    explicit DepthGuard(qsizetype pos) {
         if (g_depth >= kMaxDepth)
-            throw platform::AppError(platform::kErrOutOfStack, QStringLiteral("json"));
+            throw JsonTooDeep(pos);
         ++g_depth;
     }
     ~DepthGuard() { --g_depth; }
@@ -55,30 +60,71 @@ char16_t leadingHex(const QString& digits) {
     return value;
 }
 
-// Quotes and backslashes escaped, control characters written as escapes, so that a text reads
-// back as it was; everything else, Hangul included, is written as it is.
-QString quotedText(const QString& text) {
+enum class Quoting { Text, Key };
+
+// A text or key in double quotes, written so that it is valid JSON and reads back exactly:
+// quotes, backslashes and control characters escaped, and a surrogate without its partner as
+// an escape (it has no UTF-8 form). The key reader drops blanks and takes "'" for a quote
+// even inside double quotes, so in keys those are escaped too. Everything else, Hangul
+// included, is written as it is.
+QString quoted(const QString& text, Quoting quoting) {
+    const auto unicodeEscape = [](char16_t c) { return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')); };
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+        case '"': out += QLatin1String("\\\""); continue;
+        case '\\': out += QLatin1String("\\\\"); continue;
+        case '\b': out += QLatin1String("\\b"); continue;
+        case '\f': out += QLatin1String("\\f"); continue;
+        case '\n': out += QLatin1String("\\n"); continue;
+        case '\r': out += QLatin1String("\\r"); continue;
+        case '\t': out += QLatin1String("\\t"); continue;
+        case ' ':
+        case '\'':
+            if (quoting == Quoting::Key) {
+                out += unicodeEscape(c.unicode());
+                continue;
+            }
+            break;
+        default: break;
         }
+        const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                                                : c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
+        if (c.unicode() < 0x20 || (c.isSurrogate() && !paired))
+            out += unicodeEscape(c.unicode());
+        else
+            out += c;
     }
     out += QLatin1Char('"');
     return out;
+}
+
+// The escape whose letter is at `pos` (just past the backslash), as the reader takes it: the
+// characters it stands for, with `pos` moved past it. An unknown letter stands for nothing and
+// stays to be read as an ordinary character.
+QString readEscape(const QString& text, qsizetype& pos) {
+    const char16_t e = within(text, pos) ? text[pos - 1].unicode() : 0;
+    switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+    case '\'': ++pos; return QString(QChar(e));
+    case 'b': ++pos; return QStringLiteral("\b");
+    case 'f': ++pos; return QStringLiteral("\f");
+    case 'n': ++pos; return QStringLiteral("\n");
+    case 'r': ++pos; return QStringLiteral("\r");
+    case 't': ++pos; return QStringLiteral("\t");
+    case 'u': {
+        ++pos;
+        const QChar c(leadingHex(mid(text, pos, 4)));
+        pos += 4;
+        return QString(c);
+    }
+    default: return QString();
+    }
 }
 }  // namespace
 
@@ -90,10 +136,16 @@ std::optional<JsonValue> JsonParse(const QString& text) {
     qsizetype pos = 1;
     JsonSkipBlank(text, pos);
     const QChar c = at(text, pos);
-    if (within(text, pos) && c == QLatin1Char('{'))
-        return JsonParseObject(text, pos);
-    if (within(text, pos) && c == QLatin1Char('['))
-        return JsonParseArray(text, pos);
+    try {
+        if (within(text, pos) && c == QLatin1Char('{'))
+            return JsonParseObject(text, pos);
+        if (within(text, pos) && c == QLatin1Char('['))
+            return JsonParseArray(text, pos);
+    } catch (const JsonTooDeep& e) {
+        logError(e.description() + QStringLiteral(" at position %1 : ").arg(e.position()) +
+                 excerpt(text, e.position()));
+        return std::nullopt;
+    }
     g_errors = QStringLiteral("Invalid JSON");
     return std::nullopt;
 }
@@ -135,7 +187,7 @@ JsonValue JsonParseObject(const QString& text, qsizetype& pos) {
     JsonValue dict = JsonValue::dictionary();
     JsonSkipBlank(text, pos);
     if (!within(text, pos) || text[pos - 1] != QLatin1Char('{')) {
-        logError(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(mid(text, pos)));
+        logError(QStringLiteral("Invalid Object at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
         return dict;
     }
     ++pos;
@@ -150,13 +202,15 @@ JsonValue JsonParseObject(const QString& text, qsizetype& pos) {
             ++pos;
             JsonSkipBlank(text, pos);
         } else if (!within(text, pos)) {
-            logError(QStringLiteral("Missing '}': ") + text.right(20));
+            logError(QStringLiteral("Missing '}': ") + text.right(kExcerpt));
             return dict;
         }
         QString key;
         try {
             key = JsonParseKey(text, pos);
             dict.add(key, JsonParseValue(text, pos));
+        } catch (const JsonTooDeep&) {
+            throw;
         } catch (const platform::AppError& e) {
             logError(e.description() + QStringLiteral(": ") + key);
             return dict;
@@ -168,7 +222,7 @@ JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
     JsonValue list = JsonValue::collection();
     JsonSkipBlank(text, pos);
     if (!within(text, pos) || text[pos - 1] != QLatin1Char('[')) {
-        logError(QStringLiteral("Invalid Array at position %1 : %2").arg(pos).arg(mid(text, pos, 20)));
+        logError(QStringLiteral("Invalid Array at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
         return list;
     }
     ++pos;
@@ -183,7 +237,7 @@ JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
             ++pos;
             JsonSkipBlank(text, pos);
         } else if (!within(text, pos)) {
-            logError(QStringLiteral("Missing ']': ") + text.right(20));
+            logError(QStringLiteral("Missing ']': ") + text.right(kExcerpt));
             return list;
         }
         const qsizetype before = pos;
@@ -194,8 +248,10 @@ JsonValue JsonParseArray(const QString& text, qsizetype& pos) {
             if (pos == before && within(text, pos))
                 return list;
             list.append(std::move(item));
+        } catch (const JsonTooDeep&) {
+            throw;
         } catch (const platform::AppError& e) {
-            logError(e.description() + QStringLiteral(": ") + mid(text, pos, 20));
+            logError(e.description() + QStringLiteral(": ") + excerpt(text, pos));
             return list;
         }
     }
@@ -207,11 +263,11 @@ JsonValue JsonParseValue(const QString& text, qsizetype& pos) {
         return JsonParseNumber(text, pos);
     switch (text[pos - 1].unicode()) {
     case '{': {
-        DepthGuard guard;
+        DepthGuard guard(pos);
         return JsonParseObject(text, pos);
     }
     case '[': {
-        DepthGuard guard;
+        DepthGuard guard(pos);
         return JsonParseArray(text, pos);
     }
     case '"':
@@ -254,25 +310,9 @@ JsonValue JsonParseString(const QString& text, qsizetype& pos) {
         }
         flush();
         ++pos;
-        const char16_t e = within(text, pos) ? text[pos - 1].unicode() : 0;
-        switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-        case '\'': sb.Append(QString(QChar(e))); ++pos; break;
-        case 'b': sb.Append(QStringLiteral("\b")); ++pos; break;
-        case 'f': sb.Append(QStringLiteral("\f")); ++pos; break;
-        case 'n': sb.Append(QStringLiteral("\n")); ++pos; break;
-        case 'r': sb.Append(QStringLiteral("\r")); ++pos; break;
-        case 't': sb.Append(QStringLiteral("\t")); ++pos; break;
-        case 'u':
-            ++pos;
-            sb.Append(QString(QChar(leadingHex(mid(text, pos, 4)))));
-            pos += 4;
-            break;
-        default:
-            break;  // the backslash is dropped; the character is read as an ordinary one
-        }
+        const QString escaped = readEscape(text, pos);
+        if (!escaped.isEmpty())
+            sb.Append(escaped);
         runStart = pos;
     }
     flush();
@@ -298,7 +338,7 @@ JsonValue JsonParseBoolean(const QString& text, qsizetype& pos) {
         pos += 5;
         return JsonValue(false);
     }
-    logError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(mid(text, pos)));
+    logError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
     return JsonValue(false);
 }
 
@@ -307,7 +347,7 @@ JsonValue JsonParseNull(const QString& text, qsizetype& pos) {
         pos += 4;
         return JsonValue::null();
     }
-    logError(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(mid(text, pos)));
+    logError(QStringLiteral("Invalid null value at position %1 : %2").arg(pos).arg(excerpt(text, pos)));
     return JsonValue();
 }
 
@@ -333,6 +373,11 @@ QString JsonParseKey(const QString& text, qsizetype& pos) {
             if (!inDouble && !inSingle)
                 return key;
             key += c;
+        } else if (c == QLatin1Char('\\') && (inDouble || inSingle)) {
+            // Escapes count in quoted keys as in texts, so that every key the writer writes
+            // reads back as it was.
+            ++pos;
+            key += readEscape(text, pos);
         } else {
             ++pos;
             if (!isKeyBlank(c))
@@ -350,7 +395,7 @@ QString JsonToText(const JsonValue& value) {
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (i > 0)
                 out += QLatin1Char(',');
-            out += QLatin1Char('"') + keys[i] + QStringLiteral("\": ") + JsonToText(value.items()[size_t(i)]);
+            out += quoted(keys[i], Quoting::Key) + QStringLiteral(": ") + JsonToText(value.items()[size_t(i)]);
         }
         return out + QLatin1Char('}');
     }
@@ -363,11 +408,12 @@ QString JsonToText(const JsonValue& value) {
         }
         return out + QLatin1Char(']');
     }
-    case JsonValue::Kind::Text: return quotedText(value.toText());
+    case JsonValue::Kind::Text: return quoted(value.toText(), Quoting::Text);
     case JsonValue::Kind::Boolean: return value.isTrue() ? QStringLiteral("true") : QStringLiteral("false");
     case JsonValue::Kind::Null: return QStringLiteral("null");
     case JsonValue::Kind::Number: return value.number().toString();
-    case JsonValue::Kind::Empty: return QString();
+    // JSON has no "no value"; written as nothing it left invalid text such as {"a": }.
+    case JsonValue::Kind::Empty: return QStringLiteral("null");
     }
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "BuiltIn.h"
 #include "net/HttpClient.h"
+#include "net/ReplyCharset.h"
 #include "net/json.h"
 #include "platform/AppInfo.h"
 #include "platform/UiService.h"
@@ -79,10 +80,15 @@ bool UpdateServerAddressSetting(const QString& user) {
     if (!versionStamp)
         return false;
 
-    const HttpResponse response = HttpClient().get(requestUrl(*versionStamp, user));
+    HttpRequestOptions options;
+    options.refuseAbove = kMaxAddressReplyBytes;
+    const HttpResponse response = HttpClient().get(requestUrl(*versionStamp, user), options);
     if (!response.ok || response.status != 200)
         return false;
-    const std::optional<JsonValue> reply = JsonParse(decodeUtf8(response.body));
+    const std::optional<QString> text = DecodeReplyText(response.body, response.contentType);
+    if (!text)
+        return false;  // a character set we can't read: better no list than a garbled one
+    const std::optional<JsonValue> reply = JsonParse(*text);
     if (!reply || !reply->isDictionary())
         return false;
     // Only a reply that carries a list replaces the cache: a "success" without an object in

@@ -11,10 +11,14 @@
 namespace net {
 
 inline constexpr char kServerAddressFile[] = "server_address_setting.json";
+// A longer reply of the address service is refused: a list of a few servers is far smaller, and
+// a huge one would be cached and then slow every start-up.
+inline constexpr qsizetype kMaxAddressReplyBytes = 4 * 1024 * 1024;
 
 // Asks the address service for the current list (sending back the cached "ver" and the user
 // name, if any) and rewrites the cache when the reply's "success" is true. True when the
-// service answered with status 200.
+// service answered with status 200 within the time limits and kMaxAddressReplyBytes. The reply
+// is read in the character set its Content-Type declares, UTF-8 when it declares none.
 bool UpdateServerAddressSetting(const QString& user);
 
 // Makes the parsed cache file the loaded setting, when the file exists.

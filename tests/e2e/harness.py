@@ -93,6 +93,7 @@ class Harness:
         self.programs = []
         self.display = None
         self.mac = ""
+        self.bound_keys = {}  # character -> keycode of its own (see _bind_characters)
 
     # --- lifecycle -------------------------------------------------------------------------
     def __enter__(self):
@@ -301,8 +302,55 @@ class Harness:
         time.sleep(0.2)
 
     def type_text(self, window, text, delay_ms=30):
+        self._bind_characters(text)
         self.focus(window)
         self.x("type", "--delay", delay_ms, "--", text)
+
+    def _bind_characters(self, text):
+        """Gives each character of the text that the keyboard map lacks (Hangul) a keycode of its
+        own, bound once and never changed for the rest of the run.
+
+        Left to itself, xdotool binds such a character to a scratch keycode for its key press
+        and rebinds that keycode for the next character; the program reads the keyboard map only
+        when it handles the press, by then possibly rebound, and under load typed other
+        syllables than asked ("지지유 상회" for "임지유 상회")."""
+        needed = [c for c in dict.fromkeys(text) if ord(c) > 0x7E]
+        missing = [c for c in needed if c not in self.bound_keys]
+        if not missing:
+            return
+        x11 = libx11()
+        display = self._open_display(x11)
+        try:
+            low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+            x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+            count = high.value - low.value + 1
+            keysyms = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
+            unused = [low.value + i for i in range(count)
+                      if not any(keysyms[i * per.value + j] for j in range(per.value))]
+            x11.XFree(ctypes.cast(keysyms, ctypes.c_void_p))
+            # The map has only a few free keycodes; once they are taken, those of characters
+            # typed by earlier calls (long since handled) are bound anew.
+            reusable = [c for c in self.bound_keys if c not in needed]
+            for c in missing:
+                if unused:
+                    code = unused.pop()
+                elif reusable:
+                    code = self.bound_keys.pop(reusable.pop(0))
+                else:
+                    raise E2EFailure("too many different characters to type at once: %r" % text)
+                keysym = ord(c) if ord(c) <= 0xFF else 0x01000000 | ord(c)
+                row = (ctypes.c_ulong * per.value)(*([keysym, keysym] + [0] * (per.value - 2)))
+                x11.XChangeKeyboardMapping(display, code, per.value, row, 1)
+                self.bound_keys[c] = code
+            x11.XSync(display, 0)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def _open_display(self, x11):
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise E2EFailure("cannot open display " + self.display)
+        return display
 
     def key(self, window, *keys):
         self.focus(window)
@@ -322,22 +370,14 @@ class Harness:
     def close_window(self, window):
         """Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW);
         there is no window manager under Xvfb to do it."""
-        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11 = libx11()
 
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                         ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
                         ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
-        display = x11.XOpenDisplay(self.display.encode())
-        if not display:
-            raise E2EFailure("cannot open display " + self.display)
+        display = self._open_display(x11)
         try:
             event = ClientMessage()
             event.type = 33  # ClientMessage
@@ -395,6 +435,26 @@ class Harness:
 
     def log(self, text):
         print("[%s] %s" % (self.name, text), flush=True)
+
+
+def libx11():
+    """Xlib through ctypes, for the few requests no command-line tool here makes."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    p, c_int, c_ulong = ctypes.c_void_p, ctypes.c_int, ctypes.c_ulong
+    x11.XOpenDisplay.restype = p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = c_ulong
+    x11.XInternAtom.argtypes = [p, ctypes.c_char_p, c_int]
+    x11.XSendEvent.argtypes = [p, c_ulong, c_int, ctypes.c_long, p]
+    x11.XFlush.argtypes = [p]
+    x11.XSync.argtypes = [p, c_int]
+    x11.XCloseDisplay.argtypes = [p]
+    x11.XDisplayKeycodes.argtypes = [p, ctypes.POINTER(c_int), ctypes.POINTER(c_int)]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [p, ctypes.c_ubyte, c_int, ctypes.POINTER(c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [p, c_int, c_int, ctypes.POINTER(c_ulong), c_int]
+    x11.XFree.argtypes = [p]
+    return x11
 
 
 def check(condition, message):

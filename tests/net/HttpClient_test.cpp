@@ -84,6 +84,71 @@ TEST(HttpClient, ServerThatNeverAnswersFailsWithinTheLimit) {
     EXPECT_EQ(server.requestLines().size(), 1);
 }
 
+// A server that keeps the transfer alive with a byte now and then: a text reply still ends
+// within its total limit and a download below the minimum rate is abandoned, while a steady
+// download may take longer than a text reply may.
+TEST(HttpClient, TrickleEndsAtTheTotalLimitOrBelowTheMinimumRate) {
+    HttpTestServer server;
+    HttpTestServer::Reply trickle;
+    trickle.body = QByteArray(2000, 't');
+    trickle.trickleBytes = 1;
+    trickle.trickleEveryMs = 20;  // the whole body would take 40 s
+    server.serve("/trickle", trickle);
+    HttpTestServer::Reply steady;
+    steady.body = QByteArray(200000, 's');
+    steady.trickleBytes = 4000;
+    steady.trickleEveryMs = 20;  // about a second in all
+    server.serve("/steady", steady);
+
+    HttpLimits limits{1000, 1000, 1000};  // a byte every 20 ms never lets these expire
+    limits.totalMs = 300;
+    limits.minBytesPerSecond = 1000;
+    limits.minRateWindowMs = 300;
+    const HttpClient client(limits);
+
+    const auto text = client.get(server.url("/trickle"));
+    EXPECT_FALSE(text.ok);
+    EXPECT_TRUE(text.body.isEmpty());
+    EXPECT_TRUE(text.error.contains("300 ms")) << text.error.toStdString();
+    EXPECT_LT(server.bodyBytesSent(), trickle.body.size());
+
+    support::TempFolder dir;
+    const QString target = dir.path("tool.exe");
+    support::WriteFileBytes(target, "old");
+    QString error;
+    EXPECT_FALSE(client.downloadToFile(server.url("/trickle"), target, {}, &error));
+    EXPECT_TRUE(error.contains("1000 bytes a second")) << error.toStdString();
+    EXPECT_EQ(support::ReadFileBytes(target), "old");
+    EXPECT_LT(server.bodyBytesSent(), 2 * trickle.body.size());
+
+    EXPECT_TRUE(client.downloadToFile(server.url("/steady"), target, {}, &error)) << error.toStdString();
+    EXPECT_EQ(support::ReadFileBytes(target), steady.body);
+}
+
+TEST(HttpClient, ReplyLongerThanAllowedIsRefused) {
+    HttpTestServer server;
+    const struct {
+        qsizetype size;
+        bool announced;  // Content-Length sent
+        bool ok;
+    } cases[] = {{1000, true, true}, {1001, true, false}, {1000, false, true}, {1001, false, false},
+                 {300000, false, false}};
+    net::HttpRequestOptions options;
+    options.refuseAbove = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << (c.announced ? " announced" : " until closed"));
+        HttpTestServer::Reply reply;
+        reply.body = QByteArray(c.size, 'x');
+        reply.contentLength = c.announced;
+        server.serve("/r", reply);
+        const auto r = shortClient().get(server.url("/r"), options);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.body.size(), c.ok ? c.size : 0);
+        if (!c.ok)
+            EXPECT_TRUE(r.error.contains("1000 bytes")) << r.error.toStdString();
+    }
+}
+
 TEST(HttpClient, RefusedConnectionFails) {
     int port = 0;
     { HttpTestServer gone; port = gone.port(); }

@@ -2,10 +2,14 @@
 
 #include "platform/AppError.h"
 
+#include "support/FileBytes.h"
+#include "support/JsonAsWritten.h"
 #include "support/QtTestPrinters.h"
 
-#include <gtest/gtest.h>
+#include <QDir>
+#include <QProcess>
 
+#include <gtest/gtest.h>
 
 using net::JsonErrors;
 using net::JsonParse;
@@ -30,17 +34,7 @@ struct ReadCase {
     friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.input; }
 };
 
-class JsonRead : public ::testing::TestWithParam<ReadCase> {};
-
-TEST_P(JsonRead, GivesValueAndLog) {
-    const ReadCase& c = GetParam();
-    EXPECT_EQ(roundTrip(QString::fromUtf8(c.input)), QString::fromUtf8(c.written));
-    EXPECT_EQ(QString(JsonErrors()).replace(kCrLf, QStringLiteral("|")), QString::fromUtf8(c.errors));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JsonRead,
-    ::testing::Values(
+const ReadCase kReadCases[] = {
         ReadCase{"CommasOptional", R"({"a":1 "b":2})", R"({"a": 1,"b": 2})", ""},
         ReadCase{"DuplicateKeyKeepsFirstAndStops", R"({"a":1,"a":2,"c":3})", R"({"a": 1})",
                  "This key is already associated with an element of this collection: a|"},
@@ -53,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ShortUnicodeEscape", R"(["\u41", "b"])", R"(["A "])", "Type mismatch: b\"]|"},
         ReadCase{"UnicodeWithoutDigits", R"(["x\uzzzzy"])", "[\"x\\u0000y\"]", ""},
         ReadCase{"Escapes", R"(["\"\\\/\'\b\f\n\r\t\x"])", R"(["\"\\/'\b\f\n\r\tx"])", ""},
+        // Quoted keys take escapes as texts do; blanks and "'" in keys are written as escapes.
+        ReadCase{"KeyEscapes", R"({"a\"b":1, 'c\\d':2, "\u0020e\tf":3, "g\u0027h":4, i\j:5})",
+                 R"({"a\"b": 1,"c\\d": 2,"\u0020e\tf": 3,"g\u0027h": 4,"i\\j": 5})", ""},
         ReadCase{"UnterminatedStringEndsWithInput", R"(["abc)", R"(["abc"])", "Missing ']': [\"abc|"},
         ReadCase{"LineComment", "// note\n{\"a\": // one\n 1}", R"({"a": 1})", ""},
         ReadCase{"BlockComment", "/* note */ [ /* x */ 1, /* ***/ 2]", "[1,2]", ""},
@@ -64,14 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KeysAreCaseSensitive", R"({"a":1,"A":2})", R"({"a": 1,"A": 2})", ""},
         ReadCase{"NumbersExact", "[0.1, -2.50, 1e3, 1.5E-2, 79228162514264337593543950335]",
                  "[0.1,-2.5,1000,0.015,79228162514264337593543950335]", ""},
-        ReadCase{"TruncatedNumberGivesEmptyItem", "[1", "[]", "Missing ']': [1|"},
-        ReadCase{"TruncatedObject", R"({"a":1,"b)", R"({"a": 1,"b": })",
+        // The empty value a cut-off number gives is written as null.
+        ReadCase{"TruncatedNumberGivesEmptyItem", "[1", "[null]", "Missing ']': [1|"},
+        ReadCase{"TruncatedObject", R"({"a":1,"b)", R"({"a": 1,"b": null})",
                  "Missing '}': {\"a\":1,\"b|"},
+        ReadCase{"TruncatedReply", R"({"name": "자동업데이트_런처",")", R"({"name": "자동업데이트_런처","": null})",
+                 "Missing '}': name\": \"자동업데이트_런처\",\"|"},
         ReadCase{"KeyWithoutColon", R"({"a" 1})", R"({"a": 1})", "Invalid Key at position 6 : a|"},
         ReadCase{"MalformedNumberInObject", R"({"a":1,"b":1-2,"c":3})", R"({"a": 1})", "Type mismatch: b|"},
         ReadCase{"MalformedNumberInArray", "[1, -, 3]", "[1]", "Type mismatch: , 3]|"},
         ReadCase{"TooLargeNumber", "[1e40]", "[]", "Overflow: ]|"},
-        ReadCase{"BadBooleanInObject", R"({"a":tru})", R"({"a": false,"tru}": })",
+        ReadCase{"BadBooleanInObject", R"({"a":tru})", R"({"a": false,"tru}": null})",
                  "Invalid Boolean at position 6 : tru}|Missing '}': {\"a\":tru}|"},
         // A bad literal in an array consumes nothing: reading stops instead of looping.
         ReadCase{"BadBooleanInArray", "[1, tru, 2]", "[1]", "Invalid Boolean at position 5 : tru, 2]|"},
@@ -79,8 +79,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TrailingTextIgnored", "[1] garbage", "[1]", ""},
         ReadCase{"BlanksOnly", " \t\r\n ", "<none>", "Invalid JSON"},
         ReadCase{"NotAContainer", "\"text\"", "<none>", "Invalid JSON"},
-        ReadCase{"Empty", "", "<none>", "Invalid JSON"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ReadCase{"Empty", "", "<none>", "Invalid JSON"}};
+
+class JsonRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(JsonRead, GivesValueAndLog) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(roundTrip(QString::fromUtf8(c.input)), QString::fromUtf8(c.written));
+    EXPECT_EQ(QString(JsonErrors()).replace(kCrLf, QStringLiteral("|")), QString::fromUtf8(c.errors));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonRead, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonReader, NumberCutOffByTheEndIsOneEmptyItem) {
+    const auto cut = JsonParse(QStringLiteral("[1"));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->count(), 1);
+    EXPECT_TRUE(cut->item(1).isEmpty());
+    const auto none = JsonParse(QStringLiteral("["));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->count(), 0);
+}
 
 TEST(JsonReader, ErrorLogStartsEmptyOnEveryParse) {
     JsonParse(QStringLiteral("[x]"));
@@ -114,11 +134,47 @@ TEST(JsonReader, OnlyLiteralTrueIsTrue) {
     EXPECT_FALSE((*v)[QStringLiteral("c")].isTrue());
 }
 
-TEST(JsonReader, DeepNestingIsCutOffNotCrashing) {
-    const QString deep = QString(100000, QLatin1Char('['));
-    const auto v = JsonParse(deep);
-    ASSERT_TRUE(v && v->isCollection());
-    EXPECT_TRUE(JsonErrors().contains(QStringLiteral("Out of stack space: ")));
+// Past the nesting limit the whole text is refused at once, wherever the deep part lies: no
+// value and one line in the log, however long the text.
+TEST(JsonReader, TooDeepNestingRefusesTheWholeText) {
+    const auto nested = [](const QString& open, const QString& inner, const QString& close, int levels) {
+        return open.repeated(levels) + inner + close.repeated(levels);
+    };
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype position;  // of the first bracket past the limit
+    } cases[] = {
+        {"brackets", QString(100000, QLatin1Char('[')), 202},
+        {"10 MB of brackets", QString(10 * 1024 * 1024, QLatin1Char('[')), 202},
+        {"objects", QStringLiteral("{\"a\":").repeated(100000), 202 * 5 - 4},
+        {"closed", nested(QStringLiteral("[ "), QStringLiteral("1"), QStringLiteral("]"), 300), 403},
+        {"inside a list", QStringLiteral("{\"ver\": 1, \"servers\": ") + QString(300, QLatin1Char('[')), 223},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(JsonParse(c.text).has_value());
+        EXPECT_EQ(JsonErrors(), QStringLiteral("Out of stack space at position %1 : ").arg(c.position) +
+                                    c.text.mid(c.position - 1, 20) + kCrLf);
+    }
+    // The deepest nesting allowed reads as usual.
+    const auto deepest = JsonParse(nested(QStringLiteral("["), QString(), QStringLiteral("]"), 201));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->count(), 1);
+    EXPECT_TRUE(JsonErrors().isEmpty());
+}
+
+// Every log line quotes a short excerpt, so many bad values in a long text give a log in
+// proportion to the text.
+TEST(JsonReader, LogGrowsWithTheText) {
+    QString text = QStringLiteral("{");
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("\"a%1\":t,").arg(i);  // each bad value is logged; reading goes on
+    text += QLatin1Char('}');
+    const auto v = JsonParse(text);
+    ASSERT_TRUE(v);
+    EXPECT_GE(JsonErrors().count(kCrLf), 2000);
+    EXPECT_LT(JsonErrors().size(), 20 * text.size());
 }
 
 TEST(JsonReader, TwentyEightDigitDecimalIsExact) {
@@ -156,7 +212,7 @@ TEST(JsonWriter, FixedSpacing) {
     root.add(QStringLiteral("servers"), servers);
     EXPECT_EQ(JsonToText(root), QStringLiteral(R"({"ver": 3,"servers": [{"name": "a","host": "b"}]})"));
     EXPECT_EQ(JsonToText(JsonValue::dictionary()), QStringLiteral("{}"));
-    EXPECT_EQ(JsonToText(JsonValue()), QString());
+    EXPECT_EQ(JsonToText(JsonValue()), QStringLiteral("null"));
 }
 
 TEST(JsonWriter, DuplicateAddIsRejectedAndDictionaryUnchanged) {
@@ -193,6 +249,58 @@ TEST(JsonWriter, TextsReadBackIdentically) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->item(1).toText(), tricky);
     EXPECT_TRUE(JsonErrors().isEmpty());
+}
+
+// The lines that Python's json module (a strict reader) refuses, one per line of the input.
+QString linesPythonRefuses(const QByteArray& lines) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import json, sys\n"
+                                                       "for line in sys.stdin.buffer.read().split(b'\\n')[:-1]:\n"
+                                                       "    try: json.loads(line.decode('utf-8'))\n"
+                                                       "    except ValueError as e: print(e, line[:100])\n")});
+    python.write(lines);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// Whatever the reader accepts, the writer writes strict JSON that reads back as the same value
+// (an empty value as null) and is written again unchanged: over the reading cases above, the
+// fuzz corpus's seeds, and texts that need escapes.
+TEST(JsonWriter, WhatIsReadIsWrittenAsStrictJsonThatReadsBack) {
+    QStringList inputs;
+    for (const ReadCase& c : kReadCases)
+        inputs << QString::fromUtf8(c.input);
+    const QFileInfoList seeds = QDir(QStringLiteral(VELTORIN_FUZZ_SEEDS)).entryInfoList(QDir::Files);
+    ASSERT_GE(seeds.size(), 5);
+    for (const QFileInfo& seed : seeds)
+        inputs << QString::fromUtf8(support::ReadFileBytes(seed.filePath()));
+    inputs << QStringLiteral(R"({'it"s': 1, "back\\slash": 2, "it's": 3})")
+           << QStringLiteral(R"(["\ud800", "x\udc00", "\ud83d\ude00", "\u0000", "\u001f"])")
+           << QStringLiteral("[\"a") + QChar(1) + QStringLiteral("b\x7f\u2028\"]")
+           << QStringLiteral(R"({"\u0001": null, "": [], "n": -0.0, "m": .5e1, "p": +2})")
+           << QStringLiteral(R"({"a":nul, "b": [1, 2)");
+
+    QByteArray written;
+    int count = 0;
+    for (const QString& input : inputs) {
+        const auto value = JsonParse(input);
+        if (!value)
+            continue;
+        const QString text = JsonToText(*value);
+        SCOPED_TRACE(text.left(100).toStdString());
+        const auto back = JsonParse(text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(JsonErrors(), QString());
+        EXPECT_TRUE(*back == support::JsonAsWritten(*value));
+        EXPECT_EQ(JsonToText(*back), text);
+        written += text.toUtf8() + '\n';
+        ++count;
+    }
+    EXPECT_GE(count, 30);
+    EXPECT_EQ(linesPythonRefuses(written), QString());
 }
 
 TEST(JsonWriter, LargeCollectionsAreWrittenWhole) {

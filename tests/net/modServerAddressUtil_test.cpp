@@ -4,6 +4,7 @@
 
 #include "net/HttpClient.h"
 #include "net/json.h"
+#include "platform/AnsiCodec.h"
 #include "platform/AppInfo.h"
 
 #include "support/FileBytes.h"
@@ -97,6 +98,25 @@ TEST_F(ServerAddress, SuccessRewritesTheCacheWithTheWritersTextAndABom) {
     EXPECT_EQ(server.requestLines(), QStringList{"GET " + kServicePath + "?ver=13 HTTP/1.1"});
 }
 
+TEST_F(ServerAddress, ReplyIsReadInTheCharacterSetItDeclares) {
+    const QString data = QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": \"h\"}]}");
+    const QString reply = QStringLiteral("{\"success\": true, \"data\": ") + data + QLatin1Char('}');
+    HttpTestServer::Reply korean;
+    korean.body = platform::EncodeCharset(reply, "cp949");
+    korean.contentType = "application/json; charset=euc-kr";
+    server.serve(kServicePath, korean);
+    EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + data.toUtf8());
+
+    // A set that can't be read leaves the cache rather than garble it.
+    korean.contentType = "application/json; charset=no-such-set";
+    korean.body = QStringLiteral("{\"success\": true, \"data\": {\"ver\": 14}}").toUtf8();
+    server.serve(kServicePath, korean);
+    EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + data.toUtf8());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(ServerAddress, RepliesThatMustLeaveTheCache) {
     const QByteArray original = "{\"ver\": 12, \"servers\": [{\"name\": \"a\", \"host\": \"h\"}]}";
     const struct {
@@ -130,6 +150,31 @@ TEST_F(ServerAddress, ServiceThatNeverAnswersFailsWithinTheLimits) {
     EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_FALSE(QFile::exists(cache()));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ServerAddress, SlowOrOversizeRepliesLeaveTheCache) {
+    const QByteArray original = "{\"ver\": 12, \"servers\": [{\"name\": \"a\", \"host\": \"h\"}]}";
+    const QByteArray good = "{\"success\": true, \"data\": {\"ver\": 13, \"servers\": []}}";
+    net::SetDefaultHttpLimits({1000, 1000, 1000, 300});
+    const auto padded = [&](qsizetype size) { return good + QByteArray(size - good.size(), ' '); };
+
+    HttpTestServer::Reply trickle;
+    trickle.body = good;
+    trickle.trickleBytes = 1;
+    trickle.trickleEveryMs = 20;  // never idle, but the whole reply would take over a second
+    HttpTestServer::Reply oversize;
+    oversize.body = padded(net::kMaxAddressReplyBytes + 1);
+    for (const HttpTestServer::Reply& reply : {trickle, oversize}) {
+        writeCache(original);
+        server.serve(kServicePath, reply);
+        EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
+        EXPECT_EQ(support::ReadFileBytes(cache()), kBom + original);
+    }
+    // A reply of the largest size allowed is taken.
+    serveReply(padded(net::kMaxAddressReplyBytes));
+    EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + "{\"ver\": 13,\"servers\": []}");
     EXPECT_TRUE(ui.boxes.empty());
 }
 

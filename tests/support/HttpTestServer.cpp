@@ -197,18 +197,35 @@ void HttpTestServer::handle(int fd) {
         waitForStop(-1);
         return;
     }
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
-                     "\r\nContent-Type: " + reply.contentType +
-                     "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                     "\r\nConnection: close\r\n\r\n";
+    QByteArray headers = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
+                      "\r\nContent-Type: " + reply.contentType;
+    if (reply.contentLength)
+        headers += "\r\nContent-Length: " + QByteArray::number(reply.body.size());
+    headers += "\r\nConnection: close\r\n\r\n";
+    if (!sendAll(fd, headers.constData(), headers.size()))
+        return;
+    const auto sendBody = [&](qsizetype from, qsizetype n) {
+        n = qMax<qsizetype>(0, qMin(n, reply.body.size() - from));
+        if (!sendAll(fd, reply.body.constData() + from, n))
+            return false;
+        bodyBytesSent_ += n;
+        return true;
+    };
     if (reply.stallAfter >= 0) {
-        out += reply.body.left(reply.stallAfter);
-        sendAll(fd, out.constData(), out.size());
+        sendBody(0, reply.stallAfter);
         waitForStop(-1);
         return;
     }
-    out += reply.body;
-    sendAll(fd, out.constData(), out.size());
+    if (reply.trickleBytes <= 0) {
+        sendBody(0, reply.body.size());
+        return;
+    }
+    // A piece at a time until the body is sent, the client goes or the server stops.
+    for (qsizetype sent = 0;; sent += reply.trickleBytes) {
+        if (!sendBody(sent, reply.trickleBytes) || sent + reply.trickleBytes >= reply.body.size() ||
+            waitForStop(reply.trickleEveryMs))
+            return;
+    }
 }
 
 }  // namespace support

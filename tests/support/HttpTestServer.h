@@ -27,6 +27,11 @@ public:
         // Send the headers and this many bytes of the body, then wait without end: a transfer
         // that stalls half-way. Negative: send the whole body.
         int stallAfter = -1;
+        // Send the body in pieces of this many bytes, one every trickleEveryMs (0: at once).
+        int trickleBytes = 0;
+        int trickleEveryMs = 0;
+        // Announce the body's length; without it the body ends where the connection closes.
+        bool contentLength = true;
     };
 
     struct Request {
@@ -56,6 +61,8 @@ public:
 
     std::vector<Request> requests() const;
     QStringList requestLines() const;
+    // Body bytes sent so far, over all requests.
+    qsizetype bodyBytesSent() const { return bodyBytesSent_; }
 
 private:
     void acceptLoop();
@@ -65,6 +72,7 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<qsizetype> bodyBytesSent_{0};
     std::thread acceptThread_;
     std::vector<std::thread> connections_;
 
