@@ -10,6 +10,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace grid {
 
@@ -38,11 +39,19 @@ public:
             }
             return out;
         }
+        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
+        if (numeric) {
+            // Most number cells hold a plain decimal: read without building a QString.
+            if (std::optional<double> v = m_.plainNumber(c, r)) {
+                out.kind = xls::Cell::Number;
+                out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
+                return out;
+            }
+        }
         QString text;
         m_.getText(c, r, text);
         if (text.isEmpty())
             return out;
-        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
         if (numeric && util::IsNumeric(text)) {
             out.kind = xls::Cell::Number;
             out.number = util::Val(text);

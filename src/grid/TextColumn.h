@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     void eraseRows(int row, int count);
     // The last row holding text, plus one (0: none).
     int usedRows() const;
+
+    // A row's text read as a number when it is a plain decimal ("-1234.50", "7"), without a
+    // QString; nothing for any other text (empty, blanks, exponents, letters).
+    std::optional<double> plainDecimal(int row) const;
 
     // The first row in [from, to) whose text matches, or -1.
     int find(int from, int to, const FoldedNeedle& needle, bool partial) const;

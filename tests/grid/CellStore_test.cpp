@@ -6,6 +6,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
 #include "grid/TextColumn.h"
+#include "util/VbConvert.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -147,6 +148,29 @@ TEST(TextColumnTest, FindLooksOnlyInsideTheGivenRowsAndSeesEdits) {
     EXPECT_EQ(column.find(48, 100, seven, true), 50);
     column.set(27, QStringLiteral("xx"));
     EXPECT_EQ(column.find(18, 100, seven, true), 37);
+}
+
+// Plain decimals are read straight from the store, with the value the full conversion gives;
+// anything else is left to that conversion.
+TEST(TextColumnTest, PlainDecimalsReadAsTheFullConversionReadsThem) {
+    const QString plain[] = {"7", "-1234.50", "+3", "0.1", "-0", "12345678901234567890", "3.14159265358979323846"};
+    const QString other[] = {"", ".5", "5.", "1e5", " 7", "7 ", "1,234", "12a", "-", "٣", "七"};
+    TextColumn narrow, wide;
+    wide.set(0, QStringLiteral("넓게"));
+    for (const QString& t : plain) {
+        narrow.set(1, t);
+        wide.set(1, t);
+        for (TextColumn* c : {&narrow, &wide}) {
+            ASSERT_TRUE(c->plainDecimal(1).has_value()) << t.toStdString();
+            EXPECT_EQ(*c->plainDecimal(1), util::Val(t)) << t.toStdString();
+        }
+    }
+    for (const QString& t : other) {
+        narrow.set(1, t);
+        wide.set(1, t);
+        EXPECT_FALSE(narrow.plainDecimal(1).has_value()) << t.toStdString();
+        EXPECT_FALSE(wide.plainDecimal(1).has_value()) << t.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- the grid
