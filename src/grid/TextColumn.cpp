@@ -148,7 +148,7 @@ void TextColumn::set(int row, QAnyStringView text) {
         return;
     if (row >= filled()) {
         if (text.isEmpty())
-            return;  // reads as empty already
+            return;                        // reads as empty already
         ends_.resize(size_t(row), end());  // empty rows up to this one
         append(text);
         return;

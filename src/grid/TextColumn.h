@@ -64,9 +64,9 @@ private:
     bool fitsNarrow(QStringView text) const;
 
     bool wide_ = false;
-    std::vector<char> narrow_;      // Latin-1, while !wide_
-    std::vector<char16_t> utf16_;   // while wide_
-    std::vector<uint32_t> ends_;    // end offset of each row in the buffer, rows 0..filled()-1
+    std::vector<char> narrow_;                  // Latin-1, while !wide_
+    std::vector<char16_t> utf16_;               // while wide_
+    std::vector<uint32_t> ends_;                // end offset of each row in the buffer, rows 0..filled()-1
     std::unordered_map<int, QString> changed_;  // rows whose text is not the buffer's
 };
 

@@ -19,13 +19,20 @@ constexpr qint64 kRepaintEveryMs = 50;
 
 bool IsInput(QEvent::Type type) {
     switch (type) {
-    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
-    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::TouchBegin: case QEvent::TouchUpdate:
-    case QEvent::TouchEnd: case QEvent::Close:
-        return true;
-    default:
-        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close: return true;
+    default: return false;
     }
 }
 

@@ -103,7 +103,8 @@ TEST(SpreadGridExportTest, LongExportReportsTheRowsWritten) {
     for (int r = 1; r <= 1200; ++r)
         sp.setText(1, r, QString::number(r));
     std::vector<std::pair<int, int>> steps;
-    QObject::connect(&sp, &SpreadGrid::ExportProgress, [&](int done, int total) { steps.emplace_back(done, total); });
+    QObject::connect(&sp, &SpreadGrid::ExportProgress,
+                     [&](int done, int total) { steps.emplace_back(done, total); });
     ASSERT_TRUE(sp.ExportToExcel(dir.path("rows.XLS"), "Sheet1", QString()));
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{500, 1200}, {1000, 1200}}));
 }
