@@ -98,7 +98,10 @@ std::vector<QString> BuildStrings() {
     return s;
 }
 
-struct Figure { double cpu = 0, wall = 0; size_t bytes = 0; };
+struct Figure {
+    double cpu = 0, wall = 0;
+    size_t bytes = 0;
+};
 
 template <class Fill>
 Figure Measure(Fill fill) {

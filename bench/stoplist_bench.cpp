@@ -2,17 +2,18 @@
 // script seeded, and reports the peak memory it adds per row.
 //
 //   stoplist_bench --sql                          prints the statement the client should run
-//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row fetch_ms"
+//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row cpu_ms_median"
 #include "stopstatus/modStopList.h"
 
-#include "db/modMySQL_Func.h"
 #include "db/Recordset.h"
+#include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -34,6 +35,12 @@ long statusKb(const char* key) {
         if (line.startsWith(key))
             return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 void resetPeak() {
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
     QString status;
     auto setStatus = [&status](const QString& t) { status = t; };
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     long rows = 0;
     double peakPerRow = 0;
     for (int i = 0; i < repeats; ++i) {
@@ -75,24 +82,30 @@ int main(int argc, char** argv) {
         resetPeak();
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuMs();
         rows = stopstatus::QueryStopList(everything(), sp, setStatus);
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpu0);
         if (i == 0 && rows > 0)
             peakPerRow = static_cast<double>(statusKb("VmHWM:") - before) * 1024.0 / static_cast<double>(rows);
     }
-    // The share of the session helper alone (statement to Recordset).
-    std::vector<double> fetchMs;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        std::unique_ptr<db::Recordset> rs;
-        db::DBOpenRecordset(rs, stopstatus::BuildStopListSql(everything()));
-        fetchMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        db::CloseRecordset(rs);
+    if (qEnvironmentVariableIsSet("F5_RAW")) {
+        // The statement alone, its rows read and dropped: streamed, and stored into a Recordset.
+        for (int i = 0; i < repeats; ++i) {
+            QElapsedTimer t;
+            t.start();
+            long n = db::DBReadRows(stopstatus::BuildStopListSql(everything()), [](const auto&) {});
+            const double streamed = t.nsecsElapsed() / 1e6;
+            t.restart();
+            std::unique_ptr<db::Recordset> rs;
+            db::DBOpenRecordset(rs, stopstatus::BuildStopListSql(everything()));
+            db::CloseRecordset(rs);
+            std::fprintf(stderr, "raw: %ld rows streamed %.0f ms, stored %.0f ms\n", n, streamed, t.nsecsElapsed() / 1e6);
+        }
     }
     std::sort(ms.begin(), ms.end());
-    std::sort(fetchMs.begin(), fetchMs.end());
-    std::printf("%ld %.1f %.0f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, fetchMs[fetchMs.size() / 2]);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%ld %.1f %.0f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2]);
     std::fprintf(stderr, "%s\n", status.toUtf8().constData());
     return rows > 0 ? 0 : 1;
 }

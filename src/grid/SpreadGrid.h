@@ -186,6 +186,8 @@ signals:
     void ColWidthChange(int col1, int col2);
     // Platform key code (F = 70, F5 = 116) and Shift state (1 Shift, 2 Ctrl, 4 Alt).
     void KeyDown(int keyCode, int shift);
+    // While ExportToExcel writes: rows written so far of all rows, every few hundred rows.
+    void ExportProgress(int rowsWritten, int rowCount);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace grid {
 
@@ -18,13 +19,15 @@ namespace {
 // The grid's data rows as a sheet for the .XLS writer, read cell by cell without a copy.
 class GridSheet : public xls::SheetSource {
 public:
-    explicit GridSheet(const SpreadGrid& g) : g_(g), m_(*g.spreadModel()) {}
+    explicit GridSheet(SpreadGrid& g) : g_(g), m_(*g.spreadModel()) {}
     int rowCount() const override { return m_.maxRows(); }
     int columnCount() const override { return m_.maxCols(); }
     double columnWidthChars(int column) const override { return g_.colWidth(column + 1); }
     bool columnHidden(int column) const override { return m_.colHidden(column + 1); }
     xls::Cell cell(int row, int column) const override {
         int c = column + 1, r = row + 1;
+        if (column == 0 && row % kRowsPerProgress == 0 && row > 0)
+            emit g_.ExportProgress(row, m_.maxRows());
         xls::Cell out;
         CellFormat f = m_.format(c, r);
         out.bold = f.bold;
@@ -36,11 +39,19 @@ public:
             }
             return out;
         }
+        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
+        if (numeric) {
+            // Most number cells hold a plain decimal: read without building a QString.
+            if (std::optional<double> v = m_.plainNumber(c, r)) {
+                out.kind = xls::Cell::Number;
+                out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
+                return out;
+            }
+        }
         QString text;
         m_.getText(c, r, text);
         if (text.isEmpty())
             return out;
-        bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
         if (numeric && util::IsNumeric(text)) {
             out.kind = xls::Cell::Number;
             out.number = util::Val(text);
@@ -63,7 +74,8 @@ private:
         double scale = std::pow(10.0, std::clamp(places, 0, 14));
         return std::round(v * scale) / scale;
     }
-    const SpreadGrid& g_;
+    static constexpr int kRowsPerProgress = 500;
+    SpreadGrid& g_;
     const SpreadModel& m_;
 };
 

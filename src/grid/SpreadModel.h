@@ -134,6 +134,13 @@ public:
     // A cell's numeric value for formulas and export: empty text 0, other text its leading
     // number; a formula its result; nothing for an error (division by zero, a loop).
     std::optional<double> cellNumber(int col, int row) const;
+    // A stored text that is a plain decimal ("-1234.50") as its number, read straight from the
+    // store (the same value as the full conversion); nothing otherwise.
+    std::optional<double> plainNumber(int col, int row) const {
+        if (col < 1 || row < 1 || col > maxCols() || row > rows_)
+            return std::nullopt;
+        return cells_[col - 1].plainDecimal(row - 1);
+    }
 
 signals:
     // Rows or columns were shown or hidden, inserted or removed: the view re-reads them.

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <type_traits>
 
 namespace grid {
@@ -147,7 +148,7 @@ void TextColumn::set(int row, QAnyStringView text) {
         return;
     if (row >= filled()) {
         if (text.isEmpty())
-            return;  // reads as empty already
+            return;                        // reads as empty already
         ends_.resize(size_t(row), end());  // empty rows up to this one
         append(text);
         return;
@@ -232,6 +233,47 @@ void TextColumn::eraseRows(int row, int count) {
         }
         changed_.swap(moved);
     }
+}
+
+// ---------------------------------------------------------------- numbers
+
+std::optional<double> TextColumn::plainDecimal(int row) const {
+    const qsizetype n = length(row);
+    if (n == 0 || n > 40)
+        return std::nullopt;
+    char digits[41];
+    bool plain = true;
+    view(row).visit([&](auto v) {
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t c;
+            if constexpr (std::is_same_v<decltype(v), QStringView>)
+                c = v[i].unicode();
+            else
+                c = static_cast<unsigned char>(v.data()[i]);
+            plain = plain && c < 0x80;
+            digits[i] = char(c);
+        }
+    });
+    // sign? digits ('.' digits)?
+    qsizetype i = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+    const qsizetype first = i;
+    while (i < n && digits[i] >= '0' && digits[i] <= '9')
+        ++i;
+    if (!plain || i == first)
+        return std::nullopt;
+    if (i < n && digits[i] == '.') {
+        const qsizetype point = ++i;
+        while (i < n && digits[i] >= '0' && digits[i] <= '9')
+            ++i;
+        if (i == point)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    double value = 0;
+    if (std::from_chars(digits + first, digits + n, value).ec != std::errc())
+        return std::nullopt;
+    return digits[0] == '-' ? -value : value;
 }
 
 // ---------------------------------------------------------------- find

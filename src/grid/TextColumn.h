@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // The last row holding text, plus one (0: none).
     int usedRows() const;
 
+    // A row's text read as a number when it is a plain decimal ("-1234.50", "7"), without a
+    // QString; nothing for any other text (empty, blanks, exponents, letters).
+    std::optional<double> plainDecimal(int row) const;
+
     // The first row in [from, to) whose text matches, or -1.
     int find(int from, int to, const FoldedNeedle& needle, bool partial) const;
     bool matches(int row, const FoldedNeedle& needle, bool partial) const;
@@ -59,9 +64,9 @@ private:
     bool fitsNarrow(QStringView text) const;
 
     bool wide_ = false;
-    std::vector<char> narrow_;      // Latin-1, while !wide_
-    std::vector<char16_t> utf16_;   // while wide_
-    std::vector<uint32_t> ends_;    // end offset of each row in the buffer, rows 0..filled()-1
+    std::vector<char> narrow_;                  // Latin-1, while !wide_
+    std::vector<char16_t> utf16_;               // while wide_
+    std::vector<uint32_t> ends_;                // end offset of each row in the buffer, rows 0..filled()-1
     std::unordered_map<int, QString> changed_;  // rows whose text is not the buffer's
 };
 

@@ -3,6 +3,7 @@
 #include "stopstatus/CallScript.h"
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FlowLayout.h"
+#include "stopstatus/LongWork.h"
 #include "stopstatus/MonthSelector.h"
 #include "stopstatus/StopInfoEdit.h"
 #include "stopstatus/modStopList.h"
@@ -359,18 +360,23 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
 void FrmMain::cmdQuery_Click() {
     guarded("cmdQuery_Click")([this] {
         platform::WaitCursor hourglass;
+        LongWork work(*this, *StatusBar1_);
         StopListFilter filter;
         filter.from = dpDate_[0]->date();
         filter.to = dpDate_[1]->date();
         filter.stopExcept = cmbStopExcept_->currentIndex();
         filter.processed = cmbYn_->currentIndex();
         filter.threeMonthLimit = chk3MonthLimit_->isChecked();
-        QueryStopList(filter, *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); });
+        QueryStopList(
+            filter, *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
+            [&work](long rows) { work.step(rows, 0); });
     });
 }
 
 void FrmMain::btnExcel_Click() {
     guarded("btnExcel_Click")([this] {
+        LongWork work(*this, *StatusBar1_);
+        connect(spMain_, &grid::SpreadGrid::ExportProgress, &work, &LongWork::step);
         grid::ExportToExcelFile(spMain_, {.sheetName = QStringLiteral("Sheet1"),
                                           .noConfirm = false,
                                           .openAfter = true,

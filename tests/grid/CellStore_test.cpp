@@ -6,6 +6,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
 #include "grid/TextColumn.h"
+#include "util/VbConvert.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -21,10 +22,18 @@ namespace {
 
 // Texts that move a column between its narrow and wide forms and its edit paths.
 const QString kTexts[] = {
-    QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("user12"),
-    QStringLiteral("2024-03-05"), QStringLiteral("홍길동"), QStringLiteral("사용중지 사유: 미납"),
-    QStringLiteral("Ärger ÉTÉ"), QStringLiteral("µ"), QStringLiteral("𐐀x"),  // a letter outside the BMP
-    QString(3000, u'가'), QString(5000, u'z'),
+    QString(),
+    QStringLiteral("0"),
+    QStringLiteral("1"),
+    QStringLiteral("user12"),
+    QStringLiteral("2024-03-05"),
+    QStringLiteral("홍길동"),
+    QStringLiteral("사용중지 사유: 미납"),
+    QStringLiteral("Ärger ÉTÉ"),
+    QStringLiteral("µ"),
+    QStringLiteral("𐐀x"),  // a letter outside the BMP
+    QString(3000, u'가'),
+    QString(5000, u'z'),
 };
 
 QString Pick(QRandomGenerator& rng) { return kTexts[rng.bounded(int(std::size(kTexts)))]; }
@@ -106,16 +115,21 @@ TEST(TextColumnTest, ReadsBackLikeAListOfStringsThroughEveryKindOfWrite) {
 
 TEST(TextColumnTest, FindAgreesWithQStringCaseInsensitiveComparison) {
     const QString hay[] = {
-        QStringLiteral("Hello World"), QStringLiteral("HELLO"), QStringLiteral("hello"), QStringLiteral("ärger"),
-        QStringLiteral("ÄRGER"), QStringLiteral("µs"), QStringLiteral("ΜS"), QStringLiteral("홍길동"),
-        QStringLiteral("김홍길"), QStringLiteral("𐐨x"), QStringLiteral("𐐀X"), QString(), QStringLiteral("ß"),
-        QStringLiteral("user12@mail.com"), QStringLiteral("1,234"),
+        QStringLiteral("Hello World"), QStringLiteral("HELLO"),
+        QStringLiteral("hello"),       QStringLiteral("ärger"),
+        QStringLiteral("ÄRGER"),       QStringLiteral("µs"),
+        QStringLiteral("ΜS"),          QStringLiteral("홍길동"),
+        QStringLiteral("김홍길"),      QStringLiteral("𐐨x"),
+        QStringLiteral("𐐀X"),          QString(),
+        QStringLiteral("ß"),           QStringLiteral("user12@mail.com"),
+        QStringLiteral("1,234"),
     };
     const QString needles[] = {
-        QStringLiteral("hello"), QStringLiteral("O W"), QStringLiteral("ÄRG"), QStringLiteral("Ärger"),
-        QStringLiteral("μs"), QStringLiteral("µ"), QStringLiteral("길"), QStringLiteral("홍길동"),
-        QStringLiteral("𐐀"), QStringLiteral("𐐨X"), QStringLiteral("SS"), QStringLiteral("@MAIL"),
-        QStringLiteral("1,2"), QStringLiteral("x"), QStringLiteral("hello world!"),
+        QStringLiteral("hello"), QStringLiteral("O W"),    QStringLiteral("ÄRG"),
+        QStringLiteral("Ärger"), QStringLiteral("μs"),     QStringLiteral("µ"),
+        QStringLiteral("길"),    QStringLiteral("홍길동"), QStringLiteral("𐐀"),
+        QStringLiteral("𐐨X"),    QStringLiteral("SS"),     QStringLiteral("@MAIL"),
+        QStringLiteral("1,2"),   QStringLiteral("x"),      QStringLiteral("hello world!"),
     };
     // Each text alone in a column, so narrow and wide columns are both met.
     for (const QString& h : hay) {
@@ -124,8 +138,8 @@ TEST(TextColumnTest, FindAgreesWithQStringCaseInsensitiveComparison) {
         for (const QString& n : needles) {
             const FoldedNeedle needle(n);
             for (bool partial : {false, true}) {
-                const bool want = partial ? h.contains(n, Qt::CaseInsensitive)
-                                          : h.compare(n, Qt::CaseInsensitive) == 0;
+                const bool want =
+                    partial ? h.contains(n, Qt::CaseInsensitive) : h.compare(n, Qt::CaseInsensitive) == 0;
                 EXPECT_EQ(column.find(0, 10, needle, partial), want ? 3 : -1)
                     << h.toStdString() << " / " << n.toStdString() << " partial " << partial;
             }
@@ -149,6 +163,30 @@ TEST(TextColumnTest, FindLooksOnlyInsideTheGivenRowsAndSeesEdits) {
     EXPECT_EQ(column.find(18, 100, seven, true), 37);
 }
 
+// Plain decimals are read straight from the store, with the value the full conversion gives;
+// anything else is left to that conversion.
+TEST(TextColumnTest, PlainDecimalsReadAsTheFullConversionReadsThem) {
+    const QString plain[] = {
+        "7", "-1234.50", "+3", "0.1", "-0", "12345678901234567890", "3.14159265358979323846"};
+    const QString other[] = {"", ".5", "5.", "1e5", " 7", "7 ", "1,234", "12a", "-", "٣", "七"};
+    TextColumn narrow, wide;
+    wide.set(0, QStringLiteral("넓게"));
+    for (const QString& t : plain) {
+        narrow.set(1, t);
+        wide.set(1, t);
+        for (TextColumn* c : {&narrow, &wide}) {
+            ASSERT_TRUE(c->plainDecimal(1).has_value()) << t.toStdString();
+            EXPECT_EQ(*c->plainDecimal(1), util::Val(t)) << t.toStdString();
+        }
+    }
+    for (const QString& t : other) {
+        narrow.set(1, t);
+        wide.set(1, t);
+        EXPECT_FALSE(narrow.plainDecimal(1).has_value()) << t.toStdString();
+        EXPECT_FALSE(wide.plainDecimal(1).has_value()) << t.toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- the grid
 
 class CellStoreGridTest : public ::testing::Test {
@@ -168,8 +206,8 @@ protected:
     }
     // Row r's texts as a query result delivers them: UTF-8 bytes.
     static std::vector<QByteArray> RowBytes(int r) {
-        return {QByteArray::number(r), QStringLiteral("이름%1").arg(r).toUtf8(), QByteArray(),
-                QByteArray::number(r * 10), QByteArray(r % 7 == 0 ? 4000 : 3, 'x'), QByteArray("ignored")};
+        return {QByteArray::number(r),      QStringLiteral("이름%1").arg(r).toUtf8(), QByteArray(),
+                QByteArray::number(r * 10), QByteArray(r % 7 == 0 ? 4000 : 3, 'x'),   QByteArray("ignored")};
     }
     void fill() {
         for (int r = 1; r <= kRows; ++r) {
@@ -202,7 +240,7 @@ TEST_F(CellStoreGridTest, RowWrittenAtOnceEqualsCellByCellThroughEditsAndRowChan
     bulk.getText(6, 9, v);
     EXPECT_EQ(v, QStringLiteral("180"));  // the formula reads the stored number
     for (SpreadGrid* g : {&bulk, &single}) {
-        g->setText(5, 7, "");                     // a 4,000-character text emptied
+        g->setText(5, 7, "");                      // a 4,000-character text emptied
         g->setText(1, 5, QStringLiteral("사과"));  // Korean into a Latin-1 column
         g->setText(4, 1, "7");                     // shorter: the formula follows
         g->setText(6, 4, "own");                   // the cell's own text replaces its formula
@@ -240,13 +278,15 @@ TEST(CellStoreModelTest, KeepsTheModelContractThroughFillsFormulasAndRowChanges)
     QStringList breaches;
     static QStringList* sink = nullptr;
     sink = &breaches;
-    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type != QtDebugMsg && sink)
-            sink->append(m);
-    });
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type != QtDebugMsg && sink)
+                sink->append(m);
+        });
     {
         SpreadGrid sp;
-        QAbstractItemModelTester tester(sp.spreadModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester tester(sp.spreadModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
         sp.setMaxCols(5);
         sp.setMaxRows(20);
         for (int r = 1; r <= 20; ++r)

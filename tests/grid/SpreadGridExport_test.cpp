@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 using grid::SpreadGrid;
@@ -90,6 +92,21 @@ TEST(SpreadGridExportTest, TooManyRowsFailsWithAReasonInTheLogAndNoFile) {
     QFile logFile(log);
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(logFile.readAll().contains("Failed"));
+}
+
+// A long export tells how far it is, for the window's progress bar.
+TEST(SpreadGridExportTest, LongExportReportsTheRowsWritten) {
+    support::TempFolder dir;
+    SpreadGrid sp;
+    sp.setMaxCols(2);
+    sp.setMaxRows(1200);
+    for (int r = 1; r <= 1200; ++r)
+        sp.setText(1, r, QString::number(r));
+    std::vector<std::pair<int, int>> steps;
+    QObject::connect(&sp, &SpreadGrid::ExportProgress,
+                     [&](int done, int total) { steps.emplace_back(done, total); });
+    ASSERT_TRUE(sp.ExportToExcel(dir.path("rows.XLS"), "Sheet1", QString()));
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{500, 1200}, {1000, 1200}}));
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "stopstatus/LongWork.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+
+namespace stopstatus {
+
+namespace {
+
+// Between two repaints; often enough to look alive, rare enough to cost nothing.
+constexpr qint64 kRepaintEveryMs = 50;
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+LongWork::LongWork(QWidget& window, QStatusBar& statusBar, int showAfterMs)
+    : window_(window), statusBar_(statusBar), showAfterMs_(showAfterMs) {
+    clock_.start();
+    qApp->installEventFilter(this);
+}
+
+LongWork::~LongWork() {
+    qApp->removeEventFilter(this);
+    if (bar_) {
+        statusBar_.removeWidget(bar_);
+        delete bar_;
+    }
+}
+
+void LongWork::step(long done, long total) {
+    const qint64 now = clock_.elapsed();
+    if (now < showAfterMs_ || (lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintEveryMs))
+        return;
+    if (!bar_) {
+        bar_ = new QProgressBar(&statusBar_);
+        bar_->setObjectName(QStringLiteral("LongWorkProgress"));
+        bar_->setMaximumWidth(240);
+        bar_->setTextVisible(true);
+        statusBar_.addPermanentWidget(bar_);
+        bar_->show();
+    }
+    const int max = total > 0 ? int(std::min<long>(total, INT_MAX)) : 0;
+    bar_->setRange(0, max);  // 0..0: a busy bar, the count as its text
+    if (max > 0)
+        bar_->setValue(int(std::min<long>(done, max)));
+    const QLocale grouped(QLocale::English);  // 12,345 as the status panel writes counts
+    bar_->setFormat(total > 0 ? QStringLiteral("%1 / %2").arg(grouped.toString(qlonglong(done)),
+                                                              grouped.toString(qlonglong(total)))
+                              : grouped.toString(qlonglong(done)));
+    lastRepaint_ = now;
+    // Paint and the like go on; input to the window is dropped by the filter below.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool LongWork::eventFilter(QObject* watched, QEvent* event) {
+    if (IsInput(event->type()) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_.window()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace stopstatus
