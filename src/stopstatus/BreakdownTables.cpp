@@ -1,6 +1,6 @@
 #include "stopstatus/BreakdownTables.h"
 
-#include "grid/XlsWriter.h"
+#include "xls/XlsWriter.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -33,23 +33,23 @@ QString tsvField(QString text) {
 }
 
 // The tables' lines one under the other, as sheet rows.
-class TablesSheet : public grid::xls::SheetSource {
+class TablesSheet : public xls::SheetSource {
 public:
     explicit TablesSheet(const std::vector<BreakdownTable>& tables) {
         for (const BreakdownTable& t : tables) {
             if (!rows_.empty())
                 rows_.emplace_back();
             rows_.push_back({sheetText(t.title, true)});
-            std::vector<grid::xls::Cell> headings;
+            std::vector<xls::Cell> headings;
             for (const QString& h : t.headers)
                 headings.push_back(sheetText(h, true));
             rows_.push_back(headings);
             for (const auto& row : t.rows) {
-                std::vector<grid::xls::Cell> cells;
+                std::vector<xls::Cell> cells;
                 for (const TableCell& c : row) {
-                    grid::xls::Cell out = sheetText(c.text, false);
+                    xls::Cell out = sheetText(c.text, false);
                     if (c.number) {
-                        out.kind = grid::xls::Cell::Number;
+                        out.kind = xls::Cell::Number;
                         out.number = *c.number;
                     }
                     cells.push_back(out);
@@ -61,22 +61,22 @@ public:
     }
     int rowCount() const override { return int(rows_.size()); }
     int columnCount() const override { return columns_; }
-    grid::xls::Cell cell(int row, int column) const override {
+    xls::Cell cell(int row, int column) const override {
         const auto& r = rows_[size_t(row)];
-        return size_t(column) < r.size() ? r[size_t(column)] : grid::xls::Cell();
+        return size_t(column) < r.size() ? r[size_t(column)] : xls::Cell();
     }
     double columnWidthChars(int column) const override { return column == 0 ? 32 : 12; }
     bool columnHidden(int) const override { return false; }
 
 private:
-    static grid::xls::Cell sheetText(const QString& text, bool bold) {
-        grid::xls::Cell c;
-        c.kind = text.isEmpty() ? grid::xls::Cell::Empty : grid::xls::Cell::Text;
+    static xls::Cell sheetText(const QString& text, bool bold) {
+        xls::Cell c;
+        c.kind = text.isEmpty() ? xls::Cell::Empty : xls::Cell::Text;
         c.text = text;
         c.bold = bold;
         return c;
     }
-    std::vector<std::vector<grid::xls::Cell>> rows_;
+    std::vector<std::vector<xls::Cell>> rows_;
     int columns_ = 0;
 };
 
@@ -159,7 +159,7 @@ QStringList FeeBarLabels(const std::vector<FeeBar>& bars, int maxChars) {
 }
 
 bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, QString* error) {
-    return grid::xls::WriteXls(path, kSheetName, TablesSheet(tables), error);
+    return xls::WriteXls(path, kSheetName, TablesSheet(tables), error);
 }
 
 }  // namespace stopstatus
