@@ -5,7 +5,7 @@
 #include "stopstatus/StopInfoEdit.h"
 #include "stopstatus/modStopList.h"
 
-#include "grid/FrmFloatMsg.h"
+#include "forms/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "platform/AppInfo.h"
 #include "grid/modSpread60.h"
@@ -65,7 +65,7 @@ TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
     };
     std::optional<Notice> during;
     QTimer::singleShot(50, [&] {
-        if (grid::FrmFloatMsg* m = grid::FrmFloatMsg::loaded())
+        if (forms::FrmFloatMsg* m = forms::FrmFloatMsg::loaded())
             during = Notice{m->lblMsg()->text(), m->isModal(), m->isVisible()};
     });
     UpdateStopInfo(sp, kColStopExcept, 1);
@@ -73,7 +73,7 @@ TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
     EXPECT_EQ(during->text, QStringLiteral("자료를 수정하였습니다."));
     EXPECT_TRUE(during->modal);
     EXPECT_TRUE(during->visible);
-    EXPECT_EQ(grid::FrmFloatMsg::loaded(), nullptr);
+    EXPECT_EQ(forms::FrmFloatMsg::loaded(), nullptr);
     EXPECT_EQ(stored("stopexcept"), "1");
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "1");
     UpdateStopInfo(sp, kColStopExcept, 1);
@@ -139,7 +139,7 @@ TEST_F(StopInfoEditTest, OldTextWithBlanksChangesNoRowAndSaysSo) {
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("수정실패"));
     EXPECT_EQ(ui.boxes[0].style, 64);
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), QStringLiteral("연락두절"));
-    EXPECT_EQ(grid::FrmFloatMsg::loaded(), nullptr);  // no confirmation of a change that didn't happen
+    EXPECT_EQ(forms::FrmFloatMsg::loaded(), nullptr);  // no confirmation of a change that didn't happen
 }
 
 TEST_F(StopInfoEditTest, CancelOrUnchangedSendsNothing) {

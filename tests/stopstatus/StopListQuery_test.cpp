@@ -5,7 +5,7 @@
 #include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
-#include "grid/FrmFloatMsg.h"
+#include "forms/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "support/QtTestPrinters.h"
@@ -42,7 +42,7 @@ protected:
     }
     QString cell(int col, int row) { return grid::GetSpreadText(sp, col, row); }
 
-    void TearDown() override { grid::FrmFloatMsg::unload(); }
+    void TearDown() override { forms::FrmFloatMsg::unload(); }
 
     support::ScriptedUi ui;
     StopStatusDb seed;
@@ -227,7 +227,7 @@ TEST_F(StopListQueryTest, EmptyResultKeepsTheZeroStatusAndFloatsANoticeWithoutWa
     EXPECT_EQ(status, QStringLiteral("중지건수 : 0 건, 중지금액 : 0"));
     EXPECT_TRUE(sp.reDraw());
     // The query returned while the notice is still on screen: it did not wait for it.
-    grid::FrmFloatMsg* notice = grid::FrmFloatMsg::loaded();
+    forms::FrmFloatMsg* notice = forms::FrmFloatMsg::loaded();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->lblMsg()->text(), QStringLiteral("관련자료가 한건도 없습니다."));
     EXPECT_TRUE(notice->isVisible());
@@ -235,9 +235,9 @@ TEST_F(StopListQueryTest, EmptyResultKeepsTheZeroStatusAndFloatsANoticeWithoutWa
     EXPECT_TRUE(notice->timerRunning());
     // ... and it goes by itself.
     QDeadlineTimer deadline(10000);
-    while (grid::FrmFloatMsg::loaded() && !deadline.hasExpired())
+    while (forms::FrmFloatMsg::loaded() && !deadline.hasExpired())
         QTest::qWait(20);
-    EXPECT_EQ(grid::FrmFloatMsg::loaded(), nullptr);
+    EXPECT_EQ(forms::FrmFloatMsg::loaded(), nullptr);
 }
 
 TEST_F(StopListQueryTest, FailedQueryLeavesAnEmptyGridAndTheZeroStatus) {
