@@ -3,6 +3,7 @@
 #include "stopstatus/CallScript.h"
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FlowLayout.h"
+#include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/LongWork.h"
 #include "stopstatus/MonthSelector.h"
 #include "stopstatus/StopInfoEdit.h"
@@ -209,6 +210,10 @@ void FrmMain::buildTopPanel() {
     month->addSpacing(kGroupSpacing);
     month->addWidget(bntHelpmark_);
 
+    cmdBreakdown_ = new QPushButton(QStringLiteral("중지사유 분석(F9)"), pnlTop1_);
+    cmdBreakdown_->setObjectName(QStringLiteral("cmdBreakdown"));
+    strip->addWidget(cmdBreakdown_);
+
     cmdQuery_ = new QPushButton(QStringLiteral("조회(F5)"), pnlTop1_);
     cmdQuery_->setObjectName(QStringLiteral("cmdQuery"));
     btnExcel_ = new QPushButton(QStringLiteral("엑셀(F8)"), pnlTop1_);
@@ -226,6 +231,7 @@ void FrmMain::wireEvents() {
     connect(btnExcel_, &QPushButton::clicked, this, [this] { btnExcel_Click(); });
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(bntHelpmark_, &QPushButton::clicked, this, [this] { bntHelpmark_Click(); });
+    connect(cmdBreakdown_, &QPushButton::clicked, this, [this] { cmdBreakdown_Click(); });
     connect(btnDate_, &QPushButton::clicked, this, [this] { btnDate_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(cmdMoveMon_[i], &QPushButton::clicked, this, [this, i] { cmdMoveMon_Click(i); });
@@ -249,7 +255,7 @@ void FrmMain::wireEvents() {
     connect(clock_, &QTimer::timeout, this, [this] { updateClock(); });
     clock_->start();
 
-    // F5 and F8 work wherever the focus is inside this window (not in its modal boxes).
+    // F5, F8 and F9 work wherever the focus is inside this window (not in its modal boxes).
     qApp->installEventFilter(this);
 }
 
@@ -334,12 +340,15 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F8)) {
+        if (widget && widget->window() == this &&
+            (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F8 || key->key() == Qt::Key_F9)) {
             if (!key->isAutoRepeat()) {
                 if (key->key() == Qt::Key_F5)
                     cmdQuery_Click();
-                else
+                else if (key->key() == Qt::Key_F8)
                     btnExcel_Click();
+                else
+                    cmdBreakdown_Click();
             }
             return true;
         }
@@ -449,6 +458,19 @@ void FrmMain::placeMonthView() {
 
 void FrmMain::bntHelpmark_Click() {
     guarded("bntHelpmark_Click")([] { forms::MsgInfo(CallScriptText(), QString()); });
+}
+
+void FrmMain::cmdBreakdown_Click() {
+    guarded("cmdBreakdown_Click")([this] {
+        // One window, over the grid itself: it follows every query and edit while it is open.
+        if (!breakdown_) {
+            breakdown_ = new FrmStopReasonBreakdown(*spMain_, this);
+            breakdown_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        breakdown_->show();
+        breakdown_->raise();
+        breakdown_->activateWindow();
+    });
 }
 
 void FrmMain::spMain_Click(int col, int row) {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -24,6 +25,8 @@ class SpreadGrid;
 }
 
 namespace stopstatus {
+
+class FrmStopReasonBreakdown;
 
 // Host of the licensing database server, set when the main window loads (session-wide).
 extern QString AuthServerHost;
@@ -61,6 +64,8 @@ public:
     void cmdMoveMon_Click(int index);
     void MonthView1_DateClick(const QDate& dateClicked);
     void bntHelpmark_Click();
+    // Opens the stop-reason breakdown of the list (or brings its window forward); also F9.
+    void cmdBreakdown_Click();
     void spMain_Click(int col, int row);
     void spMain_DblClick(int col, int row);
     void spMain_ColWidthChange(int col1, int col2);
@@ -108,6 +113,8 @@ private:
     QPushButton* btnDate_ = nullptr;
     QPushButton* cmdMoveMon_[2] = {};
     QPushButton* bntHelpmark_ = nullptr;
+    QPushButton* cmdBreakdown_ = nullptr;
+    QPointer<FrmStopReasonBreakdown> breakdown_;  // while its window is open
     QCalendarWidget* MonthView1_ = nullptr;
     QFrame* pnlList_ = nullptr;
     grid::SpreadGrid* spMain_ = nullptr;

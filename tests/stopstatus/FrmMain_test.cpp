@@ -5,6 +5,7 @@
 #include "stopstatus/CallScript.h"
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FrmMain.h"
+#include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
@@ -31,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -165,6 +167,55 @@ TEST_F(FrmMainTest, GridClicksEditOnlyTheirColumns) {
     EXPECT_EQ(seed.privValue("user01", 7, "stop_reason"), QStringLiteral("재계약 안함"));
 }
 
+TEST_F(FrmMainTest, F9OpensOneBreakdownThatFollowsTheList) {
+    seed.addUser(QStringLiteral("user02"), QStringLiteral("고객2"));
+    seed.addPriv(QStringLiteral("user02"), 7, QStringLiteral("2024-02-06"),
+                 QStringLiteral("monfee = 11000.50, stop_reason = '폐업', stopname = '김지훈'"));
+    auto w = load();
+    w->show();
+    QTest::keyClick(spMain(*w), Qt::Key_F5);
+    QTest::keyClick(spMain(*w), Qt::Key_F9);
+    auto* breakdown = w->findChild<FrmStopReasonBreakdown*>();
+    ASSERT_NE(breakdown, nullptr);
+    EXPECT_TRUE(breakdown->isVisible());
+    EXPECT_EQ(breakdown->windowTitle(), QStringLiteral("중지사유 분석"));
+    auto figure = [&](int table, int row, int col) {
+        const QTableWidgetItem* item = breakdown->table(table)->item(row, col);
+        return item ? item->text() : QString();
+    };
+    auto summary = [&] {
+        return QStringLiteral("중지건수 : ") + figure(0, 0, 1) + QStringLiteral(" 건, 중지금액 : ") +
+               figure(0, 0, 2);
+    };
+    EXPECT_EQ(summary(), statusText(*w));
+    EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 2 건, 중지금액 : 44,001"));
+    EXPECT_EQ(figure(1, 0, 0), QStringLiteral("연락두절"));
+
+    // An edited reason shows at once, with the box offering the list's reasons.
+    ui.answerInput(QStringLiteral("폐업"));
+    w->spMain_DblClick(kColStopReason, 1);
+    EXPECT_EQ(ui.inputs.back().completions,
+              (QStringList{QStringLiteral("연락두절"), QStringLiteral("폐업")}));
+    QTRY_COMPARE(breakdown->table(1)->rowCount(), 1);
+    EXPECT_EQ(figure(1, 0, 0), QStringLiteral("폐업"));
+    EXPECT_EQ(figure(1, 0, 1), "2");
+
+    // The button brings the same window; a new query is followed too.
+    support::Control<QPushButton>(*w, "cmdBreakdown")->click();
+    EXPECT_EQ(w->findChildren<FrmStopReasonBreakdown*>().size(), 1);
+    seed.db().exec("UPDATE app_admin.app_priv SET monfee = 1000");
+    w->cmdQuery_Click();
+    QTRY_COMPARE(figure(0, 0, 2), QStringLiteral("2,000"));
+    EXPECT_EQ(summary(), statusText(*w));
+
+    // Closed, it is gone; F9 opens a new one.
+    breakdown->close();
+    QTRY_VERIFY(w->findChild<FrmStopReasonBreakdown*>() == nullptr);
+    QTest::keyClick(support::Control<QDateEdit>(*w, "dpDate", 0), Qt::Key_F9);
+    ASSERT_NE(w->findChild<FrmStopReasonBreakdown*>(), nullptr);
+    EXPECT_EQ(w->findChild<FrmStopReasonBreakdown*>()->table(0)->item(0, 2)->text(), QStringLiteral("2,000"));
+}
+
 TEST_F(FrmMainTest, HelpButtonShowsTheCallScriptUnderTheApplicationTitle) {
     auto w = load();
     w->bntHelpmark_Click();
@@ -294,9 +345,9 @@ TEST_F(FrmMainTest, LayoutSavesThatFailAreReportedAndTheWindowGoesOn) {
 
 // The controls of the top panel, by name.
 QList<QWidget*> topPanelControls(FrmMain& w) {
-    static const char* const kNames[] = {"Label1",         "dpDate",     "cmbYn",      "cmbStopExcept",
-                                         "chk3MonthLimit", "cmdQuery",   "btnExcel",   "cmdClose",
-                                         "btnDate",        "cmdMoveMon", "bntHelpmark"};
+    static const char* const kNames[] = {"Label1",         "dpDate",     "cmbYn",       "cmbStopExcept",
+                                         "chk3MonthLimit", "cmdQuery",   "btnExcel",    "cmdClose",
+                                         "btnDate",        "cmdMoveMon", "bntHelpmark", "cmdBreakdown"};
     QList<QWidget*> out;
     for (const char* name : kNames)
         out += w.findChildren<QWidget*>(QString::fromLatin1(name));
@@ -329,7 +380,7 @@ TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
         QCoreApplication::processEvents();
         w->grab().save(shots + QStringLiteral("/FrmMain-%1x%2.png").arg(size.width()).arg(size.height()));
         const QList<QWidget*> controls = topPanelControls(*w);
-        ASSERT_EQ(controls.size(), 16);
+        ASSERT_EQ(controls.size(), 17);
         for (int i = 0; i < controls.size(); ++i) {
             const QRect a(controls[i]->mapTo(top, QPoint(0, 0)), controls[i]->size());
             EXPECT_TRUE(top->rect().contains(a)) << describe(controls[i]).toStdString();
