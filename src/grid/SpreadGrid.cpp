@@ -1,6 +1,7 @@
 #include "grid/SpreadGrid.h"
 
 #include "grid/SpreadModel.h"
+#include "grid/SpreadSort.h"
 #include "grid/OleColor.h"
 #include "platform/AppError.h"
 #include "platform/KeyCodes.h"
@@ -49,6 +50,8 @@ struct SpreadGrid::Private {
     bool programmaticResize = false;
     bool headerPressed = false;
     int changedFrom = 0, changedTo = 0;  // columns resized by the user, waiting for the release
+    int sortCol = 0;                     // 0: not sorted
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QAbstractButton* corner = nullptr;
 };
 
@@ -71,7 +74,10 @@ SpreadGrid::SpreadGrid(QWidget* parent)
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SpreadGrid::onSectionResized);
     horizontalHeader()->viewport()->installEventFilter(this);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) {
+        onHeadingClicked(s + 1);
+        emit Click(s + 1, 0);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int s) { emit DblClick(s + 1, 0); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
@@ -106,7 +112,12 @@ static int FormatRow(int row) { return row <= kFirstHeaderRow + 100 && row >= kF
 
 // ---------------------------------------------------------------- size and shape
 
-void SpreadGrid::setMaxRows(int rows) { model_->setMaxRows(rows); }
+void SpreadGrid::setMaxRows(int rows) {
+    // An emptied grid is filled afresh, in the order it is written.
+    if (rows <= 0)
+        clearSort();
+    model_->setMaxRows(rows);
+}
 int SpreadGrid::maxRows() const { return model_->maxRows(); }
 
 void SpreadGrid::setMaxCols(int cols) {
@@ -414,7 +425,10 @@ void SpreadGrid::setSelectBlockOptions(int v) {
 int SpreadGrid::selectBlockOptions() const { return d_->selectBlockOptions; }
 void SpreadGrid::setNoBeep(bool v) { d_->noBeep = v; }
 bool SpreadGrid::noBeep() const { return d_->noBeep; }
-void SpreadGrid::setUserColAction(int v) { d_->userColAction = v; }
+void SpreadGrid::setUserColAction(int v) {
+    d_->userColAction = v;
+    horizontalHeader()->setSortIndicatorShown(v == kUserColActionSort);
+}
 int SpreadGrid::userColAction() const { return d_->userColAction; }
 void SpreadGrid::setDAutoCellTypes(bool v) { d_->dAutoCellTypes = v; }
 bool SpreadGrid::dAutoCellTypes() const { return d_->dAutoCellTypes; }
@@ -458,6 +472,55 @@ int SpreadGrid::topRow() const {
         return 0;
     int r = rowAt(0);
     return r < 0 ? 1 : r + 1;
+}
+
+// ---------------------------------------------------------------- sorting
+
+void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
+    if (col < 1 || col > maxCols())
+        return;
+    const std::vector<int> rowOrder = SortedRowOrder(*model_, col, order);
+    std::vector<int> newRowOf(rowOrder.size() + 1, 0);
+    for (size_t i = 0; i < rowOrder.size(); ++i)
+        newRowOf[size_t(rowOrder[i])] = int(i) + 1;
+    const int active = activeRow();
+    model_->applyRowOrder(rowOrder);
+
+    // Rows of their own height keep it where they go.
+    if (!d_->rowHeights.empty()) {
+        std::map<int, double> moved;
+        for (const auto& [r, h] : d_->rowHeights) {
+            if (r >= 1 && r < int(newRowOf.size())) {
+                moved.emplace(newRowOf[size_t(r)], h);
+                if (r <= model_->rowCount())
+                    verticalHeader()->resizeSection(r - 1, verticalHeader()->defaultSectionSize());
+            }
+        }
+        d_->rowHeights.swap(moved);
+        for (const auto& [r, h] : d_->rowHeights)
+            applyRowToView(r);
+    }
+    if (active >= 1 && active < int(newRowOf.size()))
+        d_->activeRow = newRowOf[size_t(active)];
+    d_->sortCol = col;
+    d_->sortOrder = order;
+    horizontalHeader()->setSortIndicator(col - 1, order);
+}
+
+int SpreadGrid::sortedCol() const { return d_->sortCol; }
+Qt::SortOrder SpreadGrid::sortOrder() const { return d_->sortOrder; }
+
+void SpreadGrid::onHeadingClicked(int col) {
+    if (d_->userColAction != kUserColActionSort)
+        return;
+    const bool again = col == d_->sortCol && d_->sortOrder == Qt::AscendingOrder;
+    sortRows(col, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void SpreadGrid::clearSort() {
+    d_->sortCol = 0;
+    d_->sortOrder = Qt::AscendingOrder;
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 // ---------------------------------------------------------------- search

@@ -39,6 +39,9 @@ enum RefStyle : int { kRefStyleDefault = 0, kRefStyleA1 = 1, kRefStyleR1C1 = 2 }
 // Search flags (SearchRow, SearchCol): whole-cell or partial match, letter case ignored.
 enum SearchFlags : int { kSearchWholeCell = 0, kSearchPartial = 2 };
 
+// UserColAction: what a click on a column heading does besides the Click event (1: sort).
+enum UserColAction : int { kUserColActionDefault = 0, kUserColActionSort = 1 };
+
 // The first column-header row as a row number (-1000), the second is -999, ...
 inline constexpr int kFirstHeaderRow = -1000;
 
@@ -169,6 +172,15 @@ public:
     void setTopRow(int row);
     int topRow() const;
 
+    // --- Sorting: with UserColAction 1 a click on a column heading sorts by that column,
+    // a second click the other way ---
+    // Reorders the data rows by `col` (see SortedRowOrder) and shows the arrow in its heading;
+    // the active cell stays on its row.
+    void sortRows(int col, Qt::SortOrder order);
+    // The column the rows were last sorted by (0: none since the grid was emptied) and how.
+    int sortedCol() const;
+    Qt::SortOrder sortOrder() const;
+
     // --- Search: the first match after the start column/row up to the end one, or -1 ---
     int searchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
     int searchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
@@ -204,6 +216,8 @@ private:
     void applyRowToView(int row);
     void applyAllToView();
     void onSectionResized(int section, int oldSize, int newSize);
+    void onHeadingClicked(int col);
+    void clearSort();
     void flushWidthChange();
     int widthToPixels(double width) const;
     double pixelsToWidth(int pixels) const;

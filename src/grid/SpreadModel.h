@@ -75,6 +75,10 @@ public:
     int maxCols() const { return int(cells_.size()); }
     void insertRows(int row, int count);
     void deleteRows(int row, int count);
+    // Puts the data rows in a new order (a sort): row i + 1 receives everything row order[i]
+    // held, its texts, the formats and formulas of its cells, its own format and its hidden
+    // state. Row numbers stay 1..n. Anything but an order of all rows 1..MaxRows is ignored.
+    void applyRowOrder(std::span<const int> order);
     int dataRowCnt() const;
     void setColHeaderRows(int rows);
     int colHeaderRows() const { return int(headers_.size()); }

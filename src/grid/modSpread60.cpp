@@ -26,7 +26,7 @@ void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& /*options*/) 
         sp.setLock(true);
     });
     DesignStep([&] { sp.setNoBeep(true); });
-    DesignStep([&] { sp.setUserColAction(1); });
+    DesignStep([&] { sp.setUserColAction(kUserColActionSort); });
     DesignStep([&] { sp.setDAutoCellTypes(true); });
     DesignStep([&] { sp.setBackColorStyle(1); });
     DesignStep([&] { sp.setSelBackColor(kSelectionColor); });

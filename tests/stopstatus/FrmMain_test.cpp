@@ -216,6 +216,76 @@ TEST_F(FrmMainTest, F9OpensOneBreakdownThatFollowsTheList) {
     EXPECT_EQ(w->findChild<FrmStopReasonBreakdown*>()->table(0)->item(0, 2)->text(), QStringLiteral("2,000"));
 }
 
+// A heading click sorts and never edits; after a sort, an edit reaches the privilege of the row
+// the user clicked, and F5 brings the statement's order back.
+TEST_F(FrmMainTest, SortedRowsAreEditedByTheirOwnKey) {
+    seed.addUser(QStringLiteral("user02"), QStringLiteral("둘째"));
+    seed.addUser(QStringLiteral("user03"), QStringLiteral("셋째"));
+    seed.addPriv(QStringLiteral("user02"), 7, QStringLiteral("2024-02-01"), QStringLiteral("monfee = 11000"));
+    seed.addPriv(QStringLiteral("user03"), 7, QStringLiteral("2024-02-08"), QStringLiteral("monfee = 5000"));
+    auto w = load();
+    w->resize(1000, 600);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdQuery_Click();
+    grid::SpreadGrid* sp = w->spMain();
+    auto users = [&] {
+        QStringList u;
+        for (int r = 1; r <= sp->maxRows(); ++r)
+            u << grid::GetSpreadText(*sp, kColUserId, r);
+        return u;
+    };
+    auto heading = [&](int col) {
+        sp->scrollTo(sp->model()->index(0, col - 1));
+        QHeaderView* h = sp->horizontalHeader();
+        return QPoint(h->sectionViewportPosition(col - 1) + h->sectionSize(col - 1) / 2, h->height() / 2);
+    };
+    auto cell = [&](int col, int row) {
+        const QModelIndex i = sp->model()->index(row - 1, col - 1);
+        sp->scrollTo(i);
+        return sp->visualRect(i).center();
+    };
+    // A double click as the window system delivers it: press, release, then the double click.
+    auto doubleClick = [](QWidget* on, QPoint at) {
+        QTest::mouseClick(on, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(on, Qt::LeftButton, {}, at);
+    };
+    ASSERT_EQ(users(), (QStringList{"user02", "user01", "user03"}));
+
+    // The flag's heading sorts by the flag: no click on a row, nothing written.
+    const long before = seed.updatesRun();
+    QTest::mouseClick(sp->horizontalHeader()->viewport(), Qt::LeftButton, {}, heading(kColStopExcept));
+    doubleClick(sp->horizontalHeader()->viewport(), heading(kColStopReason));
+    EXPECT_EQ(seed.updatesRun(), before);
+    EXPECT_TRUE(ui.inputs.empty());
+
+    QTest::mouseClick(sp->horizontalHeader()->viewport(), Qt::LeftButton, {}, heading(kColFee));
+    ASSERT_EQ(users(), (QStringList{"user03", "user02", "user01"}));
+    EXPECT_EQ(grid::GetSpreadText(*sp, kColFee, 1), "5000.00");
+    EXPECT_EQ(sp->horizontalHeader()->sortIndicatorSection(), kColFee - 1);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(sp->model()->headerData(r - 1, Qt::Vertical).toString(), QString::number(r));
+
+    ui.answerInput(QStringLiteral("요금 부담"));
+    doubleClick(sp->viewport(), cell(kColStopReason, 2));
+    ASSERT_EQ(ui.inputs.size(), 1u);
+    EXPECT_EQ(seed.privValue("user02", 7, "stop_reason"), QStringLiteral("요금 부담"));
+    EXPECT_EQ(seed.privValue("user01", 7, "stop_reason"), QStringLiteral("연락두절"));
+    EXPECT_EQ(seed.privValue("user03", 7, "stop_reason"), "");
+    EXPECT_EQ(grid::GetSpreadText(*sp, kColStopReason, 2), QStringLiteral("요금 부담"));
+
+    QTest::mouseClick(sp->horizontalHeader()->viewport(), Qt::LeftButton, {}, heading(kColFee));
+    ASSERT_EQ(users(), (QStringList{"user01", "user02", "user03"}));
+    EXPECT_EQ(sp->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QTest::mouseClick(sp->viewport(), Qt::LeftButton, {}, cell(kColStopExcept, 3));
+    EXPECT_EQ(seed.privValue("user03", 7, "stopexcept"), "1");
+    EXPECT_EQ(seed.privValue("user01", 7, "stopexcept"), "0");
+
+    QTest::keyClick(sp, Qt::Key_F5);  // the statement's order, without the excluded privilege
+    EXPECT_EQ(users(), (QStringList{"user02", "user01"}));
+    EXPECT_EQ(sp->horizontalHeader()->sortIndicatorSection(), -1);
+}
+
 TEST_F(FrmMainTest, HelpButtonShowsTheCallScriptUnderTheApplicationTitle) {
     auto w = load();
     w->bntHelpmark_Click();

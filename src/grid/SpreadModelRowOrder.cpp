@@ -1,0 +1,62 @@
+// SpreadModel::applyRowOrder: rows moved as a whole, so that every call by row number (texts,
+// the active cell, editing, find, export) acts on the rows where they now stand.
+#include "grid/SpreadModel.h"
+
+namespace grid {
+
+void SpreadModel::applyRowOrder(std::span<const int> order) {
+    if (int(order.size()) != rows_)
+        return;
+    std::vector<int> newRowOf(size_t(rows_) + 1, 0);  // [old row] -> new row
+    for (int i = 0; i < rows_; ++i) {
+        const int old = order[size_t(i)];
+        if (old < 1 || old > rows_ || newRowOf[size_t(old)] != 0)
+            return;
+        newRowOf[size_t(old)] = i + 1;
+    }
+    const bool tell = redraw_;
+    if (tell)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    for (TextColumn& column : cells_) {
+        TextColumn moved;  // written in row order: appends only
+        for (int i = 0; i < rows_; ++i)
+            moved.set(i, column.view(order[size_t(i)] - 1));
+        column = std::move(moved);
+    }
+    std::vector<char> hidden(rowHidden_.size());
+    for (int i = 0; i < rows_; ++i)
+        hidden[size_t(i)] = rowHidden_[size_t(order[size_t(i)] - 1)];
+    rowHidden_.swap(hidden);
+
+    // Row 0 (the header row) keeps its settings.
+    auto newRow = [&](int r) { return r >= 1 && r <= rows_ ? newRowOf[size_t(r)] : r; };
+    std::map<int, FormatPatch> rowFormats;
+    for (const auto& [r, p] : rowFormats_)
+        rowFormats.emplace(newRow(r), p);
+    rowFormats_.swap(rowFormats);
+    auto moveCells = [&](auto& map) {
+        std::remove_reference_t<decltype(map)> moved;
+        for (auto& [key, value] : map)
+            moved.emplace(std::make_pair(newRow(key.first), key.second), std::move(value));
+        map.swap(moved);
+    };
+    moveCells(cellFormats_);
+    moveCells(cellFormulas_);
+    lastDataRowExact_ = false;
+    searchPlanChanged();
+
+    if (tell) {
+        // The current cell and the selection go with their rows.
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& i : from)
+            to.append(i.row() < rows_ ? index(newRowOf[size_t(i.row()) + 1] - 1, i.column()) : i);
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        emit hiddenChanged();
+    }
+}
+
+}  // namespace grid

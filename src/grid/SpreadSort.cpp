@@ -1,0 +1,149 @@
+#include "grid/SpreadSort.h"
+
+#include "grid/SpreadGrid.h"
+#include "grid/SpreadModel.h"
+#include "util/VbConvert.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+
+namespace grid {
+
+namespace {
+
+struct SortKey {
+    // In ascending order; Empty is last in both directions and handled apart.
+    enum Class : uint8_t { Number, Date, Text, Empty };
+    Class cls = Empty;
+    double value = 0;  // a number, or a date and time as seconds
+    int text = -1;     // index of the collation key of a text
+};
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A plain decimal number: an optional sign, digits, an optional fraction; blanks around it.
+// Anything else (a phone number, "1e5", an id with letters) is text.
+std::optional<double> PlainNumber(QStringView s) {
+    s = s.trimmed();
+    qsizetype i = 0, digits = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    for (; i < s.size() && IsAsciiDigit(s[i]); ++i)
+        ++digits;
+    if (i < s.size() && s[i] == u'.')
+        for (++i; i < s.size() && IsAsciiDigit(s[i]); ++i)
+            ++digits;
+    if (digits == 0 || i != s.size())
+        return std::nullopt;
+    return util::Val(s.toString());
+}
+
+// yyyy-mm-dd, alone or followed by a blank and hh:mm or hh:mm:ss, as seconds.
+std::optional<double> DateTimeValue(QStringView s) {
+    s = s.trimmed();
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return std::nullopt;
+    const QDate date = QDate::fromString(s.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    double seconds = double(date.toJulianDay()) * 86400.0;
+    if (s.size() == 10)
+        return seconds;
+    if (s[10] != u' ')
+        return std::nullopt;
+    const QString rest = s.mid(11).trimmed().toString();
+    QTime time = QTime::fromString(rest, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(rest, QStringLiteral("HH:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    return seconds + time.msecsSinceStartOfDay() / 1000.0;
+}
+
+class KeyReader {
+public:
+    explicit KeyReader(const SpreadModel& model) : model_(model) {
+        collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    SortKey key(int col, int row) {
+        if (model_.formulaAt(col, row)) {
+            // A formula by its result; one without a value (division by zero) as empty.
+            const std::optional<double> v = model_.cellNumber(col, row);
+            return v ? number(*v) : SortKey{};
+        }
+        QString text;
+        model_.getText(col, row, text);
+        if (text.trimmed().isEmpty())
+            return SortKey{};
+        switch (model_.format(col, row).type) {
+        case kCellTypeCheckBox:
+            return number(util::Val(text) != 0 ? 1 : 0);
+        case kCellTypeNumber:
+        case kCellTypePercent:
+            // A number cell shows nothing for text that is not a number: it sorts as empty.
+            return util::IsNumeric(text) ? number(util::Val(text)) : SortKey{};
+        default:
+            break;
+        }
+        if (const auto v = PlainNumber(text))
+            return number(*v);
+        if (const auto v = DateTimeValue(text))
+            return SortKey{SortKey::Date, *v, -1};
+        texts_.push_back(collator_.sortKey(text));
+        return SortKey{SortKey::Text, 0, int(texts_.size() - 1)};
+    }
+
+    // <0, 0, >0 as a is before, level with or after b in ascending order (neither empty).
+    int compare(const SortKey& a, const SortKey& b) const {
+        if (a.cls != b.cls)
+            return a.cls < b.cls ? -1 : 1;
+        if (a.cls == SortKey::Text)
+            return texts_[size_t(a.text)].compare(texts_[size_t(b.text)]);
+        return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+    }
+
+private:
+    static SortKey number(double v) { return SortKey{SortKey::Number, v, -1}; }
+
+    const SpreadModel& model_;
+    QCollator collator_{QLocale(QLocale::Korean, QLocale::SouthKorea)};
+    std::vector<QCollatorSortKey> texts_;
+};
+
+}  // namespace
+
+std::vector<int> SortedRowOrder(const SpreadModel& model, int col, Qt::SortOrder order) {
+    const int rows = model.maxRows();
+    std::vector<int> result(size_t(std::max(rows, 0)));
+    std::iota(result.begin(), result.end(), 1);
+    if (col < 1 || col > model.maxCols())
+        return result;
+    // Rows after the last one holding any text stay where they are: an empty row would
+    // otherwise take part through its formulas (a difference of empty cells is 0).
+    const int used = std::min(model.dataRowCnt(), rows);
+    KeyReader reader(model);
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(used));
+    for (int r = 1; r <= used; ++r)
+        keys.push_back(reader.key(col, r));
+    const bool descending = order == Qt::DescendingOrder;
+    std::stable_sort(result.begin(), result.begin() + used, [&](int a, int b) {
+        const SortKey& x = keys[size_t(a - 1)];
+        const SortKey& y = keys[size_t(b - 1)];
+        if (x.cls == SortKey::Empty || y.cls == SortKey::Empty)
+            return x.cls != SortKey::Empty && y.cls == SortKey::Empty;
+        const int c = reader.compare(x, y);
+        return descending ? c > 0 : c < 0;
+    });
+    return result;
+}
+
+}  // namespace grid

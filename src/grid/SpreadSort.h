@@ -1,0 +1,20 @@
+// Sorting the grid's rows by one column, as staff expect from a spreadsheet: numbers by their
+// value, dates (yyyy-mm-dd, with or without a time) by date, other text in Korean dictionary
+// order, empty cells last in either direction, and rows with equal keys in their old order.
+#pragma once
+
+#include <Qt>
+#include <vector>
+
+namespace grid {
+
+class SpreadModel;
+
+// The order of the data rows sorted by `col`: entry i is the row (counted from 1) that becomes
+// row i + 1. A cell's key is its value, not the text it shows: a number or percent cell by its
+// number, a formula by its result, a check box by its tick; a text cell that reads as a plain
+// number sorts as that number. In ascending order numbers come before dates and dates before
+// text; descending reverses that, and empty cells stay last either way.
+std::vector<int> SortedRowOrder(const SpreadModel& model, int col, Qt::SortOrder order);
+
+}  // namespace grid
