@@ -5,7 +5,7 @@
 #include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/modStopList.h"
 
-#include "xls/XlsWriterReadBack.h"
+#include "grid/XlsWriterReadBack.h"
 #include "platform/Clock.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
