@@ -128,6 +128,10 @@ class Harness:
         shutil.copy2(self.binary, self.program_folder)
         self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
         self._end_wine()  # Wine's desktop process must come up on this scenario's display
+        if self.on_wine and os.environ.get("VELTORIN_TEST_FRESH_REGISTRY"):
+            # Each scenario starts without program settings, as with its own HOME elsewhere.
+            subprocess.run(["wine", "reg", "delete", r"HKCU\Software\VB and VBA Program Settings", "/f"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._start_xvfb()
         self._seed_database()
         self._start_http()
@@ -152,7 +156,7 @@ class Harness:
             self.work = None
 
     def _end_wine(self):
-        if self.windows:
+        if self.on_wine:
             subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
             subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
 

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,6 +20,13 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", home.path("runtime").toUtf8());
     QDir().mkpath(home.path("runtime"));
     QFile::setPermissions(home.path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#ifdef Q_OS_WIN
+    // The registry is one for every test program. In the throwaway Wine prefix of
+    // scripts/windows-test each starts without program settings, as it does elsewhere with a
+    // folder of its own; never on a desktop's own registry.
+    if (qEnvironmentVariableIsSet("VELTORIN_TEST_FRESH_REGISTRY"))
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings");
+#endif
     QApplication app(argc, argv);
     platform::AppInfo::setProgramFolder(home.path("program"));
     QDir().mkpath(home.path("program"));
