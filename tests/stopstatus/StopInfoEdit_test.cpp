@@ -251,7 +251,7 @@ TEST_F(StopInfoEditTest, RefusedTextIsOfferedAgainAsTyped) {
 
     // Cancelling the second asking, or going back to the old text, stores nothing.
     const long before = seed.updatesRun();
-    for (const std::optional<QString> second :
+    for (const std::optional<QString>& second :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("연락두절"))}) {
         ui.inputs.clear();
         ui.answerInput(QString(201, QChar(0xAC00)));
