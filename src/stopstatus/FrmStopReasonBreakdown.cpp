@@ -129,14 +129,14 @@ void FrmStopReasonBreakdown::listChanged() {
         refresh();
 }
 
-std::vector<BreakdownTable> FrmStopReasonBreakdown::currentTables() const {
-    return BreakdownTables(list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown());
+StopReasonBreakdown FrmStopReasonBreakdown::current() const {
+    return list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown();
 }
 
 void FrmStopReasonBreakdown::refresh() {
     guarded("refresh")([this] {
         pending_->stop();
-        const StopReasonBreakdown b = list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown();
+        const StopReasonBreakdown b = current();
         showTables(BreakdownTables(b));
         showChart(b);
     });
@@ -223,7 +223,7 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
             if (!QDir().mkpath(dir))
                 error = QStringLiteral("폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(dir);
             else
-                written = WriteTablesXls(file, currentTables(), &error);
+                written = WriteTablesXls(file, BreakdownTables(current()), &error);
         }
         if (!written) {
             platform::ui().msgBox(
@@ -238,7 +238,8 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
 }
 
 void FrmStopReasonBreakdown::cmdCopy_Click() {
-    guarded("cmdCopy_Click")([this] { QApplication::clipboard()->setText(TablesAsTsv(currentTables())); });
+    guarded("cmdCopy_Click")(
+        [this] { QApplication::clipboard()->setText(TablesAsTsv(BreakdownTables(current()))); });
 }
 
 }  // namespace stopstatus

@@ -42,7 +42,7 @@ public:
     QChart* chart() const { return chart_; }
 
 private:
-    std::vector<BreakdownTable> currentTables() const;
+    StopReasonBreakdown current() const;  // of the list as it is now
     void showTables(const std::vector<BreakdownTable>& tables);
     void showChart(const StopReasonBreakdown& b);
     void listChanged();
