@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <algorithm>
@@ -26,7 +27,6 @@ namespace {
 constexpr double kDefaultColWidth = 8.0;
 constexpr double kDefaultRowHeight = 12.0;
 constexpr double kDefaultRowHeaderWidth = 4.0;
-constexpr int kWidthPadding = 5;  // pixels of cell margin beside the characters
 
 }  // namespace
 
@@ -153,14 +153,28 @@ void SpreadGrid::addCellSpan(int col, int row, int cols, int rows) {
 
 // ---------------------------------------------------------------- widths and heights
 
+// As a spreadsheet counts a column, in digits "0" of the grid's font, each with the margin a
+// cell keeps beside its text: a column of n units holds n digits and its margins, and the mix
+// of wider and narrower characters in a date, a phone number, an e-mail address or a name.
+double SpreadGrid::widthUnitPixels() const {
+    return QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')) + textMarginPixels();
+}
+
+int SpreadGrid::textMarginPixels() const {
+    // The margin the style leaves on either side of a cell's text.
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+int SpreadGrid::gridLinePixels() const { return showGrid() ? 1 : 0; }
+
 int SpreadGrid::widthToPixels(double width) const {
     if (width <= 0)
         return 0;
-    return int(std::lround(width * QFontMetricsF(font()).averageCharWidth())) + kWidthPadding;
+    return int(std::lround(width * widthUnitPixels())) + gridLinePixels();
 }
 
 double SpreadGrid::pixelsToWidth(int pixels) const {
-    double w = (pixels - kWidthPadding) / QFontMetricsF(font()).averageCharWidth();
+    double w = (pixels - gridLinePixels()) / widthUnitPixels();
     return std::max(0.0, std::round(w * 100) / 100);
 }
 
@@ -566,6 +580,15 @@ void SpreadGrid::flushWidthChange() {
         emit ColWidthChange(from, to);
 }
 
+// Widths are kept in units of the font: a new font or style gives new pixel widths.
+void SpreadGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        model_->setBaseFont(font());
+        applyAllToView();
+    }
+}
+
 // Text tips: a cell whose text doesn't fit shows the whole text while the pointer rests on it.
 bool SpreadGrid::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
@@ -576,7 +599,7 @@ bool SpreadGrid::viewportEvent(QEvent* event) {
     QRect rect = visualRect(index);
     QVariant cellFont = index.data(Qt::FontRole);
     QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
-    if (text.isEmpty() || metrics.horizontalAdvance(text) + kWidthPadding <= rect.width()) {
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + 2 * textMarginPixels() <= rect.width()) {
         QToolTip::hideText();
         return true;
     }

@@ -76,7 +76,8 @@ public:
     void deleteRows(int row, int count);
     void addCellSpan(int col, int row, int cols, int rows);
 
-    // Widths in the control's unit (about one average character of the grid's font).
+    // Widths in the control's unit: the digit "0" of the grid's font with the margin a cell
+    // keeps beside its text; a column of n units (n >= 2) shows n digits whole.
     void setColWidth(int col, double width) override;
     double colWidth(int col) const override;
     // Heights in points; row -1 = every data row, row 0 = the column-header row.
@@ -203,6 +204,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -221,6 +223,9 @@ private:
     void flushWidthChange();
     int widthToPixels(double width) const;
     double pixelsToWidth(int pixels) const;
+    double widthUnitPixels() const;
+    int textMarginPixels() const;
+    int gridLinePixels() const;
 };
 
 }  // namespace grid

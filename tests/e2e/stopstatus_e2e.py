@@ -109,6 +109,11 @@ def scenario():
         h.key(login, "Return")
         main = h.wait_window("^Veltorin v", program=prog)
         h.log("main window: " + h.window_title(main))
+        # The designed column widths hold their values whole, which makes the grid wider than
+        # the first-start window: widened, every shown column is on screen.
+        h.x("windowmove", "--sync", main, 0, 0)
+        h.x("windowsize", "--sync", main, 1560, 900)
+        time.sleep(0.5)
 
         h.key(main, "F5")
         listed = listed_rows(h)

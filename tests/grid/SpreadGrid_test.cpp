@@ -281,9 +281,19 @@ TEST_F(SpreadGridTest, HeaderRowsCornerAndDataRowCount) {
 TEST_F(SpreadGridTest, HiddenColumnsAndRowsAndWidths) {
     sp.setColWidth(2, 8.58);
     EXPECT_DOUBLE_EQ(sp.colWidth(2), 8.58);
-    int px = sp.columnWidth(1);
-    sp.setColWidth(3, 17.16);
-    EXPECT_NEAR(sp.columnWidth(2) - 5, 2 * (px - 5), 2);  // twice the characters, twice as wide
+    // A column of n units shows n digits whole, whatever the font; widths follow a new font.
+    for (int n : {3, 8, 15}) {
+        sp.setColWidth(3, n);
+        sp.setText(3, 1, QString(n, u'0'));
+        const int needed = sp.sizeHintForIndex(sp.model()->index(0, 2)).width();
+        EXPECT_LE(needed, sp.columnWidth(2) - 1) << n;  // the grid line takes a pixel
+    }
+    const int before = sp.columnWidth(2);
+    QFont big = sp.font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    sp.setFont(big);
+    EXPECT_GT(sp.columnWidth(2), before * 3 / 2);
+    EXPECT_DOUBLE_EQ(sp.colWidth(3), 15);
     EXPECT_THROW(sp.setColWidth(2, -1), platform::AppError);
 
     sp.setCol(2);

@@ -23,11 +23,13 @@
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -284,6 +286,58 @@ TEST_F(FrmMainTest, SortedRowsAreEditedByTheirOwnKey) {
     QTest::keyClick(sp, Qt::Key_F5);  // the statement's order, without the excluded privilege
     EXPECT_EQ(users(), (QStringList{"user02", "user01"}));
     EXPECT_EQ(sp->horizontalHeader()->sortIndicatorSection(), -1);
+}
+
+// The window as it first opens, after F5 on a list of typical values: every shown column that
+// lies wholly inside the grid shows its values whole (a picture of it goes with the test output).
+TEST_F(FrmMainTest, FirstStartAfterF5ShowsTheVisibleValuesWhole) {
+    seed.addApp(12, QStringLiteral("쿼린 회계관리"));
+    const struct { const char* id; const char* name; const char* email; int app; const char* end; const char* handler; const char* reason; int fee; } rows[] = {
+        {"kimcs", "김철수", "kimcs1234@naver.com", 7, "2024-01-31", "이영희", "폐업", 55000},
+        {"hongkd", "홍길동", "hong.gd@daum.net", 12, "2024-02-02", "", "", 33000},
+        {"namgung", "남궁민수", "namgung77@gmail.com", 7, "2024-02-03", "박지훈", "가격 부담", 1234500},
+        {"hanbit", "(주)한빛유통", "office@hanbit.co.kr", 12, "2024-02-07", "최수진", "다른 프로그램으로 이전", 99000},
+        {"seoyeon", "이서연", "seoyeon.lee@kakao.com", 7, "2024-02-09", "김지훈", "연락두절", 22000},
+    };
+    for (const auto& r : rows) {
+        const QString id = QString::fromUtf8(r.id);
+        seed.addUser(id, QString::fromUtf8(r.name), QString(), QStringLiteral("2023-11-20"));
+        seed.db().exec(QStringLiteral("UPDATE app_admin.app_user SET email = '%1' WHERE user_id = '%2'")
+                           .arg(QString::fromUtf8(r.email), id));
+        seed.addPriv(id, r.app, QString::fromUtf8(r.end),
+                     QStringLiteral("regdate = '2023-11-20', monfee = %1, stopname = %2, stop_reason = %3")
+                         .arg(r.fee)
+                         .arg(stopstatus_test::Literal(seed.db(), QString::fromUtf8(r.handler)),
+                              stopstatus_test::Literal(seed.db(), QString::fromUtf8(r.reason))));
+    }
+    auto w = load();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(w->spMain(), Qt::Key_F5);
+    grid::SpreadGrid* sp = w->spMain();
+    ASSERT_EQ(sp->maxRows(), 6);
+    QApplication::processEvents();
+
+    QList<int> whole;
+    for (int col = 1; col <= sp->maxCols(); ++col) {
+        if (sp->isColumnHidden(col - 1) ||
+            sp->columnViewportPosition(col - 1) + sp->columnWidth(col - 1) > sp->viewport()->width())
+            continue;
+        whole << col;
+        for (int row = 1; row <= sp->maxRows(); ++row) {
+            const QModelIndex cell = sp->model()->index(row - 1, col - 1);
+            SCOPED_TRACE(QStringLiteral("column %1: %2").arg(col).arg(cell.data().toString()).toStdString());
+            EXPECT_LE(sp->sizeHintForIndex(cell).width(), sp->columnWidth(col - 1) - 1);
+        }
+    }
+    // The dates, the phone number and the e-mail address are among them.
+    for (int col : {int(kColAppName), 4, 6, 7, int(kColFee), 37, 39})
+        EXPECT_TRUE(whole.contains(col)) << col;
+    qInfo() << "wholly visible at first start:" << whole << "of a viewport" << sp->viewport()->width() << "wide";
+
+    const QString folder = QStringLiteral(VELTORIN_E2E_OUTPUT "/first-start");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/main-after-f5.png")));
 }
 
 TEST_F(FrmMainTest, HelpButtonShowsTheCallScriptUnderTheApplicationTitle) {

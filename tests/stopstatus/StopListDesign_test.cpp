@@ -7,6 +7,7 @@
 #include "grid/modSpread60.h"
 #include "support/QtTestPrinters.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace stopstatus;
@@ -90,6 +91,40 @@ TEST(StopListDesign, EveryColumnHasItsHeaderWidthShownStateAndType) {
     EXPECT_EQ(sp.spreadModel()->format(46, 1).max, 99999999.99);
     EXPECT_EQ(sp.spreadModel()->format(46, 1).min, -99999999.99);
     EXPECT_EQ(sp.spreadModel()->format(31, 1).max, 999999999999.0);
+}
+
+// Typical values of the shown columns fit their designed widths, measured as the view lays a
+// cell out (text and margins), with the default font and with the Korean font.
+TEST(StopListDesign, TypicalValuesShowWholeInTheirDesignedWidths) {
+    const struct { int col; const char* value; } typical[] = {
+        {1, "1024"},
+        {2, "쿼린 유통"},
+        {3, "user01"},
+        {3, "hong123"},
+        {4, "(주)한빛유통"},
+        {6, "2024-03-05"},
+        {7, "2024-12-31"},
+        {31, "1234567"},  // shows 1,234,567
+        {37, "010-1234-5678"},
+        {39, "kim1234@naver.com"},
+        {39, "seoyeon.lee@kakao.com"},
+        {39, "cust123@example.co.kr"},
+        {51, "김철수"},
+        {51, "남궁민수"},
+        {52, "연락두절"},
+    };
+    for (const QFont& font : {QApplication::font(), QFont(QStringLiteral("NanumGothic"), 9)}) {
+        grid::SpreadGrid sp;
+        sp.setFont(font);
+        DesignMainGrid(sp);
+        sp.setMaxRows(1);
+        for (const auto& t : typical) {
+            SCOPED_TRACE(font.family().toStdString() + " " + t.value);
+            sp.setText(t.col, 1, QString::fromUtf8(t.value));
+            const QModelIndex cell = sp.model()->index(0, t.col - 1);
+            EXPECT_LE(sp.sizeHintForIndex(cell).width(), sp.columnWidth(t.col - 1) - 1);  // a pixel of grid line
+        }
+    }
 }
 
 TEST(StopListDesign, FormulaColumnsComputeFromTheirRow) {
