@@ -230,7 +230,7 @@ TEST_F(FrmMainTest, SortedRowsAreEditedByTheirOwnKey) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->cmdQuery_Click();
-    grid::SpreadGrid* sp = w->spMain();
+    grid::SpreadGrid* sp = spMain(*w);
     auto users = [&] {
         QStringList u;
         for (int r = 1; r <= sp->maxRows(); ++r)
@@ -313,8 +313,8 @@ TEST_F(FrmMainTest, FirstStartAfterF5ShowsTheVisibleValuesWhole) {
     auto w = load();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QTest::keyClick(w->spMain(), Qt::Key_F5);
-    grid::SpreadGrid* sp = w->spMain();
+    QTest::keyClick(spMain(*w), Qt::Key_F5);
+    grid::SpreadGrid* sp = spMain(*w);
     ASSERT_EQ(sp->maxRows(), 6);
     QApplication::processEvents();
 
