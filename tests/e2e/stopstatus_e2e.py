@@ -5,6 +5,7 @@ flag, finds a customer with Ctrl+F and records a handler on the row found, expor
 answers Yes. The rows are then checked in the database and the exported .XLS is read back with
 xlrd. Screenshots go with the test output.
 """
+import collections
 import glob
 import os
 import subprocess
@@ -56,7 +57,14 @@ def grid_cells(h, window):
     left, right = xs[0], xs[-1]
     # Just inside the right edge of the last column no text is drawn: only background and lines.
     rows = [[pixels[y][x] for x in range(right - 3, right)] for y in range(height)]
-    ys = [y for y in thin_uniform_runs(rows) if top - 40 <= y < height - 40]
+    # The row lines are the most common thin line; the first row starts at the line above them
+    # (the header's bottom edge), wherever the top panel's height puts it.
+    runs = [y for y in thin_uniform_runs(rows) if y < height - 40]
+    check(len(runs) >= 3, "grid rows not found")
+    grid_line = collections.Counter(rows[y][0] for y in runs).most_common(1)[0][0]
+    lines = [y for y in runs if rows[y][0] == grid_line]
+    above = [y for y in runs if y < lines[0]]
+    ys = ([above[-1]] if above else []) + lines
     check(len(ys) >= 3, "grid rows not found")
     # The last vertical lines close the shown columns from the right.
     edges = xs[-(len(SHOWN) + 1):]
