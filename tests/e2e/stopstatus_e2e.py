@@ -88,7 +88,8 @@ def listed_rows(h):
 def unique_listed_name(rows):
     """(name, user id, product id) of a listed customer whose name appears in no other shown
     cell of the list, so that the find has exactly one cell to land on."""
-    for row in rows[:max(1, len(rows) // 2)]:
+    # From the middle of the list first: the find must move past rows and wrap around to it.
+    for row in rows[len(rows) // 3:] + rows[:len(rows) // 3]:
         name = row[0]
         holders = [r for r in rows if any(name.lower() in (text or "").lower() for text in r)]
         if len(holders) == 1:
