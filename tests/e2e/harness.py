@@ -271,6 +271,10 @@ class Harness:
         reliable with Korean titles), of the process `pid` if given."""
         # xdotool joins several conditions with "or" unless told --all: "--pid P --name ''"
         # alone would match the windows of every process.
+        if self.on_wine:
+            # Wine runs the program in a process of its own (its windows carry that process's
+            # id, not the one of the "wine" command started here), so there is no filtering.
+            pid = None
         args = ["search", "--onlyvisible", "--all"] + (["--pid", pid] if pid is not None else []) + ["--name", ""]
         out = self.x(*args, check=False)
         found = []

@@ -66,9 +66,10 @@ def scenario():
         time.sleep(0.5)
         h.screenshot("second-instance", box)
         check(not h.windows("^로그인$", pid=second.pid), "the second instance must not reach the login")
-        # The look-up by process tells the two instances apart.
-        check(main not in h.windows("", pid=second.pid) and main in h.windows("", pid=prog.pid),
-              "windows looked up by process: %s" % h.windows("", pid=second.pid))
+        # The look-up by process tells the two instances apart (not under Wine, see windows()).
+        if not h.on_wine:
+            check(main not in h.windows("", pid=second.pid) and main in h.windows("", pid=prog.pid),
+                  "windows looked up by process: %s" % h.windows("", pid=second.pid))
         h.key(box, "Return")
         code = second.wait(timeout=30)
         check(code != 0, "the second instance should end with a failure code, got %s" % code)
