@@ -148,6 +148,20 @@ TEST_F(BreakdownWindowTest, FollowsTheListWhenItIsEditedOrRefilled) {
     EXPECT_EQ(bars()->count(), 0);
 }
 
+TEST_F(BreakdownWindowTest, FollowsASortOfTheList) {
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("가격"), QStringLiteral("22000"));
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("연락두절"), QStringLiteral("22000"));
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("폐업"), QStringLiteral("33000"));
+    open();
+    EXPECT_EQ(column(1, 0),
+              (QStringList{QStringLiteral("폐업"), QStringLiteral("가격"), QStringLiteral("연락두절")}));
+    // Equal fees keep the order of the list as it is shown now.
+    sp.sortRows(kColStopReason, Qt::DescendingOrder);
+    QTRY_COMPARE(column(1, 0),
+                 (QStringList{QStringLiteral("폐업"), QStringLiteral("연락두절"), QStringLiteral("가격")}));
+    EXPECT_EQ(cell(0, 0, 2), "77,000");
+}
+
 TEST_F(BreakdownWindowTest, ExportIsReadBackAndCopyIsTabSeparated) {
     add(QStringLiteral("쿼린 유통"), QStringLiteral("김지훈"), QStringLiteral("폐업"),
         QStringLiteral("33000.50"));
