@@ -244,9 +244,28 @@ void SpreadGrid::setRowHidden(bool hidden) {
 bool SpreadGrid::rowHidden() const { return model_->rowHidden(d_->row); }
 bool SpreadGrid::rowHidden(int row) const { return model_->rowHidden(row); }
 
+// The row-number column: its own width, or wider when the largest row number needs it (drawn in
+// bold on the current row).
+int SpreadGrid::rowHeaderPixels() const {
+    const int own = widthToPixels(d_->widths[0]);
+    if (own == 0 || model_->maxRows() == 0)
+        return own;
+    QHeaderView* header = verticalHeader();
+    const QVariant rowFont = model_->headerData(0, Qt::Vertical, Qt::FontRole);
+    QFont font = rowFont.isValid() ? rowFont.value<QFont>() : header->font();
+    font.setBold(true);
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Vertical;
+    opt.text = QString::number(model_->maxRows());
+    opt.fontMetrics = QFontMetrics(font);
+    const int needed = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+    return std::max(own, needed + gridLinePixels());
+}
+
 void SpreadGrid::applyColumnToView(int col) {
     if (col == 0) {
-        verticalHeader()->setFixedWidth(widthToPixels(d_->widths[0]));
+        verticalHeader()->setFixedWidth(rowHeaderPixels());
         return;
     }
     if (col < 1 || col > model_->columnCount())

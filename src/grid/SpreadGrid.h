@@ -226,6 +226,7 @@ private:
     double widthUnitPixels() const;
     int textMarginPixels() const;
     int gridLinePixels() const;
+    int rowHeaderPixels() const;
 };
 
 }  // namespace grid

@@ -2,9 +2,13 @@
 
 A user logs in, presses F5, double-clicks a stop reason and types a new one, clicks an exclude
 flag, finds a customer with Ctrl+F and records a handler on the row found, exports with F8 and
-answers Yes. The rows are then checked in the database and the exported .XLS is read back with
-xlrd. Screenshots go with the test output.
+answers Yes. Then the user sorts by the fee column with a click on its heading, edits a reason on
+the first sorted row, exports the sorted list, sorts the other way and clicks the first row's flag,
+and opens the stop-reason breakdown with F9 and exports its tables. The rows are checked in the
+database by their keys, the exported .XLS files are read back with xlrd, and the breakdown's total
+is checked against the figures of the status bar. Screenshots go with the test output.
 """
+from decimal import ROUND_HALF_UP, Decimal
 import collections
 import glob
 import os
@@ -20,6 +24,10 @@ NEW_REASON = "moved to 'B' ERP\\2"
 SHOWN = [1, 2, 3, 4, 6, 7, 31, 37, 39, 51, 52, 53]
 SELECTION = (254, 254, 186)
 FOUND_MARK = "찾은행"
+SORTED_REASON = "요금 인상"
+# Fees given to two listed privileges so that a sort by fee puts one first either way.
+LOWEST_FEE, HIGHEST_FEE = "1000", "990000"
+FEE_COLUMN = 31
 
 
 def window_pixels(h, window):
@@ -85,6 +93,46 @@ def listed_rows(h):
         "AND p.use_demo = 0 AND p.stopexcept = 0 ORDER BY p.limitdate")
 
 
+def listed_keys_and_fees(h):
+    """(user id, product id, fee) of the listed rows, and the status bar's figures for them:
+    their number and their fee total as a whole amount (half away from zero)."""
+    rows = h.db_rows(
+        "SELECT p.user_id, p.app_id, p.monfee FROM app_admin.app_priv p "
+        "JOIN app_admin.app_user u ON u.user_id = p.user_id JOIN app_admin.app a ON a.app_id = p.app_id "
+        "WHERE p.limitdate BETWEEN CURDATE() - INTERVAL 30 DAY AND CURDATE() - INTERVAL 20 DAY "
+        "AND p.use_demo = 0 AND p.stopexcept = 0")
+    total = sum((Decimal(fee) for _, _, fee in rows), Decimal(0))
+    return rows, (len(rows), int(total.quantize(Decimal(1), rounding=ROUND_HALF_UP)))
+
+
+def heading(cells, column):
+    """A point in the column-header cell of a shown column, one row height above its first row."""
+    x, y0 = cells[(column, 0)]
+    _, y1 = cells[(column, 1)]
+    return x, y0 - (y1 - y0)
+
+
+def buttons_at_bottom(h, window):
+    """Centres of the push buttons in the bottom row of a window, left to right: the runs of
+    non-background pixels right of the middle, on the pixel row through them where most are."""
+    pixels, width, height = window_pixels(h, window)
+    background = pixels[height - 2][width - 2]
+    best = []
+    for y in range(height - 3, height - 80, -1):
+        runs, start = [], None
+        for x in range(width // 2, width):
+            inside = pixels[y][x] != background
+            if inside and start is None:
+                start = x
+            elif not inside and start is not None:
+                if x - start >= 30:
+                    runs.append((start, x, y))
+                start = None
+        if len(runs) > len(best):
+            best = runs
+    return [((a + b) // 2, y) for a, b, y in best]
+
+
 def unique_listed_name(rows):
     """(name, user id, product id) of a listed customer whose name appears in no other shown
     cell of the list, so that the find has exactly one cell to land on."""
@@ -112,6 +160,13 @@ def selected_rows(h, window, cells, visible, right):
 def scenario():
     with Harness("stopstatus") as h:
         listed_before = int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv")[0][0])
+        # Two privileges from the middle of the list get the smallest and the largest fee.
+        keys, _ = listed_keys_and_fees(h)
+        check(len(keys) >= 6, "only %d listed privileges" % len(keys))
+        lowest, highest = tuple(keys[len(keys) // 2][:2]), tuple(keys[len(keys) // 2 + 1][:2])
+        for key, fee in ((lowest, LOWEST_FEE), (highest, HIGHEST_FEE)):
+            h.db_exec("UPDATE app_admin.app_priv SET monfee = %s WHERE user_id = '%s' AND app_id = %s"
+                      % (fee, key[0], key[1]))
         prog = h.launch()
         login = h.wait_window("^로그인$", program=prog)
         h.type_text(login, DEMO_PASSWORD)
@@ -126,6 +181,7 @@ def scenario():
 
         h.key(main, "F5")
         listed = listed_rows(h)
+        _, status = listed_keys_and_fees(h)
         time.sleep(2)
         h.screenshot("main-filled", main)
         cells, visible, _ = grid_cells(h, main)
@@ -200,6 +256,75 @@ def scenario():
         check(listed_before == int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv")[0][0]),
               "the number of privileges changed")
         h.log("exported %d rows to %s" % (sheet.nrows - 1, os.path.basename(path)))
+        exports = set(glob.glob(h.program_file("ExpExcel/Exp*.XLS")))
+
+        # Sort by the fee: a click on its heading; the row of the smallest fee comes first, and
+        # an edit on the first row reaches that privilege.
+        h.key(main, "ctrl+Home")
+        cells, visible, _ = grid_cells(h, main)
+        x, y = heading(cells, FEE_COLUMN)
+        h.click(main, x, y)
+        time.sleep(1)
+        h.screenshot("main-sorted", main)
+        cells, visible, _ = grid_cells(h, main)
+        x, y = cells[(52, 0)]
+        h.click(main, x, y, double=True)
+        box = h.wait_window("^자료 수정$", program=prog)
+        h.key(box, "ctrl+a")
+        h.type_text(box, SORTED_REASON)
+        h.key(box, "Return")
+        h.wait_for(lambda: h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'"
+                                     % SORTED_REASON) != [], 10, "the reason of the first sorted row")
+        edited = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'" % SORTED_REASON)
+        check(edited == [list(lowest)], "the first row by fee edited %r, not %r" % (edited, lowest))
+        time.sleep(1)
+
+        # The export writes the rows as sorted.
+        h.key(main, "F8")
+        question = h.wait_window("^Veltorin$", program=prog)
+        h.key(question, "Return")
+        h.wait_for(lambda: set(glob.glob(h.program_file("ExpExcel/Exp*.XLS"))) - exports, 20,
+                   "the export of the sorted list")
+        time.sleep(1)
+        sheet = xlrd.open_workbook(
+            (set(glob.glob(h.program_file("ExpExcel/Exp*.XLS"))) - exports).pop()).sheet_by_name("Sheet1")
+        fees = [v for v in sheet.col_values(FEE_COLUMN - 1)[1:] if v != ""]
+        check(len(fees) == status[0] and fees == sorted(fees), "the exported fees are not in order: %r" % fees)
+        check(sheet.cell_value(1, 2) == lowest[0] and sheet.cell_value(1, 51) == SORTED_REASON,
+              "the sorted export starts with %r" % sheet.row_values(1)[:4])
+
+        # A second click sorts the other way: the flag of the first row is the largest fee's.
+        x, y = heading(cells, FEE_COLUMN)
+        h.click(main, x, y)
+        time.sleep(1)
+        cells, visible, _ = grid_cells(h, main)
+        x, y = cells[(53, 0)]
+        h.click(main, x, y)
+        h.wait_for(lambda: h.db_rows("SELECT stopexcept FROM app_admin.app_priv WHERE user_id = '%s' AND app_id = %s"
+                                     % highest)[0][0] == "1", 10, "the flag of the first row sorted downwards")
+        time.sleep(1)
+
+        # The breakdown of the list: its total is the status bar's (the count and the fee total of
+        # the rows F5 listed; the edits since change neither), and the sorted row's new reason has
+        # a line of its own.
+        h.key(main, "F9")
+        breakdown = h.wait_window("^중지사유 분석$", program=prog)
+        time.sleep(1.5)  # the chart animates in
+        h.screenshot("breakdown", breakdown)
+        buttons = buttons_at_bottom(h, breakdown)
+        check(len(buttons) == 3, "the breakdown's buttons not found (%d)" % len(buttons))
+        x, y = buttons[0]  # export to .XLS
+        h.click(breakdown, x, y)
+        h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/중지사유분석_*.XLS")), 20, "the breakdown's workbook")
+        time.sleep(1)
+        tables = xlrd.open_workbook(glob.glob(h.program_file("ExpExcel/중지사유분석_*.XLS"))[0]).sheets()[0]
+        check(tables.cell_value(0, 0) == "요약" and tables.cell_value(2, 0) == "전체",
+              "the breakdown's summary: %r" % tables.row_values(2))
+        total = (int(tables.cell_value(2, 1)), int(tables.cell_value(2, 2)))
+        check(total == status, "the breakdown's total %r is not the status bar's %r" % (total, status))
+        reasons = {tables.cell_value(r, 0): tables.cell_value(r, 1) for r in range(tables.nrows)}
+        check(reasons.get(SORTED_REASON) == 1, "the breakdown has no line for %r" % SORTED_REASON)
+        h.log("breakdown total %d rows, %d won, as the status bar" % total)
 
 
 if __name__ == "__main__":

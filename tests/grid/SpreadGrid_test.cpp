@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -313,6 +314,36 @@ TEST_F(SpreadGridTest, HiddenColumnsAndRowsAndWidths) {
     EXPECT_TRUE(sp.isRowHidden(14));
     EXPECT_TRUE(sp.isRowHidden(4));
     EXPECT_TRUE(sp.isColumnHidden(1));
+}
+
+// The row numbers show whole, however many rows (the current one is drawn bold); the column's
+// own width stays the least.
+TEST_F(SpreadGridTest, RowNumberColumnGrowsToTheLargestRowNumber) {
+    sp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sp));
+    QHeaderView* numbers = sp.verticalHeader();
+    sp.setColWidth(0, 3.12);
+    sp.setMaxRows(9);
+    const int own = numbers->width();
+    QFont bold = numbers->font();
+    bold.setBold(true);
+    const int margins = 2 * sp.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
+    auto needed = [&](int rows) { return QFontMetrics(bold).horizontalAdvance(QString::number(rows)) + margins; };
+    ASSERT_GE(own, needed(9));
+    for (int rows : {9999, 123456, 1234567}) {
+        sp.setMaxRows(rows);
+        EXPECT_GE(numbers->width(), needed(rows)) << rows;
+        EXPECT_GE(numbers->width(), numbers->sizeHint().width()) << rows;
+    }
+    sp.setMaxRows(0);
+    EXPECT_EQ(numbers->width(), own);
+    // Rows set while drawing is off: the column grows when drawing comes back.
+    sp.setReDraw(false);
+    sp.setMaxRows(100000);
+    sp.setReDraw(true);
+    EXPECT_GE(numbers->width(), needed(100000));
+    sp.setColWidth(0, 12);  // a wider own width is kept
+    EXPECT_GT(numbers->width(), needed(100000));
 }
 
 TEST_F(SpreadGridTest, UserDragOfAHeaderReportsTheColumnOnce) {
