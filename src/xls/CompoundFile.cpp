@@ -1,5 +1,7 @@
 #include "xls/CompoundFile.h"
 
+#include "xls/OutOfSpace.h"
+
 #include <QFileDevice>
 #include <algorithm>
 #include <cstring>
@@ -61,8 +63,10 @@ CompoundFileWriter::CompoundFileWriter(QFileDevice& out) : out_(out) {
 void CompoundFileWriter::writeRaw(const void* data, qint64 size) {
     if (failed_)
         return;
-    if (out_.write(static_cast<const char*>(data), size) != size)
+    if (out_.write(static_cast<const char*>(data), size) != size) {
         failed_ = true;
+        outOfSpace_ = OutOfSpace(out_);
+    }
 }
 
 void CompoundFileWriter::flush() {

@@ -28,6 +28,8 @@ public:
     // False when any write failed (or the stream outgrew the format).
     bool finish(const QString& streamName);
     bool failed() const { return failed_; }
+    // Whether the write that failed found the disk full.
+    bool outOfSpace() const { return outOfSpace_; }
 
 private:
     void flush();
@@ -37,6 +39,7 @@ private:
     std::vector<char> buffer_;
     qint64 flushed_ = 0;
     bool failed_ = false;
+    bool outOfSpace_ = false;
 };
 
 }  // namespace xls

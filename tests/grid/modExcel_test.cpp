@@ -6,6 +6,7 @@
 #include "grid/modExcel.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 
@@ -104,6 +105,12 @@ TEST_F(ExportToExcel, WritesHeadingRowsThenDataOpensTheFileAndRestoresTheGrid) {
         EXPECT_TRUE(x.bold(0, c)) << c;
         EXPECT_TRUE(x.bold(1, c)) << c;
         EXPECT_FALSE(x.bold(2, c)) << c;
+        // The heading rows are centred both ways (xlrd: horizontal 2, vertical 1), as in the grid.
+        for (int r : {0, 1}) {
+            EXPECT_EQ(x.hAlign(r, c), 2) << r << "," << c;
+            EXPECT_EQ(x.vAlign(r, c), 1) << r << "," << c;
+        }
+        EXPECT_EQ(x.hAlign(2, c), 0) << c;  // data: by type, as the grid shows it
     }
     EXPECT_EQ(x.value(2, 1).toString(), QStringLiteral("주식회사 가나1"));
     EXPECT_EQ(x.kind(4, 3), "number");
@@ -175,10 +182,15 @@ TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
 
     EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
     ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[1].text, kFailed);
+    // The refusal says why, under the message: one row of the sheet went to the headings.
+    EXPECT_EQ(ui.boxes[1].text,
+              kFailed + QStringLiteral("\n자료가 65,535행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다."));
     EXPECT_EQ(ui.boxes[1].style, 48);
     EXPECT_TRUE(ui.opened.isEmpty());
     EXPECT_TRUE(QDir(exportDir()).entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
+    // The log says so too, and is whole.
+    EXPECT_TRUE(support::ReadFileBytes(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT")))
+                    .contains("Failed: 65537 rows x 2 columns"));
     EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
 
     EXPECT_EQ(g.maxRows(), xls::kMaxRows);
@@ -187,4 +199,25 @@ TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
     EXPECT_EQ(t, QStringLiteral("첫 행"));
     g.getText(2, xls::kMaxRows, t);
     EXPECT_EQ(t, QStringLiteral("마지막 행"));
+}
+
+TEST_F(ExportToExcel, AFolderThatCannotBeWrittenIsNamedAndLeavesNothing) {
+    // The export folder's place is taken by a file, so the folder can be neither made nor written.
+    support::WriteFileBytes(exportDir(), "not a folder");
+    SpreadGrid g;
+    fill(g);
+    const QStringList before = rowsOf(g);
+
+    EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[0].text, kQuestion);
+    EXPECT_EQ(ui.boxes[1].text,
+              QStringLiteral("Error 75 (Path/File access error) in procedure ExportToExcelFile of Module modExcel"));
+    EXPECT_EQ(ui.boxes[2].text, kFailed + QStringLiteral("\n폴더에 파일을 쓸 수 없습니다: ") +
+                                    QDir::toNativeSeparators(exportDir()));
+    EXPECT_EQ(ui.boxes[2].style, 48);
+    EXPECT_TRUE(ui.opened.isEmpty());
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ExpExcel")});
+    EXPECT_EQ(rowsOf(g), before);
 }
