@@ -26,9 +26,9 @@ QPoint ReachablePosition(const QRect& frame, const QList<QRect>& screens) {
     const auto onIt = [&](const QRect& screen) { return screen.intersects(frame); };
     if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(), onIt))
         return frame.topLeft();
-    const QRect nearest = *std::min_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
-        return gap(frame, a) < gap(frame, b);
-    });
+    const QRect nearest =
+        *std::min_element(screens.begin(), screens.end(),
+                          [&](const QRect& a, const QRect& b) { return gap(frame, a) < gap(frame, b); });
     return {into(frame.x(), frame.width(), nearest.x(), nearest.width()),
             into(frame.y(), frame.height(), nearest.y(), nearest.height())};
 }

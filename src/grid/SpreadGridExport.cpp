@@ -80,7 +80,9 @@ private:
                                     : xls::HAlign::General;
     }
     static xls::VAlign sheetVAlign(int v) {
-        return v == kVAlignTop ? xls::VAlign::Top : v == kVAlignBottom ? xls::VAlign::Bottom : xls::VAlign::Center;
+        return v == kVAlignTop      ? xls::VAlign::Top
+               : v == kVAlignBottom ? xls::VAlign::Bottom
+                                    : xls::VAlign::Center;
     }
     static double Rounded(double v, int places) {
         double scale = std::pow(10.0, std::clamp(places, 0, 14));
@@ -103,11 +105,19 @@ bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, co
         // full disk) leaves no empty or cut file behind.
         QSaveFile log(logFile);
         if (log.open(QIODevice::WriteOnly)) {
-            QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                           QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
-                               .arg(file, sheetName).arg(sheet.rowCount()).arg(sheet.columnCount()) +
-                           (ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error.detail));
-            log.write(platform::ToAnsi(text));
+            const QString outcome =
+                ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error.detail);
+            const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString text = now +
+                                 QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
+                                     .arg(file, sheetName)
+                                     .arg(sheet.rowCount())
+                                     .arg(sheet.columnCount()) +
+                                 outcome;
+            const QByteArray bytes = platform::ToAnsi(text);
+            // The last bytes go out only with the flush: a failure there must drop the log too.
+            if (log.write(bytes) != bytes.size() || !log.flush())
+                log.cancelWriting();
             log.commit();
         }
     }

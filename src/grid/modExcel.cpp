@@ -35,7 +35,8 @@ QString failureReason(const xls::WriteError& error, int headerRows, const QStrin
         return QStringLiteral("자료가 %1행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다.")
             .arg(count(xls::kMaxRows - headerRows));
     case xls::Failure::TooManyColumns:
-        return QStringLiteral("열이 %1개를 넘어 엑셀 파일(.XLS)에 담을 수 없습니다.").arg(count(xls::kMaxColumns));
+        return QStringLiteral("열이 %1개를 넘어 엑셀 파일(.XLS)에 담을 수 없습니다.")
+            .arg(count(xls::kMaxColumns));
     case xls::Failure::FolderNotWritable:
         return QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(folder);
     case xls::Failure::DiskFull:
@@ -112,7 +113,8 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
 
     // One time stamp for both names.
     QString workbook, logFile;
-    const QString dir = folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
+    const QString dir =
+        folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
     xls::WriteError why;
     step([&] {
         if (!QDir().mkpath(dir)) {

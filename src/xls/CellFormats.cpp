@@ -47,7 +47,7 @@ void WriteXfs(RecordOut& out) {
         out.record(kXf, b);
     };
     constexpr uint8_t kStyleAlign = static_cast<uint8_t>(VAlign::Bottom) << 4;  // general, bottom
-    xf(0, 0xFFF5, kStyleAlign, 0x00);  // the Normal style
+    xf(0, 0xFFF5, kStyleAlign, 0x00);                                           // the Normal style
     for (int i = 1; i < 15; ++i)
         xf(0, 0xFFF5, kStyleAlign, 0xF4);
     for (int code = 0; code < kCellFormats; ++code) {

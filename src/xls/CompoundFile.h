@@ -34,6 +34,7 @@ public:
 private:
     void flush();
     void writeRaw(const void* data, qint64 size);
+    void fail();
 
     QFileDevice& out_;
     std::vector<char> buffer_;

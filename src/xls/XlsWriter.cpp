@@ -30,6 +30,13 @@ bool fail(WriteError* error, Failure failure, const QString& why) {
     return false;
 }
 
+// A write that failed: on a full disk, or for the reason the file gives.
+bool failWrite(WriteError* error, bool outOfSpace, const QString& what, const QFileDevice& file) {
+    return fail(error, outOfSpace ? Failure::DiskFull : Failure::WriteFailed,
+                QStringLiteral("cannot write %1: %2")
+                    .arg(what, outOfSpace ? QStringLiteral("the disk is full") : file.errorString()));
+}
+
 // A file that could not be made in the folder: a full disk, or a folder that can't be written.
 bool failCreate(WriteError* error, const QTemporaryFile& file, const QString& folder) {
     return fail(error, OutOfSpace(file) ? Failure::DiskFull : Failure::FolderNotWritable,
@@ -42,7 +49,10 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
     const int rows = source.rowCount();
     const int cols = source.columnCount();
     const QString size = QStringLiteral("%1 rows x %2 columns exceed the sheet's %3 x %4")
-                             .arg(rows).arg(cols).arg(kMaxRows).arg(kMaxColumns);
+                             .arg(rows)
+                             .arg(cols)
+                             .arg(kMaxRows)
+                             .arg(kMaxColumns);
     if (rows < 0 || rows > kMaxRows)
         return fail(error, Failure::TooManyRows, size);
     if (cols < 0 || cols > kMaxColumns)
@@ -59,10 +69,10 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
     FileOut sheetOut(sheetFile);
     WriteSheet(sheetOut, source, sst);
     if (!sheetOut.flush())
-        return fail(error, sheetOut.outOfSpace() ? Failure::DiskFull : Failure::WriteFailed,
-                    QStringLiteral("cannot write the scratch file: %1").arg(sheetFile.errorString()));
+        return failWrite(error, sheetOut.outOfSpace(), QStringLiteral("the scratch file"), sheetFile);
     if (sheetOut.pos() + static_cast<qint64>(sst.bytes()) * 2 > 0xF0000000ll)
-        return fail(error, Failure::TooLarge, QStringLiteral("the workbook would exceed the size an .XLS file can have"));
+        return fail(error, Failure::TooLarge,
+                    QStringLiteral("the workbook would exceed the size an .XLS file can have"));
 
     // Written beside the target and renamed at the end, so a failure leaves no file behind and
     // a file of the same name is replaced whole or not at all.
@@ -70,13 +80,10 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
     if (!file.open())
         return failCreate(error, file, folder);
     CompoundFileWriter cf(file);
-    const bool written = WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) &&
-                         cf.finish(QStringLiteral("Workbook"));
-    if (!written || !file.flush()) {
-        const bool full = written ? OutOfSpace(file) : cf.outOfSpace();
-        return fail(error, full ? Failure::DiskFull : Failure::WriteFailed,
-                    QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    }
+    const bool written =
+        WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) && cf.finish(QStringLiteral("Workbook"));
+    if (!written || !file.flush())
+        return failWrite(error, written ? OutOfSpace(file) : cf.outOfSpace(), path, file);
     file.close();
     // A workbook is an ordinary user file, not a private scratch file.
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -84,9 +91,10 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
     std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
                             QFile::encodeName(path).toStdString(), renameError);
     if (renameError)
-        return fail(error,
-                    renameError == std::errc::no_space_on_device ? Failure::DiskFull : Failure::FolderNotWritable,
-                    QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(renameError.message())));
+        return fail(
+            error,
+            renameError == std::errc::no_space_on_device ? Failure::DiskFull : Failure::FolderNotWritable,
+            QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(renameError.message())));
     file.setAutoRemove(false);  // it is the workbook now
     return true;
 }

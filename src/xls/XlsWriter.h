@@ -43,8 +43,8 @@ enum class Failure {
     BadSheetName,       // empty, longer than 31 characters, or with one of []:*?/\ in it
     FolderNotWritable,  // no file can be made (or put in place) in the workbook's folder
     DiskFull,
-    WriteFailed,        // any other failed write
-    TooLarge,           // beyond the size an .XLS file can have
+    WriteFailed,  // any other failed write
+    TooLarge,     // beyond the size an .XLS file can have
 };
 struct WriteError {
     Failure failure = Failure::None;

@@ -171,8 +171,9 @@ TEST_F(FormIni, APositionOffEveryScreenComesBackOntoTheScreen) {
     put(QStringLiteral("FormPosition"), QStringLiteral("Left"),
         QString::number(platform::PixelsToTwipsX(screen.right() + 700)));
     put(QStringLiteral("FormPosition"), QStringLiteral("Top"), QString::number(platform::PixelsToTwipsY(40)));
-    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), QString::number(platform::PixelsToTwipsX(300)));
-    put(QStringLiteral("FormPosition"), QStringLiteral("Height"), QString::number(platform::PixelsToTwipsY(200)));
+    const auto twips = [](double v) { return QString::number(v); };
+    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), twips(platform::PixelsToTwipsX(300)));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Height"), twips(platform::PixelsToTwipsY(200)));
     forms::LoadFormIni(&form);
     EXPECT_EQ(form.pos(), QPoint(screen.right() + 1 - 300, 40));
     EXPECT_EQ(form.size(), QSize(300, 200));
@@ -199,7 +200,10 @@ TEST(OnScreen, OffEveryScreenMeansOntoTheNearestOneWholeWhereItFits) {
         {QRect(5000, 5000, 1500, 1200), QPoint(1920, 0)},   // bigger than the nearest: its corner
         {QRect(-2000, 300, 800, 600), QPoint(0, 300)},      // left of everything
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(forms::ReachablePosition(c.frame, screens), c.expected) << c.frame.x() << "," << c.frame.y();
-    EXPECT_EQ(forms::ReachablePosition(QRect(5000, 5000, 10, 10), {}), QPoint(5000, 5000));  // no screen known
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y());
+        EXPECT_EQ(forms::ReachablePosition(c.frame, screens), c.expected);
+    }
+    // No screen known: left as it is.
+    EXPECT_EQ(forms::ReachablePosition(QRect(5000, 5000, 10, 10), {}), QPoint(5000, 5000));
 }

@@ -9,9 +9,13 @@
 #include "support/FileBytes.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
+#ifndef Q_OS_WIN
+#include "support/TmpfsMount.h"
+#endif
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -211,8 +215,8 @@ TEST_F(ExportToExcel, AFolderThatCannotBeWrittenIsNamedAndLeavesNothing) {
     EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
     ASSERT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[0].text, kQuestion);
-    EXPECT_EQ(ui.boxes[1].text,
-              QStringLiteral("Error 75 (Path/File access error) in procedure ExportToExcelFile of Module modExcel"));
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("Error 75 (Path/File access error) in procedure "
+                                               "ExportToExcelFile of Module modExcel"));
     EXPECT_EQ(ui.boxes[2].text, kFailed + QStringLiteral("\n폴더에 파일을 쓸 수 없습니다: ") +
                                     QDir::toNativeSeparators(exportDir()));
     EXPECT_EQ(ui.boxes[2].style, 48);
@@ -221,3 +225,61 @@ TEST_F(ExportToExcel, AFolderThatCannotBeWrittenIsNamedAndLeavesNothing) {
               QStringList{QStringLiteral("ExpExcel")});
     EXPECT_EQ(rowsOf(g), before);
 }
+
+#ifndef Q_OS_WIN
+// On real file systems: a full disk (filled to the last byte, or with less room than the sheet
+// needs) and a folder mounted read-only. The refusal says why and leaves no workbook, no scratch
+// file and no empty log; the log is there only when it could be written whole.
+TEST_F(ExportToExcel, AFullDiskOrAReadOnlyFolderIsNamedAndLeavesNoPartialFile) {
+    const QString log = QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT"));
+    struct Case {
+        const char* name;
+        QString options;
+        qint64 filler;  // -1: fill to the last byte
+        QString reason;
+        const char* logSays;  // nullptr: no log at all
+    };
+    const Case cases[] = {
+        {"full", QStringLiteral("size=64k"), -1, QStringLiteral("디스크 공간이 부족합니다."), nullptr},
+        {"nearly full", QStringLiteral("size=64k"), 40 * 1024, QStringLiteral("디스크 공간이 부족합니다."),
+         "Failed: cannot write the scratch file: the disk is full"},
+        // Room for the sheet's scratch file (about 30 KB), not for the workbook (about 100 KB).
+        {"full while writing the workbook", QStringLiteral("size=256k"), 196 * 1024,
+         QStringLiteral("디스크 공간이 부족합니다."), ".XLS: the disk is full"},
+        {"read-only", QStringLiteral("ro"), 0,
+         QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(exportDir()), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        support::TmpfsMount disk(exportDir(), c.options);
+        ASSERT_TRUE(disk.mounted());
+        if (c.filler < 0)
+            disk.fill();
+        else if (c.filler > 0)
+            support::WriteFileBytes(QDir(exportDir()).filePath("filler"), QByteArray(c.filler, 'f'));
+        const QStringList before = QDir(exportDir()).entryList(QDir::Files | QDir::Hidden);
+
+        // Far more than the room left: 2,000 rows of distinct Korean text.
+        SpreadGrid g;
+        fill(g, 1);
+        g.setMaxRows(2000);
+        for (int r = 1; r <= 2000; ++r)
+            g.setText(2, r, QStringLiteral("주식회사 가나다라 %1호점").arg(r));
+        const QStringList rows = rowsOf(g);
+
+        EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[1].text, kFailed + QStringLiteral("\n") + c.reason);
+        EXPECT_TRUE(ui.opened.isEmpty());
+        EXPECT_EQ(rowsOf(g), rows);
+        QStringList after = QDir(exportDir()).entryList(QDir::Files | QDir::Hidden);
+        if (c.logSays) {
+            const QByteArray text = support::ReadFileBytes(log);
+            EXPECT_TRUE(text.contains(c.logSays)) << text.toStdString();
+            after.removeOne(QFileInfo(log).fileName());
+        }
+        EXPECT_EQ(after, before);  // nothing else: no workbook, no scratch file, no empty log
+    }
+}
+#endif
