@@ -1,6 +1,7 @@
 #include "forms/modFormIni.h"
 
 #include "forms/LayoutGrid.h"
+#include "forms/OnScreen.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/ProfileFile.h"
@@ -109,6 +110,8 @@ void LoadFormIni(QWidget* frm, const LoadFormIniOptions& options) {
                 frm->resize(frm->width(), platform::TwipsToPixelsY(*height));
             }
         });
+        // A place saved on a monitor that is gone would leave the window out of reach.
+        frm->move(ReachablePosition(QRect(frm->pos(), frm->size()), AvailableScreens()));
         // Only maximised is ever applied: a window never comes back minimised.
         if (auto state = readNumber(path, kPosition, QStringLiteral("WindowState"));
             state && *state == static_cast<double>(kStateMaximised) && stateOf(frm) != kStateMaximised)

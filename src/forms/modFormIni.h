@@ -27,8 +27,9 @@ struct LoadFormIniOptions {
 };
 
 // Restores the window's position, size and maximised state, then each grid's column widths,
-// font size and row height. No file: nothing changes (nothing is created). Errors other than an
-// invalid value are shown with the file path and end the routine.
+// font size and row height. A saved position that lies off every screen is pulled back onto the
+// nearest one. No file: nothing changes (nothing is created). Errors other than an invalid value
+// are shown with the file path and end the routine.
 void LoadFormIni(QWidget* frm, const LoadFormIniOptions& options = {});
 
 // Restores one grid from a built file path; index -1 when the grid is not in a control array.

@@ -1,10 +1,9 @@
 #include "grid/SpreadGrid.h"
 
+#include "grid/SpreadGridPrivate.h"
 #include "grid/SpreadModel.h"
-#include "grid/SpreadSort.h"
 #include "grid/OleColor.h"
 #include "platform/AppError.h"
-#include "platform/KeyCodes.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -21,39 +20,6 @@
 #include <map>
 
 namespace grid {
-
-namespace {
-
-constexpr double kDefaultColWidth = 8.0;
-constexpr double kDefaultRowHeight = 12.0;
-constexpr double kDefaultRowHeaderWidth = 4.0;
-
-}  // namespace
-
-struct SpreadGrid::Private {
-    int col = 1, row = 1;              // the current block for property settings
-    int activeCol = 1, activeRow = 1;  // kept here too, so it survives while drawing is off
-    std::vector<double> widths{kDefaultRowHeaderWidth};  // [col], 0 = the row-header column
-    double defaultRowHeight = kDefaultRowHeight;
-    double headerRowHeight = 0;  // 0: automatic
-    std::map<int, double> rowHeights;
-    int refStyle = kRefStyleDefault;
-    unsigned selBackColor = 0;
-    bool printColHeaders = true, printRowHeaders = true;
-    int appearanceStyle = 1, operationMode = 0, cursorType = 0, cursorStyle = 0;
-    int selectBlockOptions = 15, userColAction = 0, backColorStyle = 0, textTip = 0;
-    bool noBeep = false, dAutoCellTypes = true;
-    struct ActionKey { bool shift, ctrl; int key; };
-    std::map<int, ActionKey> actionKeys;
-    std::vector<std::array<int, 4>> spans;
-
-    bool programmaticResize = false;
-    bool headerPressed = false;
-    int changedFrom = 0, changedTo = 0;  // columns resized by the user, waiting for the release
-    int sortCol = 0;                     // 0: not sorted
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
-    QAbstractButton* corner = nullptr;
-};
 
 // ---------------------------------------------------------------- set-up
 
@@ -507,55 +473,6 @@ int SpreadGrid::topRow() const {
     return r < 0 ? 1 : r + 1;
 }
 
-// ---------------------------------------------------------------- sorting
-
-void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
-    if (col < 1 || col > maxCols())
-        return;
-    const std::vector<int> rowOrder = SortedRowOrder(*model_, col, order);
-    std::vector<int> newRowOf(rowOrder.size() + 1, 0);
-    for (size_t i = 0; i < rowOrder.size(); ++i)
-        newRowOf[size_t(rowOrder[i])] = int(i) + 1;
-    const int active = activeRow();
-    model_->applyRowOrder(rowOrder);
-
-    // Rows of their own height keep it where they go.
-    if (!d_->rowHeights.empty()) {
-        std::map<int, double> moved;
-        for (const auto& [r, h] : d_->rowHeights) {
-            if (r >= 1 && r < int(newRowOf.size())) {
-                moved.emplace(newRowOf[size_t(r)], h);
-                if (r <= model_->rowCount())
-                    verticalHeader()->resizeSection(r - 1, verticalHeader()->defaultSectionSize());
-            }
-        }
-        d_->rowHeights.swap(moved);
-        for (const auto& [r, h] : d_->rowHeights)
-            applyRowToView(r);
-    }
-    if (active >= 1 && active < int(newRowOf.size()))
-        d_->activeRow = newRowOf[size_t(active)];
-    d_->sortCol = col;
-    d_->sortOrder = order;
-    horizontalHeader()->setSortIndicator(col - 1, order);
-}
-
-int SpreadGrid::sortedCol() const { return d_->sortCol; }
-Qt::SortOrder SpreadGrid::sortOrder() const { return d_->sortOrder; }
-
-void SpreadGrid::onHeadingClicked(int col) {
-    if (d_->userColAction != kUserColActionSort)
-        return;
-    const bool again = col == d_->sortCol && d_->sortOrder == Qt::AscendingOrder;
-    sortRows(col, again ? Qt::DescendingOrder : Qt::AscendingOrder);
-}
-
-void SpreadGrid::clearSort() {
-    d_->sortCol = 0;
-    d_->sortOrder = Qt::AscendingOrder;
-    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-}
-
 // ---------------------------------------------------------------- search
 
 int SpreadGrid::searchRow(int row, int startCol, int endCol, const QString& text, int flags) const {
@@ -563,92 +480,6 @@ int SpreadGrid::searchRow(int row, int startCol, int endCol, const QString& text
 }
 int SpreadGrid::searchCol(int col, int startRow, int endRow, const QString& text, int flags) const {
     return model_->searchCol(col, startRow, endRow, text, flags);
-}
-
-// ---------------------------------------------------------------- events
-
-void SpreadGrid::keyPressEvent(QKeyEvent* event) {
-#ifdef Q_OS_WIN
-    int code = int(event->nativeVirtualKey());
-#else
-    int code = platform::PlatformKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
-#endif
-    if (code)
-        emit KeyDown(code, platform::PlatformShiftState(event->modifiers()));
-    // The key is not consumed: the grid still moves, edits, ... as usual.
-    QTableView::keyPressEvent(event);
-}
-
-void SpreadGrid::onSectionResized(int section, int, int newSize) {
-    if (d_->programmaticResize)
-        return;
-    int col = section + 1;
-    if (col < 1 || col >= int(d_->widths.size()) || newSize == 0)
-        return;
-    d_->widths[col] = pixelsToWidth(newSize);
-    d_->changedFrom = d_->changedFrom == 0 ? col : std::min(d_->changedFrom, col);
-    d_->changedTo = std::max(d_->changedTo, col);
-    if (!d_->headerPressed)
-        flushWidthChange();
-}
-
-void SpreadGrid::flushWidthChange() {
-    int from = d_->changedFrom, to = d_->changedTo;
-    d_->changedFrom = d_->changedTo = 0;
-    if (from > 0)
-        emit ColWidthChange(from, to);
-}
-
-// Widths are kept in units of the font: a new font or style gives new pixel widths.
-void SpreadGrid::changeEvent(QEvent* event) {
-    QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        model_->setBaseFont(font());
-        applyAllToView();
-    }
-}
-
-// Text tips: a cell whose text doesn't fit shows the whole text while the pointer rests on it.
-bool SpreadGrid::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip)
-        return QTableView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    QModelIndex index = indexAt(help->pos());
-    QString text = index.data(Qt::ToolTipRole).toString();
-    QRect rect = visualRect(index);
-    QVariant cellFont = index.data(Qt::FontRole);
-    QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
-    if (text.isEmpty() || metrics.horizontalAdvance(text) + 2 * textMarginPixels() <= rect.width()) {
-        QToolTip::hideText();
-        return true;
-    }
-    QToolTip::showText(help->globalPos(), text, viewport(), rect);
-    return true;
-}
-
-bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == horizontalHeader()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            d_->headerPressed = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            d_->headerPressed = false;
-            // Let the header finish the drag first, then report the whole change once.
-            bool handled = QTableView::eventFilter(watched, event);
-            QMetaObject::invokeMethod(this, &SpreadGrid::flushWidthChange, Qt::QueuedConnection);
-            return handled;
-        }
-    } else if (watched == d_->corner && event->type() == QEvent::Paint) {
-        QPainter painter(d_->corner);
-        QStyleOptionHeader opt;
-        opt.initFrom(d_->corner);
-        opt.rect = d_->corner->rect();
-        opt.position = QStyleOptionHeader::OnlyOneSection;
-        opt.textAlignment = Qt::AlignCenter;
-        opt.text = model_->headerText(0, 0);
-        style()->drawControl(QStyle::CE_Header, &opt, &painter, d_->corner);
-        return true;
-    }
-    return QTableView::eventFilter(watched, event);
 }
 
 }  // namespace grid

@@ -16,6 +16,10 @@
 #include <memory>
 #include <span>
 
+namespace xls {
+struct WriteError;
+}
+
 namespace grid {
 
 class SpreadModel;
@@ -186,8 +190,10 @@ public:
     int searchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
     int searchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
 
-    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success.
-    bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile);
+    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success. On
+    // failure *why (when given) says why. The log is written whole or not at all.
+    bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile,
+                       xls::WriteError* why = nullptr);
 
     SpreadModel* spreadModel() const { return model_.get(); }
     const QWidget& control() const override { return *this; }

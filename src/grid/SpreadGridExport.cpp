@@ -7,7 +7,7 @@
 #include "xls/XlsWriter.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -31,6 +31,8 @@ public:
         xls::Cell out;
         CellFormat f = m_.format(c, r);
         out.bold = f.bold;
+        out.hAlign = sheetHAlign(f.hAlign);
+        out.vAlign = sheetVAlign(f.vAlign);
         if (m_.formulaAt(c, r)) {
             // A formula exports its result; one without a value (division by zero) stays empty.
             if (auto v = m_.cellNumber(c, r)) {
@@ -70,6 +72,18 @@ public:
     }
 
 private:
+    // The grid's alignment: by cell type (-1) is what the sheet's "general" does too.
+    static xls::HAlign sheetHAlign(int h) {
+        return h == kHAlignLeft     ? xls::HAlign::Left
+               : h == kHAlignRight  ? xls::HAlign::Right
+               : h == kHAlignCenter ? xls::HAlign::Center
+                                    : xls::HAlign::General;
+    }
+    static xls::VAlign sheetVAlign(int v) {
+        return v == kVAlignTop      ? xls::VAlign::Top
+               : v == kVAlignBottom ? xls::VAlign::Bottom
+                                    : xls::VAlign::Center;
+    }
     static double Rounded(double v, int places) {
         double scale = std::pow(10.0, std::clamp(places, 0, 14));
         return std::round(v * scale) / scale;
@@ -81,20 +95,34 @@ private:
 
 }  // namespace
 
-bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile) {
+bool SpreadGrid::ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile,
+                               xls::WriteError* why) {
     GridSheet sheet(*this);
-    QString error;
-    bool ok = xls::WriteXls(file, sheetName, sheet, &error);
+    xls::WriteError error;
+    const bool ok = xls::WriteXls(file, sheetName, sheet, &error);
     if (!logFile.isEmpty()) {
-        QFile log(logFile);
-        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                           QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
-                               .arg(file, sheetName).arg(sheet.rowCount()).arg(sheet.columnCount()) +
-                           (ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error));
-            log.write(platform::ToAnsi(text));
+        // Through a scratch file put in place at the end: a log that can't be written whole (a
+        // full disk) leaves no empty or cut file behind.
+        QSaveFile log(logFile);
+        if (log.open(QIODevice::WriteOnly)) {
+            const QString outcome =
+                ok ? QStringLiteral("Succeeded\r\n") : QStringLiteral("Failed: %1\r\n").arg(error.detail);
+            const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString text = now +
+                                 QStringLiteral(" Export to %1, sheet %2: %3 rows, %4 columns\r\n")
+                                     .arg(file, sheetName)
+                                     .arg(sheet.rowCount())
+                                     .arg(sheet.columnCount()) +
+                                 outcome;
+            const QByteArray bytes = platform::ToAnsi(text);
+            // The last bytes go out only with the flush: a failure there must drop the log too.
+            if (log.write(bytes) != bytes.size() || !log.flush())
+                log.cancelWriting();
+            log.commit();
         }
     }
+    if (why)
+        *why = error;
     return ok;
 }
 

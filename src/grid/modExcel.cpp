@@ -7,9 +7,11 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/UiService.h"
+#include "xls/XlsWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace grid {
 
@@ -22,6 +24,35 @@ const QString kModule = QStringLiteral("modExcel");
 // as it was whatever failed.
 const platform::ReportAndGoOn step(kProcedure, kModule);
 
+QString count(int n) { return QLocale(QLocale::Korean, QLocale::SouthKorea).toString(n); }
+
+// Why the workbook was not written, for the line under the failure message ("" when unknown).
+// headerRows: the heading rows added to the grid, which take rows of the sheet.
+QString failureReason(const xls::WriteError& error, int headerRows, const QString& folder,
+                      const QString& sheetName) {
+    switch (error.failure) {
+    case xls::Failure::TooManyRows:
+        return QStringLiteral("자료가 %1행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다.")
+            .arg(count(xls::kMaxRows - headerRows));
+    case xls::Failure::TooManyColumns:
+        return QStringLiteral("열이 %1개를 넘어 엑셀 파일(.XLS)에 담을 수 없습니다.")
+            .arg(count(xls::kMaxColumns));
+    case xls::Failure::FolderNotWritable:
+        return QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(folder);
+    case xls::Failure::DiskFull:
+        return QStringLiteral("디스크 공간이 부족합니다.");
+    case xls::Failure::BadSheetName:
+        return QStringLiteral("시트 이름으로 쓸 수 없는 이름입니다: ") + sheetName;
+    case xls::Failure::TooLarge:
+        return QStringLiteral("엑셀 파일(.XLS)이 가질 수 있는 크기를 넘습니다.");
+    case xls::Failure::WriteFailed:
+        return QStringLiteral("파일을 쓰는 중에 오류가 났습니다.");
+    case xls::Failure::None:
+        break;
+    }
+    return QString();
+}
+
 }  // namespace
 
 QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
@@ -31,12 +62,13 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
     step([&] { dataRows = grid->dataRowCnt(); });  // a failed count reads as an empty grid
     if (dataRows == 0 && !options.allowEmpty) {
         forms::MsgInfo(QStringLiteral("엑셀로 보낼 데이터가 없습니다.") + QStringLiteral("\n") +
-                QStringLiteral("자료 조회 후 엑셀로 보내세요."));
+                       QStringLiteral("자료 조회 후 엑셀로 보내세요."));
         return QString();
     }
     if (!options.noConfirm) {
         int answer = platform::kAnswerNo;
-        if (!step([&] { answer = forms::MsgYesNo(QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?"), QString(), true); }))
+        const QString question = QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?");
+        if (!step([&] { answer = forms::MsgYesNo(question, QString(), true); }))
             return QString();
         if (answer == platform::kAnswerNo)
             return QString();
@@ -81,10 +113,14 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
 
     // One time stamp for both names.
     QString workbook, logFile;
+    const QString dir =
+        folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
+    xls::WriteError why;
     step([&] {
-        const QString dir = folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
-        if (!QDir().mkpath(dir))
+        if (!QDir().mkpath(dir)) {
+            why.failure = xls::Failure::FolderNotWritable;
             throw platform::AppError(platform::kErrPathFileAccess, kModule);
+        }
         const QString base = QDir(dir).filePath(
             fileName.isEmpty() ? QStringLiteral("Exp") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss"))
                                : fileName);
@@ -104,7 +140,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
             }
         });
         if (!workbook.isEmpty())
-            step([&] { exported = grid->ExportToExcel(workbook, options.sheetName, logFile); });
+            step([&] { exported = grid->ExportToExcel(workbook, options.sheetName, logFile, &why); });
         step([&] {
             if (wasProtected)
                 grid->setProtect(true);
@@ -113,8 +149,12 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
 
     QString result;
     if (!exported) {
-        platform::ui().msgBox(QStringLiteral("엑셀로 내보내기에 실패했습니다."),
-                              platform::kExclamation, platform::AppInfo::title());
+        // The message says why under it when the reason is known.
+        QString message = QStringLiteral("엑셀로 내보내기에 실패했습니다.");
+        const QString reason = failureReason(why, addedMaxRows, dir, options.sheetName);
+        if (!reason.isEmpty())
+            message += QStringLiteral("\n") + reason;
+        platform::ui().msgBox(message, platform::kExclamation, platform::AppInfo::title());
     } else {
         result = workbook;
         if (options.openAfter)

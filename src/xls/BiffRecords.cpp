@@ -1,6 +1,7 @@
 #include "xls/BiffRecords.h"
 
 #include "xls/CompoundFile.h"
+#include "xls/OutOfSpace.h"
 
 #include <QFileDevice>
 #include <algorithm>
@@ -43,9 +44,12 @@ void FileOut::write(const void* data, size_t size) {
 }
 
 bool FileOut::flush() {
-    if (!buffer_.empty() && file_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
-                                static_cast<qint64>(buffer_.size()))
+    // Through to the file itself, so that a failure shows here and not at the next read.
+    const auto size = static_cast<qint64>(buffer_.size());
+    if (!failed_ && !buffer_.empty() && (file_.write(buffer_.data(), size) != size || !file_.flush())) {
         failed_ = true;
+        outOfSpace_ = OutOfSpace(file_);
+    }
     buffer_.clear();
     return !failed_;
 }

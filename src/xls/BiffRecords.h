@@ -93,12 +93,15 @@ public:
     qint64 pos() const override { return pos_; }
     // Writes out the buffer; false once any write has failed.
     bool flush();
+    // Whether the write that failed found the disk full.
+    bool outOfSpace() const { return outOfSpace_; }
 
 private:
     QFileDevice& file_;
     std::vector<char> buffer_;
     qint64 pos_ = 0;
     bool failed_ = false;
+    bool outOfSpace_ = false;
 };
 
 // Records kept in memory (for the byte-level tests of the record writers).

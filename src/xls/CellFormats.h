@@ -1,5 +1,5 @@
 // The cell formats of a workbook: the fonts and the extended formats (XF records) that cells
-// refer to by index.
+// refer to by index, one for each combination of bold, horizontal and vertical alignment.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@ namespace xls {
 class RecordOut;
 struct Cell;
 
-// The XF every cell without a format of its own uses, also the columns' default.
+// The XF of a cell with no format of its own (not bold, general, bottom), also the columns'.
 inline constexpr uint16_t kXfDefault = 15;
 
 // The format index of a cell.

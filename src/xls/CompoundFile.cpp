@@ -1,5 +1,7 @@
 #include "xls/CompoundFile.h"
 
+#include "xls/OutOfSpace.h"
+
 #include <QFileDevice>
 #include <algorithm>
 #include <cstring>
@@ -10,8 +12,8 @@ namespace {
 
 constexpr qint64 kSectorSize = 512;
 constexpr qint64 kHeaderSize = 512;
-constexpr uint32_t kFatPerSector = kSectorSize / 4;           // 128 entries
-constexpr uint32_t kDifatPerSector = kFatPerSector - 1;       // the last entry links the next
+constexpr uint32_t kFatPerSector = kSectorSize / 4;      // 128 entries
+constexpr uint32_t kDifatPerSector = kFatPerSector - 1;  // the last entry links the next
 constexpr uint32_t kHeaderDifat = 109;
 // A stream shorter than this would belong in the mini stream; ours is padded up to it instead.
 constexpr qint64 kMiniStreamCutoff = 4096;
@@ -62,7 +64,12 @@ void CompoundFileWriter::writeRaw(const void* data, qint64 size) {
     if (failed_)
         return;
     if (out_.write(static_cast<const char*>(data), size) != size)
-        failed_ = true;
+        fail();
+}
+
+void CompoundFileWriter::fail() {
+    failed_ = true;
+    outOfSpace_ = OutOfSpace(out_);
 }
 
 void CompoundFileWriter::flush() {
@@ -95,10 +102,10 @@ void CompoundFileWriter::patch(qint64 streamOffset, const void* data, size_t siz
     if (failed_)
         return;
     if (!out_.seek(kHeaderSize + streamOffset))
-        failed_ = true;
+        fail();
     writeRaw(data, static_cast<qint64>(size));
     if (!failed_ && !out_.seek(kHeaderSize + flushed_))
-        failed_ = true;
+        fail();
 }
 
 bool CompoundFileWriter::finish(const QString& streamName) {
@@ -187,7 +194,7 @@ bool CompoundFileWriter::finish(const QString& streamName) {
     for (uint32_t i = 0; i < kHeaderDifat; ++i)
         put32(h + 76 + 4 * i, i < fatSectors ? firstFat + i : kFreeSect);
     if (!failed_ && !out_.seek(0))
-        failed_ = true;
+        fail();  // a seek writes out what the file still holds
     writeRaw(h, kHeaderSize);
     return !failed_;
 }

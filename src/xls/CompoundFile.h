@@ -28,15 +28,19 @@ public:
     // False when any write failed (or the stream outgrew the format).
     bool finish(const QString& streamName);
     bool failed() const { return failed_; }
+    // Whether the write that failed found the disk full.
+    bool outOfSpace() const { return outOfSpace_; }
 
 private:
     void flush();
     void writeRaw(const void* data, qint64 size);
+    void fail();
 
     QFileDevice& out_;
     std::vector<char> buffer_;
     qint64 flushed_ = 0;
     bool failed_ = false;
+    bool outOfSpace_ = false;
 };
 
 }  // namespace xls

@@ -2,6 +2,7 @@
 
 #include "xls/BiffRecords.h"
 #include "xls/CompoundFile.h"
+#include "xls/OutOfSpace.h"
 #include "xls/SharedStrings.h"
 #include "xls/SheetWriter.h"
 #include "xls/WorkbookWriter.h"
@@ -23,45 +24,66 @@ bool validSheetName(const QString& name) {
     return std::none_of(name.begin(), name.end(), [](QChar c) { return forbidden.contains(c); });
 }
 
-bool fail(QString* error, const QString& why) {
+bool fail(WriteError* error, Failure failure, const QString& why) {
     if (error)
-        *error = why;
+        *error = {failure, why};
     return false;
+}
+
+// A write that failed: on a full disk, or for the reason the file gives.
+bool failWrite(WriteError* error, bool outOfSpace, const QString& what, const QFileDevice& file) {
+    return fail(error, outOfSpace ? Failure::DiskFull : Failure::WriteFailed,
+                QStringLiteral("cannot write %1: %2")
+                    .arg(what, outOfSpace ? QStringLiteral("the disk is full") : file.errorString()));
+}
+
+// A file that could not be made in the folder: a full disk, or a folder that can't be written.
+bool failCreate(WriteError* error, const QTemporaryFile& file, const QString& folder) {
+    return fail(error, OutOfSpace(file) ? Failure::DiskFull : Failure::FolderNotWritable,
+                QStringLiteral("cannot create a file in %1: %2").arg(folder, file.errorString()));
 }
 
 }  // namespace
 
-bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, QString* error) {
+bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error) {
     const int rows = source.rowCount();
     const int cols = source.columnCount();
-    if (rows < 0 || cols < 0 || rows > kMaxRows || cols > kMaxColumns)
-        return fail(error, QStringLiteral("%1 rows x %2 columns exceed the sheet's %3 x %4")
-                               .arg(rows).arg(cols).arg(kMaxRows).arg(kMaxColumns));
+    const QString size = QStringLiteral("%1 rows x %2 columns exceed the sheet's %3 x %4")
+                             .arg(rows)
+                             .arg(cols)
+                             .arg(kMaxRows)
+                             .arg(kMaxColumns);
+    if (rows < 0 || rows > kMaxRows)
+        return fail(error, Failure::TooManyRows, size);
+    if (cols < 0 || cols > kMaxColumns)
+        return fail(error, Failure::TooManyColumns, size);
     if (!validSheetName(sheetName))
-        return fail(error, QStringLiteral("invalid sheet name \"%1\"").arg(sheetName));
+        return fail(error, Failure::BadSheetName, QStringLiteral("invalid sheet name \"%1\"").arg(sheetName));
 
     // The sheet goes to a scratch file first: the string table it fills must come before it.
     const QString folder = QFileInfo(path).absolutePath();
     QTemporaryFile sheetFile(QDir(folder).filePath(QStringLiteral(".xls-sheet-XXXXXX")));
     if (!sheetFile.open())
-        return fail(error, QStringLiteral("cannot create a scratch file in %1: %2").arg(folder, sheetFile.errorString()));
+        return failCreate(error, sheetFile, folder);
     SharedStrings sst;
     FileOut sheetOut(sheetFile);
     WriteSheet(sheetOut, source, sst);
     if (!sheetOut.flush())
-        return fail(error, QStringLiteral("cannot write the scratch file: %1").arg(sheetFile.errorString()));
+        return failWrite(error, sheetOut.outOfSpace(), QStringLiteral("the scratch file"), sheetFile);
     if (sheetOut.pos() + static_cast<qint64>(sst.bytes()) * 2 > 0xF0000000ll)
-        return fail(error, QStringLiteral("the workbook would exceed the size an .XLS file can have"));
+        return fail(error, Failure::TooLarge,
+                    QStringLiteral("the workbook would exceed the size an .XLS file can have"));
 
     // Written beside the target and renamed at the end, so a failure leaves no file behind and
     // a file of the same name is replaced whole or not at all.
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".xls-XXXXXX")));
     if (!file.open())
-        return fail(error, QStringLiteral("cannot create a file in %1: %2").arg(folder, file.errorString()));
+        return failCreate(error, file, folder);
     CompoundFileWriter cf(file);
-    if (!WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) || !cf.finish(QStringLiteral("Workbook")) ||
-        !file.flush())
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    const bool written =
+        WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) && cf.finish(QStringLiteral("Workbook"));
+    if (!written || !file.flush())
+        return failWrite(error, written ? OutOfSpace(file) : cf.outOfSpace(), path, file);
     file.close();
     // A workbook is an ordinary user file, not a private scratch file.
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -69,9 +91,20 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
     std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
                             QFile::encodeName(path).toStdString(), renameError);
     if (renameError)
-        return fail(error, QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(renameError.message())));
+        return fail(
+            error,
+            renameError == std::errc::no_space_on_device ? Failure::DiskFull : Failure::FolderNotWritable,
+            QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(renameError.message())));
     file.setAutoRemove(false);  // it is the workbook now
     return true;
+}
+
+bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, QString* error) {
+    WriteError why;
+    const bool ok = WriteXls(path, sheetName, source, &why);
+    if (error)
+        *error = why.detail;
+    return ok;
 }
 
 }  // namespace xls

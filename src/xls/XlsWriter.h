@@ -3,8 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace xls {
+
+// Alignment in a cell, with the format's numbers.
+enum class HAlign : uint8_t { General = 0, Left = 1, Center = 2, Right = 3 };
+enum class VAlign : uint8_t { Top = 0, Center = 1, Bottom = 2 };
 
 struct Cell {
     enum Kind { Empty, Number, Text };
@@ -12,6 +17,8 @@ struct Cell {
     double number = 0;
     QString text;
     bool bold = false;
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
 };
 
 // The sheet is read through this interface, row by row, so that no copy of it is made.
@@ -28,9 +35,27 @@ public:
 inline constexpr int kMaxRows = 65536;
 inline constexpr int kMaxColumns = 256;
 
+// Why a workbook was not written.
+enum class Failure {
+    None,
+    TooManyRows,        // more than kMaxRows rows
+    TooManyColumns,     // more than kMaxColumns columns
+    BadSheetName,       // empty, longer than 31 characters, or with one of []:*?/\ in it
+    FolderNotWritable,  // no file can be made (or put in place) in the workbook's folder
+    DiskFull,
+    WriteFailed,  // any other failed write
+    TooLarge,     // beyond the size an .XLS file can have
+};
+struct WriteError {
+    Failure failure = Failure::None;
+    QString detail;  // the reason in words, for a log
+};
+
 // Writes a genuine Excel 97-2003 workbook with one sheet. Returns false (and writes nothing,
 // leaving no file behind) when the source exceeds the sheet limits or the file cannot be
-// written; *error gets a reason for the log.
+// written; *error then says why.
+bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error);
+// The same, with the reason in words only.
 bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, QString* error);
 
 }  // namespace xls

@@ -1,4 +1,5 @@
 // Window and grid layout files: what is read, what is ignored, and when nothing is written.
+#include "forms/OnScreen.h"
 #include "forms/modFormIni.h"
 #include "grid/SpreadGrid.h"
 #include "platform/AppInfo.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -160,4 +163,47 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
     EXPECT_EQ(next.width(), 600);
     EXPECT_EQ(next.height(), 400);
     EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(FormIni, APositionOffEveryScreenComesBackOntoTheScreen) {
+    // The offscreen platform's one screen; a place saved on a monitor to its right that is gone.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    put(QStringLiteral("FormPosition"), QStringLiteral("Left"),
+        QString::number(platform::PixelsToTwipsX(screen.right() + 700)));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Top"), QString::number(platform::PixelsToTwipsY(40)));
+    const auto twips = [](double v) { return QString::number(v); };
+    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), twips(platform::PixelsToTwipsX(300)));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Height"), twips(platform::PixelsToTwipsY(200)));
+    forms::LoadFormIni(&form);
+    EXPECT_EQ(form.pos(), QPoint(screen.right() + 1 - 300, 40));
+    EXPECT_EQ(form.size(), QSize(300, 200));
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Partly on the screen: left where it was saved.
+    put(QStringLiteral("FormPosition"), QStringLiteral("Left"),
+        QString::number(platform::PixelsToTwipsX(screen.right() - 100)));
+    forms::LoadFormIni(&form);
+    EXPECT_EQ(form.x(), screen.right() - 100);
+}
+
+TEST(OnScreen, OffEveryScreenMeansOntoTheNearestOneWholeWhereItFits) {
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    struct Case {
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {QRect(100, 100, 800, 600), QPoint(100, 100)},      // on the first screen
+        {QRect(1800, 900, 800, 600), QPoint(1800, 900)},    // partly on both
+        {QRect(3300, 200, 800, 600), QPoint(2400, 200)},    // right of the second: to its right edge
+        {QRect(1000, 1200, 800, 600), QPoint(1000, 480)},   // below the first: to its bottom
+        {QRect(5000, 5000, 1500, 1200), QPoint(1920, 0)},   // bigger than the nearest: its corner
+        {QRect(-2000, 300, 800, 600), QPoint(0, 300)},      // left of everything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y());
+        EXPECT_EQ(forms::ReachablePosition(c.frame, screens), c.expected);
+    }
+    // No screen known: left as it is.
+    EXPECT_EQ(forms::ReachablePosition(QRect(5000, 5000, 10, 10), {}), QPoint(5000, 5000));
 }

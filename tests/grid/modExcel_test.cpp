@@ -6,11 +6,16 @@
 #include "grid/modExcel.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
+#ifndef Q_OS_WIN
+#include "support/TmpfsMount.h"
+#endif
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -104,6 +109,12 @@ TEST_F(ExportToExcel, WritesHeadingRowsThenDataOpensTheFileAndRestoresTheGrid) {
         EXPECT_TRUE(x.bold(0, c)) << c;
         EXPECT_TRUE(x.bold(1, c)) << c;
         EXPECT_FALSE(x.bold(2, c)) << c;
+        // The heading rows are centred both ways (xlrd: horizontal 2, vertical 1), as in the grid.
+        for (int r : {0, 1}) {
+            EXPECT_EQ(x.hAlign(r, c), 2) << r << "," << c;
+            EXPECT_EQ(x.vAlign(r, c), 1) << r << "," << c;
+        }
+        EXPECT_EQ(x.hAlign(2, c), 0) << c;  // data: by type, as the grid shows it
     }
     EXPECT_EQ(x.value(2, 1).toString(), QStringLiteral("주식회사 가나1"));
     EXPECT_EQ(x.kind(4, 3), "number");
@@ -175,10 +186,15 @@ TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
 
     EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
     ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[1].text, kFailed);
+    // The refusal says why, under the message: one row of the sheet went to the headings.
+    EXPECT_EQ(ui.boxes[1].text,
+              kFailed + QStringLiteral("\n자료가 65,535행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다."));
     EXPECT_EQ(ui.boxes[1].style, 48);
     EXPECT_TRUE(ui.opened.isEmpty());
     EXPECT_TRUE(QDir(exportDir()).entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
+    // The log says so too, and is whole.
+    EXPECT_TRUE(support::ReadFileBytes(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT")))
+                    .contains("Failed: 65537 rows x 2 columns"));
     EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
 
     EXPECT_EQ(g.maxRows(), xls::kMaxRows);
@@ -188,3 +204,82 @@ TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
     g.getText(2, xls::kMaxRows, t);
     EXPECT_EQ(t, QStringLiteral("마지막 행"));
 }
+
+TEST_F(ExportToExcel, AFolderThatCannotBeWrittenIsNamedAndLeavesNothing) {
+    // The export folder's place is taken by a file, so the folder can be neither made nor written.
+    support::WriteFileBytes(exportDir(), "not a folder");
+    SpreadGrid g;
+    fill(g);
+    const QStringList before = rowsOf(g);
+
+    EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[0].text, kQuestion);
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("Error 75 (Path/File access error) in procedure "
+                                               "ExportToExcelFile of Module modExcel"));
+    EXPECT_EQ(ui.boxes[2].text, kFailed + QStringLiteral("\n폴더에 파일을 쓸 수 없습니다: ") +
+                                    QDir::toNativeSeparators(exportDir()));
+    EXPECT_EQ(ui.boxes[2].style, 48);
+    EXPECT_TRUE(ui.opened.isEmpty());
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ExpExcel")});
+    EXPECT_EQ(rowsOf(g), before);
+}
+
+#ifndef Q_OS_WIN
+// On real file systems: a full disk (filled to the last byte, or with less room than the sheet
+// needs) and a folder mounted read-only. The refusal says why and leaves no workbook, no scratch
+// file and no empty log; the log is there only when it could be written whole.
+TEST_F(ExportToExcel, AFullDiskOrAReadOnlyFolderIsNamedAndLeavesNoPartialFile) {
+    const QString log = QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT"));
+    struct Case {
+        const char* name;
+        QString options;
+        qint64 filler;  // -1: fill to the last byte
+        QString reason;
+        const char* logSays;  // nullptr: no log at all
+    };
+    const Case cases[] = {
+        {"full", QStringLiteral("size=64k"), -1, QStringLiteral("디스크 공간이 부족합니다."), nullptr},
+        {"nearly full", QStringLiteral("size=64k"), 40 * 1024, QStringLiteral("디스크 공간이 부족합니다."),
+         "Failed: cannot write the scratch file: the disk is full"},
+        // Room for the sheet's scratch file (about 30 KB), not for the workbook (about 100 KB).
+        {"full while writing the workbook", QStringLiteral("size=256k"), 196 * 1024,
+         QStringLiteral("디스크 공간이 부족합니다."), ".XLS: the disk is full"},
+        {"read-only", QStringLiteral("ro"), 0,
+         QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(exportDir()), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        support::TmpfsMount disk(exportDir(), c.options);
+        ASSERT_TRUE(disk.mounted());
+        if (c.filler < 0)
+            disk.fill();
+        else if (c.filler > 0)
+            support::WriteFileBytes(QDir(exportDir()).filePath("filler"), QByteArray(c.filler, 'f'));
+        const QStringList before = QDir(exportDir()).entryList(QDir::Files | QDir::Hidden);
+
+        // Far more than the room left: 2,000 rows of distinct Korean text.
+        SpreadGrid g;
+        fill(g, 1);
+        g.setMaxRows(2000);
+        for (int r = 1; r <= 2000; ++r)
+            g.setText(2, r, QStringLiteral("주식회사 가나다라 %1호점").arg(r));
+        const QStringList rows = rowsOf(g);
+
+        EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[1].text, kFailed + QStringLiteral("\n") + c.reason);
+        EXPECT_TRUE(ui.opened.isEmpty());
+        EXPECT_EQ(rowsOf(g), rows);
+        QStringList after = QDir(exportDir()).entryList(QDir::Files | QDir::Hidden);
+        if (c.logSays) {
+            const QByteArray text = support::ReadFileBytes(log);
+            EXPECT_TRUE(text.contains(c.logSays)) << text.toStdString();
+            after.removeOne(QFileInfo(log).fileName());
+        }
+        EXPECT_EQ(after, before);  // nothing else: no workbook, no scratch file, no empty log
+    }
+}
+#endif

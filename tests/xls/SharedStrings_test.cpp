@@ -37,10 +37,10 @@ std::vector<RawRecord> records(const xls::MemoryOut& out) {
 struct Decoded {
     uint32_t references = 0, unique = 0;
     QStringList strings;
-    std::vector<qint64> offsets;      // stream offset of each string's head
-    std::vector<size_t> splitFlags;   // for each split: the flag byte that opened the next record
-    QString fault;                    // a broken rule, if any
-    size_t recordsUsed = 0;           // SST + CONTINUE
+    std::vector<qint64> offsets;     // stream offset of each string's head
+    std::vector<size_t> splitFlags;  // for each split: the flag byte that opened the next record
+    QString fault;                   // a broken rule, if any
+    size_t recordsUsed = 0;          // SST + CONTINUE
 };
 
 Decoded decodeSst(const std::vector<RawRecord>& recs) {
@@ -126,8 +126,8 @@ TEST(SharedStrings, RecordsSplitAtTheLimitAndSplitStringsRepeatTheirFlag) {
     struct Case {
         const char* name;
         QString crossing;
-        uint8_t flag;           // the flag byte that opens the CONTINUE record
-        size_t sstBodySize;     // where the SST record ends
+        uint8_t flag;        // the flag byte that opens the CONTINUE record
+        size_t sstBodySize;  // where the SST record ends
     };
     const Case cases[] = {
         // 3-byte head + 9 characters fill the SST to the limit; 91 go on after a 0 flag.
@@ -213,8 +213,9 @@ TEST(SharedStrings, ExtSstPointsAtTheFirstStringOfEveryBucket) {
             EXPECT_EQ(streamOffset, w.sst.offsets[b * perBucket]);
             // The offset within the record counts from the record's header, which is an SST or
             // CONTINUE record.
-            const auto owner = std::find_if(w.recs.begin(), w.recs.end(),
-                                            [&](const RawRecord& r) { return r.start == streamOffset - inRecord; });
+            const auto owner = std::find_if(w.recs.begin(), w.recs.end(), [&](const RawRecord& r) {
+                return r.start == streamOffset - inRecord;
+            });
             ASSERT_NE(owner, w.recs.end());
             EXPECT_TRUE(owner->type == xls::kSst || owner->type == xls::kContinue);
             EXPECT_EQ(u16(e + 6), 0);

@@ -15,6 +15,8 @@ QJsonArray cellAt(const QJsonObject& sheet, int r, int c) {
 QString ReadBack::kind(int r, int c) const { return cellAt(sheet, r, c).at(0).toString(); }
 QJsonValue ReadBack::value(int r, int c) const { return cellAt(sheet, r, c).at(1); }
 bool ReadBack::bold(int r, int c) const { return cellAt(sheet, r, c).at(2).toBool(); }
+int ReadBack::hAlign(int r, int c) const { return cellAt(sheet, r, c).at(3).toInt(-1); }
+int ReadBack::vAlign(int r, int c) const { return cellAt(sheet, r, c).at(4).toInt(-1); }
 
 ReadBack ReadXls(const QString& path, bool summary) {
     ReadBack result;

@@ -1,5 +1,6 @@
 # Reads an .xls file with xlrd (an independent reader) and prints what it found as JSON:
-# sheet names, then for the first sheet every cell (type, value, bold) and the column infos.
+# sheet names, then for the first sheet every cell (type, value, bold, horizontal and vertical
+# alignment as xlrd numbers them) and the column infos.
 import json
 import sys
 
@@ -18,8 +19,9 @@ for r in rows:
         cell = sheet.cell(r, c)
         kind = {xlrd.XL_CELL_EMPTY: "empty", xlrd.XL_CELL_BLANK: "blank", xlrd.XL_CELL_NUMBER: "number",
                 xlrd.XL_CELL_TEXT: "text"}.get(cell.ctype, str(cell.ctype))
-        font = book.font_list[book.xf_list[cell.xf_index].font_index]
-        row.append([kind, cell.value, bool(font.bold)])
+        xf = book.xf_list[cell.xf_index]
+        font = book.font_list[xf.font_index]
+        row.append([kind, cell.value, bool(font.bold), xf.alignment.hor_align, xf.alignment.vert_align])
     cells.append(row)
 cols = {str(c): [info.width, bool(info.hidden)] for c, info in sheet.colinfo_map.items()}
 print(json.dumps({"sheets": book.sheet_names(), "nrows": sheet.nrows, "ncols": sheet.ncols,

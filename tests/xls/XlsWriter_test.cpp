@@ -1,5 +1,7 @@
 // The .xls writer, checked by reading its files back with an independent reader (xlrd).
 #include "XlsWriterReadBack.h"
+#include "xls/BiffRecords.h"
+#include "xls/CompoundFile.h"
 #include "xls/XlsWriter.h"
 #include "support/TempFolder.h"
 
@@ -127,21 +129,26 @@ TEST(XlsWriter, FullHeightSheetNeedsTheExtendedAllocationIndex) {
 
 TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
     support::TempFolder dir;
-    struct Case { int rows, cols; const char* sheet; const char* file; };
+    // A folder that can't be written: its place is taken by a file.
+    QFile(dir.path("not-a-folder")).open(QIODevice::WriteOnly);
+    struct Case { int rows, cols; const char* sheet; const char* file; xls::Failure failure; };
     const Case cases[] = {
-        {xls::kMaxRows + 1, 1, "Sheet1", "rows.xls"},
-        {1, xls::kMaxColumns + 1, "Sheet1", "cols.xls"},
-        {1, 1, "a/b", "name.xls"},
-        {1, 1, "Sheet1", "missing-folder/x.xls"},
+        {xls::kMaxRows + 1, 1, "Sheet1", "rows.xls", xls::Failure::TooManyRows},
+        {1, xls::kMaxColumns + 1, "Sheet1", "cols.xls", xls::Failure::TooManyColumns},
+        {1, 1, "a/b", "name.xls", xls::Failure::BadSheetName},
+        {1, 1, "Sheet1", "missing-folder/x.xls", xls::Failure::FolderNotWritable},
+        {1, 1, "Sheet1", "not-a-folder/x.xls", xls::Failure::FolderNotWritable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         FunctionSheet s(c.rows, c.cols, [](int, int) { return num(1); });
-        QString error;
+        xls::WriteError error;
         EXPECT_FALSE(xls::WriteXls(dir.path(c.file), QString::fromLatin1(c.sheet), s, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.detail.isEmpty());
+        EXPECT_EQ(error.failure, c.failure);
         EXPECT_FALSE(QFile::exists(dir.path(c.file)));
     }
+    QFile::remove(dir.path("not-a-folder"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -153,3 +160,62 @@ TEST(XlsWriter, EmptySheetIsAValidWorkbook) {
     ASSERT_TRUE(x.ok) << x.error.toStdString();
     EXPECT_EQ(x.sheet["nrows"].toInt(), 0);
 }
+
+TEST(XlsWriter, AlignmentAndBoldReadBackInEveryCombination) {
+    support::TempFolder dir;
+    using xls::HAlign;
+    using xls::VAlign;
+    const HAlign hs[] = {HAlign::General, HAlign::Left, HAlign::Center, HAlign::Right};
+    const VAlign vs[] = {VAlign::Top, VAlign::Center, VAlign::Bottom};
+    // Row r: bold for r = 1; column c: one horizontal and vertical pair. xlrd numbers them as the
+    // format does (horizontal 0 general to 3 right; vertical 0 top, 1 centre, 2 bottom).
+    FunctionSheet s(2, 12, [&](int r, int c) {
+        Cell cell = text(QStringLiteral("칸%1").arg(c), r == 1);
+        cell.hAlign = hs[c % 4];
+        cell.vAlign = vs[c / 4];
+        return cell;
+    });
+    ASSERT_TRUE(write(dir.path("align.xls"), s));
+    const auto x = support_xls::ReadXls(dir.path("align.xls"));
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 12; ++c) {
+            SCOPED_TRACE(testing::Message() << r << "," << c);
+            EXPECT_EQ(x.value(r, c).toString(), QStringLiteral("칸%1").arg(c));
+            EXPECT_EQ(x.bold(r, c), r == 1);
+            EXPECT_EQ(x.hAlign(r, c), c % 4);
+            EXPECT_EQ(x.vAlign(r, c), c / 4);
+        }
+    }
+}
+
+#ifdef Q_OS_LINUX
+TEST(XlsWriter, AFullDiskIsToldFromOtherWriteFailures) {
+    // /dev/full answers every write with "no space left on device".
+    const QByteArray data(200000, 'x');
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    xls::CompoundFileWriter cf(full);
+    cf.write(data.constData(), static_cast<size_t>(data.size()));
+    EXPECT_FALSE(cf.finish(QStringLiteral("Workbook")));
+    EXPECT_TRUE(cf.outOfSpace());
+
+    QFile sameFull(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(sameFull.open(QIODevice::WriteOnly));
+    xls::FileOut records(sameFull);
+    records.write(data.constData(), static_cast<size_t>(data.size()));
+    EXPECT_FALSE(records.flush());
+    EXPECT_TRUE(records.outOfSpace());
+
+    // A write refused for another reason is not a full disk.
+    support::TempFolder dir;
+    QFile readOnly(dir.path("r.bin"));
+    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    xls::FileOut refused(readOnly);
+    refused.write(data.constData(), static_cast<size_t>(data.size()));
+    EXPECT_FALSE(refused.flush());
+    EXPECT_FALSE(refused.outOfSpace());
+}
+#endif
