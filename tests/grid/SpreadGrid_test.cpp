@@ -464,7 +464,7 @@ TEST_F(SpreadGridTest, TextTipShowsOnlyTextThatDoesNotFit) {
     sp.setText(1, 2, "ab");
     auto tipAt = [&](int row) {
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QPoint at = sp.visualRect(sp.model()->index(row - 1, 0)).center();
         QHelpEvent help(QEvent::ToolTip, at, sp.viewport()->mapToGlobal(at));
         QApplication::sendEvent(sp.viewport(), &help);

@@ -114,8 +114,9 @@ TEST_F(SpreadSortTest, ManyEqualKeysKeepTheirOrderBothWays) {
         QString lastKey = text(1, 1);
         for (int r = 1; r <= 60; ++r) {
             const int tag = text(kTag, r).mid(1).toInt();
-            if (text(1, r) == lastKey)
+            if (text(1, r) == lastKey) {
                 EXPECT_GT(tag, lastTag) << "row " << r;
+            }
             lastKey = text(1, r);
             lastTag = tag;
         }
