@@ -30,12 +30,20 @@ QString decodeUtf8(const QByteArray& bytes) {
     return decoder(bytes);
 }
 
+// The cache file parsed. One longer than any list the program writes counts as damaged without
+// being read: reading and parsing it whole would hold up every start-up for seconds.
+std::optional<JsonValue> parseCacheFile(const QString& path) {
+    if (QFileInfo(path).size() > kMaxAddressReplyBytes)
+        return std::nullopt;
+    return JsonParse(ReadUtf8File(path));
+}
+
 // The "ver" of the cached list, or nothing when the cache is there but unusable (unreadable,
 // or not a JSON object): then the service is not asked at all.
 std::optional<QString> cachedVersionStamp(const QString& path) {
     if (!FileExists(path))
         return QString();
-    const std::optional<JsonValue> cache = JsonParse(ReadUtf8File(path));
+    const std::optional<JsonValue> cache = parseCacheFile(path);
     if (!cache || !cache->isDictionary())
         return std::nullopt;
     return (*cache)[QStringLiteral("ver")].toText();
@@ -94,8 +102,13 @@ bool UpdateServerAddressSetting(const QString& user) {
     // Only a reply that carries a list replaces the cache: a "success" without an object in
     // "data" would leave a cache that no later start-up could read or refresh.
     const JsonValue& data = (*reply)[QStringLiteral("data")];
-    if ((*reply)[QStringLiteral("success")].isTrue() && data.isDictionary())
-        WriteUtf8File(path, JsonToText(data));
+    if (!(*reply)[QStringLiteral("success")].isTrue() || !data.isDictionary())
+        return true;
+    // The writer's text can be longer than the reply (escapes, quoted keys); a cache that the
+    // next start-up would refuse as too long must not replace one it can read.
+    const QString cacheText = JsonToText(data);
+    if (kUtf8Bom.size() + cacheText.toUtf8().size() <= kMaxAddressReplyBytes)
+        WriteUtf8File(path, cacheText);
     return true;
 }
 
@@ -103,7 +116,7 @@ void LoadServerAddressSetting() {
     const QString path = ServerAddressFilePath();
     if (!FileExists(path))
         return;
-    g_setting = JsonParse(ReadUtf8File(path));
+    g_setting = parseCacheFile(path);
 }
 
 QString GetServerHost(const QString& name) {

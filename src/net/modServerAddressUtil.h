@@ -12,7 +12,9 @@ namespace net {
 
 inline constexpr char kServerAddressFile[] = "server_address_setting.json";
 // A longer reply of the address service is refused: a list of a few servers is far smaller, and
-// a huge one would be cached and then slow every start-up.
+// a huge one would be cached and then slow every start-up. A cache file longer than this was not
+// written by this program (or is damaged): it counts as a cache that parses to nothing, and is
+// not read at all; a reply whose list would be written longer than this leaves the cache.
 inline constexpr qsizetype kMaxAddressReplyBytes = 4 * 1024 * 1024;
 
 // Asks the address service for the current list (sending back the cached "ver" and the user
@@ -21,7 +23,8 @@ inline constexpr qsizetype kMaxAddressReplyBytes = 4 * 1024 * 1024;
 // is read in the character set its Content-Type declares, UTF-8 when it declares none.
 bool UpdateServerAddressSetting(const QString& user);
 
-// Makes the parsed cache file the loaded setting, when the file exists.
+// Makes the parsed cache file the loaded setting, when the file exists (nothing, when the file
+// is longer than kMaxAddressReplyBytes).
 void LoadServerAddressSetting();
 
 // The "host" of the first entry of "servers" whose "name" is exactly `name`, or empty text.

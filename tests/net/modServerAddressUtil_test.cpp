@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,33 @@ TEST_F(ServerAddress, CacheThatParsesToNothingStopsTheRefreshSilently) {
     }
     EXPECT_TRUE(server.requestLines().isEmpty());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A cache longer than any reply taken counts as damaged, however good its text; the longest one
+// is still read. No list is cached that would be written longer than that.
+TEST_F(ServerAddress, CacheOverTheReplyCapCountsAsDamaged) {
+    const QByteArray list = "{\"ver\": 12, \"servers\": [{\"name\": \"a\", \"host\": \"h\"}]}";
+    serveReply("{\"success\": false}");
+    for (const qsizetype size : {net::kMaxAddressReplyBytes, net::kMaxAddressReplyBytes + 1}) {
+        SCOPED_TRACE(size);
+        const bool taken = size <= net::kMaxAddressReplyBytes;
+        support::WriteFileBytes(cache(), kBom + list + QByteArray(size - kBom.size() - list.size(), ' '));
+        ASSERT_EQ(QFileInfo(cache()).size(), size);
+        server.clear();
+        serveReply("{\"success\": false}");
+        EXPECT_EQ(net::UpdateServerAddressSetting(QString()), taken);
+        EXPECT_EQ(server.requestLines().size(), taken ? 1 : 0);
+        net::LoadServerAddressSetting();
+        EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), taken ? "h" : "");
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Each control character is written as a six-character escape.
+    writeCache(list);
+    serveReply("{\"success\": true, \"data\": {\"ver\": 13, \"pad\": \"" +
+               QByteArray(net::kMaxAddressReplyBytes / 6, '\x01') + "\"}}");
+    EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
+    EXPECT_EQ(support::ReadFileBytes(cache()), kBom + list);
 }
 
 TEST_F(ServerAddress, CacheThatCannotBeWrittenIsReportedAndTheRefreshStillSucceeds) {
