@@ -4,6 +4,7 @@
 #include "forms/OnScreen.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
+#include "platform/FileErrors.h"
 #include "platform/ProfileFile.h"
 #include "platform/Twips.h"
 #include "platform/UiService.h"
@@ -59,13 +60,11 @@ int controlIndex(const QObject* control) {
 }
 
 void makeIniFolder() {
-    if (!QDir().mkpath(iniFolder()))
-        throw platform::AppError(platform::kErrPathFileAccess, kModule);
+    platform::MakeFolder(iniFolder(), kModule);
 }
 
 void write(const QString& section, const QString& key, const QString& value, const QString& path) {
-    if (!platform::WritePrivateProfileString(section, key, value, path))
-        throw platform::AppError(platform::kErrPathFileAccess, kModule);
+    platform::WriteProfileString(section, key, value, path, kModule);
 }
 
 // Runs one step; an invalid value (380) only skips it, any other error travels on.

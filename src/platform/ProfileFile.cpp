@@ -1,10 +1,11 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/AppError.h"
+#include "platform/FileErrors.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -94,6 +95,16 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& filePath) {
+    try {
+        WriteProfileString(section, key, value, filePath, QString());
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+void WriteProfileString(const QString& section, const QString& key, const QString& value,
+                        const QString& filePath, const QString& source) {
     QList<QByteArray> lines = readLines(filePath);
     const QByteArray newLine = ToAnsi(key) + '=' + ToAnsi(value);
     qsizetype sectionStart = -1;  // index of the section line
@@ -128,12 +139,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
             lines.insert(insertAt, newLine);
         }
     }
-    QSaveFile f(filePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray text;
     for (const QByteArray& l : lines)
-        f.write(l + "\r\n");
-    return f.commit();
+        text += l + "\r\n";
+    ReplaceFile(filePath, text, source);
 }
 
 }  // namespace platform

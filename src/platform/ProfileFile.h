@@ -15,4 +15,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& filePath);
 
+// The same, for callers that report why: a file that can't be written raises
+// AppError(FileErrorNumber(...), source), so a full disk is "Disk full".
+void WriteProfileString(const QString& section, const QString& key, const QString& value,
+                        const QString& filePath, const QString& source);
+
 }  // namespace platform

@@ -5,8 +5,13 @@
 #include "platform/AppInfo.h"
 #include "platform/ProfileFile.h"
 #include "platform/Twips.h"
+#include "support/FileBytes.h"
+#include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
+#ifndef Q_OS_WIN
+#include "support/TmpfsMount.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +190,33 @@ TEST_F(FormIni, APositionOffEveryScreenComesBackOntoTheScreen) {
     forms::LoadFormIni(&form);
     EXPECT_EQ(form.x(), screen.right() - 100);
 }
+
+#ifndef Q_OS_WIN
+// A save on a full disk says "Disk full" and leaves the file it had whole; on a read-only folder
+// it says what it always said.
+TEST_F(FormIni, AFailedSaveIsNamedByItsCause) {
+    showForm();
+    struct Case {
+        const char* options;
+        long number;
+    };
+    for (const Case c : {Case{"size=64k", platform::kErrDiskFull}, Case{"ro", platform::kErrPathFileAccess}}) {
+        SCOPED_TRACE(c.options);
+        support::TmpfsMount disk(folder(), QString::fromLatin1(c.options));
+        ASSERT_TRUE(disk.mounted());
+        QByteArray before = "<missing>";
+        if (c.number == platform::kErrDiskFull) {
+            put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("1"), QStringLiteral("20"));
+            before = support::ReadFileBytes(file());
+            disk.fill();
+        }
+        EXPECT_EQ(support::ErrorNumberOf([&] { forms::SaveSpreadColWidth(&form, grid, 2); }), c.number);
+        EXPECT_EQ(support::ErrorNumberOf([&] { forms::SaveFormPosition(&form); }), c.number);
+        EXPECT_EQ(support::ReadFileBytes(file()), before);
+        EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+    }
+}
+#endif
 
 TEST(OnScreen, OffEveryScreenMeansOntoTheNearestOneWholeWhereItFits) {
     const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};

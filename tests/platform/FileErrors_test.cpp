@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,22 @@ TEST(AppendToFile, APartialWriteIsTakenBack) {
     EXPECT_EQ(contentOf(log), QByteArray("first\r\n"));
     platform::AppendToFile(log, "second\r\n", QString());
     EXPECT_EQ(contentOf(log), QByteArray("first\r\nsecond\r\n"));
+}
+
+// A replaced file keeps its mode, and a link keeps pointing at the file that now has the bytes.
+TEST(ReplaceFile, KeepsTheModeAndWritesThroughALink) {
+    support::TempFolder temp;
+    const QString file = temp.path(QStringLiteral("settings.ini"));
+    const QString link = temp.path(QStringLiteral("link.ini"));
+    platform::ReplaceFile(file, "old", QString());
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(file, link));
+
+    platform::ReplaceFile(link, "new", QString());
+    EXPECT_EQ(contentOf(file), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    EXPECT_EQ(QFile::permissions(file) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);  // owner, group, others
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace
