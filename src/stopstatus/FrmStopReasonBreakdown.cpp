@@ -8,21 +8,16 @@
 #include "platform/UiService.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace stopstatus {
@@ -72,9 +67,7 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         tables_.push_back(t);
     }
 
-    chart_ = new QChart();
-    chart_->setTitle(QStringLiteral("중지사유별 금액"));
-    chart_->legend()->hide();
+    chart_ = new FeeBarChart();
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName(QStringLiteral("chtReason"));
     chartView_->setRenderHint(QPainter::Antialiasing);
@@ -138,7 +131,7 @@ void FrmStopReasonBreakdown::refresh() {
         pending_->stop();
         const StopReasonBreakdown b = current();
         showTables(BreakdownTables(b));
-        showChart(b);
+        chart_->setBars(FeeBars(b.reasons));
     });
 }
 
@@ -167,45 +160,6 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
     QTableWidget* summary = tables_[0];
     summary->setFixedHeight(summary->horizontalHeader()->sizeHint().height() +
                             summary->verticalHeader()->length() + 2 * summary->frameWidth());
-}
-
-void FrmStopReasonBreakdown::showChart(const StopReasonBreakdown& b) {
-    chart_->removeAllSeries();
-    for (QAbstractAxis* axis : chart_->axes()) {
-        chart_->removeAxis(axis);
-        delete axis;
-    }
-
-    const std::vector<FeeBar> bars = FeeBars(b.reasons);
-    const QStringList labels = FeeBarLabels(bars);
-    // A horizontal chart draws its first category at the bottom: the largest goes in last.
-    auto* set = new QBarSet(QStringLiteral("금액"));
-    QStringList categories;
-    double low = 0, high = 0;
-    for (size_t i = bars.size(); i-- > 0;) {
-        const double value = bars[i].fee.rounded();
-        set->append(value);
-        categories.append(labels[qsizetype(i)]);
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-    auto* series = new QHorizontalBarSeries();
-    series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    chart_->addSeries(series);
-
-    auto* reasonAxis = new QBarCategoryAxis();
-    reasonAxis->append(categories);
-    chart_->addAxis(reasonAxis, Qt::AlignLeft);
-    series->attachAxis(reasonAxis);
-    auto* feeAxis = new QValueAxis();
-    feeAxis->setLabelFormat(QStringLiteral("%.0f"));
-    feeAxis->setRange(low, high > low ? high : low + 1);
-    feeAxis->applyNiceNumbers();
-    chart_->addAxis(feeAxis, Qt::AlignBottom);
-    series->attachAxis(feeAxis);
 }
 
 QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {

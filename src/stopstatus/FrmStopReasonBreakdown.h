@@ -5,11 +5,11 @@
 #pragma once
 
 #include "stopstatus/BreakdownTables.h"
+#include "stopstatus/FeeBarChart.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QChart;
 class QChartView;
 class QPushButton;
 class QTableWidget;
@@ -39,18 +39,17 @@ public:
 
     // What the window shows: the summary, reason, handler and program tables, and the chart.
     QTableWidget* table(int index) const { return tables_.at(index); }
-    QChart* chart() const { return chart_; }
+    FeeBarChart* chart() const { return chart_; }
 
 private:
     StopReasonBreakdown current() const;  // of the list as it is now
     void showTables(const std::vector<BreakdownTable>& tables);
-    void showChart(const StopReasonBreakdown& b);
     void listChanged();
 
     QPointer<grid::SpreadGrid> list_;
     QTimer* pending_ = nullptr;
     std::vector<QTableWidget*> tables_;
-    QChart* chart_ = nullptr;
+    FeeBarChart* chart_ = nullptr;
     QChartView* chartView_ = nullptr;
     QPushButton* cmdExcel_ = nullptr;
     QPushButton* cmdCopy_ = nullptr;

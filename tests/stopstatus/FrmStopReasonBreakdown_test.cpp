@@ -14,10 +14,13 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QJsonArray>
 #include <QHorizontalBarSeries>
 #include <QTableWidget>
@@ -114,6 +117,55 @@ TEST_F(BreakdownWindowTest, ShowsTheFiguresAndTheChartLargestFirstWithTheRestFol
     const QString dir = QStringLiteral(VELTORIN_BINARY_DIR "/e2e-output/breakdown");
     QDir().mkpath(dir);
     EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/breakdown.png")));
+}
+
+// Fees of millions are written as money on the bars and the axis, and every bar's label shows
+// whole: past the bar's end, or inside a bar too long for the room left, never over a bar's end
+// or outside the plot, also for a bar of a few pixels and in a narrow window.
+TEST_F(BreakdownWindowTest, ChartWritesFeesAsMoneyAndEveryLabelHasRoom) {
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("폐업"), QStringLiteral("2013000"));
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("연락두절"), QStringLiteral("905000.50"));
+    add(QStringLiteral("쿼린 회계"), QString(), QStringLiteral("가격"), QStringLiteral("3300"));
+    open();
+    FeeBarChart* chart = window->chart();
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem* label : chart->feeLabels())
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList{"3,300", "905,001", "2,013,000"}));  // from the bottom
+    const auto feeAxes = chart->axes(Qt::Horizontal);
+    ASSERT_EQ(feeAxes.size(), 1);
+    auto* feeAxis = qobject_cast<QCategoryAxis*>(feeAxes[0]);
+    ASSERT_NE(feeAxis, nullptr);
+    EXPECT_EQ(feeAxis->categoriesLabels(),
+              (QStringList{"0", "500,000", "1,000,000", "1,500,000", "2,000,000", "2,500,000"}));
+    EXPECT_EQ(feeAxis->min(), 0);
+    EXPECT_EQ(feeAxis->max(), 2500000);
+
+    const auto chartView = window->findChild<QChartView*>(QStringLiteral("chtReason"));
+    const double fees[] = {3300, 905001, 2013000};
+    for (const int width : {1100, 520}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 680);
+        QTRY_VERIFY(qAbs(chart->size().width() - chartView->viewport()->width()) < 2);
+        QCoreApplication::processEvents();
+        const QRectF plot = chart->plotArea();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QGraphicsSimpleTextItem* label = chart->feeLabels()[size_t(i)];
+            const QRectF box = label->mapRectToParent(label->boundingRect());
+            const qreal zero = chart->mapToPosition(QPointF(0, i)).x();
+            const qreal end = chart->mapToPosition(QPointF(fees[i], i)).x();
+            EXPECT_TRUE(plot.contains(box)) << box.x() << " " << box.right() << " in " << plot.x() << " " << plot.right();
+            EXPECT_TRUE(box.left() > end || (box.left() > zero && box.right() < end))
+                << box.left() << "-" << box.right() << " against the bar " << zero << "-" << end;
+        }
+        // The smallest bar, of a pixel or two, has its label beside it.
+        EXPECT_GT(chart->feeLabels()[0]->pos().x(), chart->mapToPosition(QPointF(fees[0], 0)).x());
+        QTest::qWait(20);
+        const QString dir = QStringLiteral(VELTORIN_BINARY_DIR "/e2e-output/breakdown");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/breakdown-millions-%1.png").arg(width)));
+    }
 }
 
 TEST_F(BreakdownWindowTest, FollowsTheListWhenItIsEditedOrRefilled) {
