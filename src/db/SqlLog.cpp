@@ -68,8 +68,8 @@ void MaintainSqlLogFolder() {
         for (const QString& path : doomed)
             if (QFileInfo::exists(path) && !QFile::remove(path))
                 throw platform::AppError(platform::kErrPathFileAccess, QStringLiteral("modMySQL_Func"));
-    } else if (!QDir().mkpath(folder.path())) {
-        throw platform::AppError(platform::kErrPathFileAccess, QStringLiteral("modMySQL_Func"));
+    } else {
+        platform::MakeFolder(folder.path(), QStringLiteral("modMySQL_Func"));
     }
     platform::SaveSetting(platform::AppInfo::title(), kConfig, QStringLiteral("SQLLogLast"), today);
 }
