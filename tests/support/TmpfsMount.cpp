@@ -21,7 +21,13 @@ bool privateMountNamespace() {
     thread_local bool done = false;
     if (done)
         return true;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    bool own = ::unshare(CLONE_NEWNS) == 0;
+    // In a chroot whose root is not a mount point (a fresh Debian root for a clean build, say) "/"
+    // cannot be made private: where the parent's mounts are shared, the test's mounts then show
+    // there too for as long as they last (their destructors take them down).
+    if (own && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        own = errno == EINVAL;
+    if (!own) {
         ADD_FAILURE() << "no mount namespace of our own (" << std::strerror(errno)
                       << "): the test needs root";
         return false;
