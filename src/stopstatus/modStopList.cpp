@@ -24,7 +24,7 @@ using namespace columns;
 constexpr int kRowsPerProgress = 500;
 
 // A pgoptions piece as a 16-bit integer: a missing position or a non-digit gives 0.
-int optionValue(const QString& options, int pos, int len) {
+int optionValue(QStringView options, int pos, int len) {
     return util::CInt(util::Val(options.mid(pos - 1, len)));
 }
 
