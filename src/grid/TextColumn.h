@@ -8,6 +8,8 @@
 // until there are enough of them to be worth rebuilding the buffer once.
 #pragma once
 
+#include "grid/PodBuffer.h"
+
 #include <QAnyStringView>
 #include <QString>
 #include <QStringView>
@@ -64,9 +66,9 @@ private:
     bool fitsNarrow(QStringView text) const;
 
     bool wide_ = false;
-    std::vector<char> narrow_;                  // Latin-1, while !wide_
-    std::vector<char16_t> utf16_;               // while wide_
-    std::vector<uint32_t> ends_;                // end offset of each row in the buffer, rows 0..filled()-1
+    PodBuffer<char> narrow_;                    // Latin-1, while !wide_
+    PodBuffer<char16_t> utf16_;                 // while wide_
+    PodBuffer<uint32_t> ends_;                  // end offset of each row in the buffer, rows 0..filled()-1
     std::unordered_map<int, QString> changed_;  // rows whose text is not the buffer's
 };
 
