@@ -80,16 +80,25 @@ void TextColumn::widen() {
     wide_ = true;
 }
 
-void TextColumn::appendUtf16(QStringView text) {
-    if (!wide_ && !fitsNarrow(text))
-        widen();
-    if (wide_) {
-        utf16_.append(text.utf16(), size_t(text.size()));
-    } else {
-        char* to = narrow_.grow(size_t(text.size()));
-        for (const QChar c : text)
-            *to++ = char(c.unicode());
+bool TextColumn::appendNarrow(QStringView text) {
+    const size_t at = narrow_.size();
+    char* to = narrow_.grow(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x100) {
+            narrow_.resize(at);
+            return false;
+        }
+        *to++ = char(c.unicode());
     }
+    return true;
+}
+
+void TextColumn::appendUtf16(QStringView text) {
+    if (!wide_ && appendNarrow(text))
+        return;
+    if (!wide_)
+        widen();
+    utf16_.append(text.utf16(), size_t(text.size()));
 }
 
 void TextColumn::appendLatin1(const char* p, qsizetype n) {

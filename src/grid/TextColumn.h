@@ -60,6 +60,8 @@ private:
     void appendLatin1(const char* p, qsizetype n);
     void appendUtf8(const char* p, qsizetype n);
     void appendUtf16(QStringView text);
+    // Appends to the Latin-1 buffer; false, with nothing appended, when a character doesn't fit.
+    bool appendNarrow(QStringView text);
     void overwrite(uint32_t at, QStringView text);
     void widen();
     void rebuild();
