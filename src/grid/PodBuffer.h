@@ -58,7 +58,7 @@ public:
     // n more values at the end, not yet written: the caller fills them (or shrinks back).
     T* grow(size_t n) {
         if (size_ + n > capacity_)
-            reserve(std::max({size_ + n, capacity_ * 2, size_t(16)}));
+            reserve(std::max({size_ + n, size_ * 2, size_t(16)}));
         T* at = data_ + size_;
         size_ += n;
         return at;
