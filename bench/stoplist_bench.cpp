@@ -3,6 +3,9 @@
 //
 //   stoplist_bench --sql                          prints the statement the client should run
 //   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row cpu_ms_median"
+// With F5_WINDOW set, the grid sits in a shown window with a status bar and F5 reports its
+// progress there as the main window's F5 does (progress bar, repaints).
+#include "stopstatus/LongWork.h"
 #include "stopstatus/modStopList.h"
 
 #include "db/Recordset.h"
@@ -12,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -68,8 +73,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no session\n");
         return 1;
     }
-    grid::SpreadGrid sp;
+    QMainWindow window;
+    auto* grid = new grid::SpreadGrid;
+    window.setCentralWidget(grid);
+    grid::SpreadGrid& sp = *grid;
     stopstatus::DesignMainGrid(sp);
+    const bool inWindow = qEnvironmentVariableIsSet("F5_WINDOW");
+    if (inWindow) {
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+    }
     QString status;
     auto setStatus = [&status](const QString& t) { status = t; };
 
@@ -83,7 +97,12 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const double cpu0 = cpuMs();
-        rows = stopstatus::QueryStopList(everything(), sp, setStatus);
+        if (inWindow) {
+            stopstatus::LongWork work(window, *window.statusBar());
+            rows = stopstatus::QueryStopList(everything(), sp, setStatus, [&work](long n) { work.step(n, 0); });
+        } else {
+            rows = stopstatus::QueryStopList(everything(), sp, setStatus);
+        }
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - cpu0);
         if (i == 0 && rows > 0)

@@ -44,7 +44,7 @@ QByteArray ansiOrNull(const QString& text, QByteArray& keep) {
 
 // A library text into program text, in the given character set, without trailing spaces.
 // ASCII (the usual case for numbers and dates) is widened directly.
-void decodeInto(QString& out, const char* p, size_t length, const QByteArray& charset) {
+void decodeInto(QString& out, const char* p, size_t length, platform::CharsetDecoder& decoder) {
     size_t end = length;
     while (end > 0 && p[end - 1] == ' ')
         --end;
@@ -61,7 +61,7 @@ void decodeInto(QString& out, const char* p, size_t length, const QByteArray& ch
             d[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(p[i])));
         return;
     }
-    out = platform::DecodeCharset(p, static_cast<qsizetype>(end), charset);
+    out = decoder.decode(p, static_cast<qsizetype>(end));
     qsizetype e = out.size();
     while (e > 0 && out.at(e - 1) == u' ')
         --e;
@@ -150,7 +150,8 @@ QString cMySQL::PtrToStr(const char* text) const {
     if (!text || !*text)
         return QString();
     QString out;
-    decodeInto(out, text, std::strlen(text), resultsCharacterSet());
+    platform::CharsetDecoder decoder(resultsCharacterSet());
+    decodeInto(out, text, std::strlen(text), decoder);
     return out;
 }
 
@@ -345,12 +346,12 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
         return;
     }
     const unsigned n = mysql_num_fields(res);
-    const QByteArray charset = characterSetName();
+    platform::CharsetDecoder decoder(resultsCharacterSet());
     std::vector<QString> values(n);  // reused: an ASCII value is decoded without an allocation
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         for (unsigned j = 0; j < n; ++j) {
             if (row[j])
-                decodeInto(values[j], row[j], std::strlen(row[j]), charset);
+                decodeInto(values[j], row[j], std::strlen(row[j]), decoder);
             else
                 values[j].resize(0);
         }
@@ -407,7 +408,7 @@ std::unique_ptr<Recordset> cMySQL::ResultToRecordset() {
     const unsigned n = mysql_num_fields(res);
     const long r = static_cast<int32_t>(static_cast<uint32_t>(mysql_num_rows(res)));
     const MYSQL_FIELD* f = mysql_fetch_fields(res);
-    const QByteArray charset = resultsCharacterSet();
+    platform::CharsetDecoder decoder(resultsCharacterSet());
 
     // A name that repeats gets its table name in front; a third of the same name then meets only
     // qualified names and keeps its plain one.
@@ -454,7 +455,7 @@ std::unique_ptr<Recordset> cMySQL::ResultToRecordset() {
         rs->AddNew();
         for (unsigned j = 0; j < n; ++j) {
             if (row[j]) {
-                decodeInto(value, row[j], std::strlen(row[j]), charset);
+                decodeInto(value, row[j], std::strlen(row[j]), decoder);
                 rs->SetValue(static_cast<int>(j), value);
             }
         }

@@ -73,34 +73,41 @@ bool TextColumn::fitsNarrow(QStringView text) const {
 }
 
 void TextColumn::widen() {
-    utf16_.assign(narrow_.begin(), narrow_.end());  // Latin-1 is the first 256 code points
-    for (char16_t& c : utf16_)
-        c = static_cast<unsigned char>(c);
-    std::vector<char>().swap(narrow_);
+    char16_t* to = utf16_.grow(narrow_.size());  // Latin-1 is the first 256 code points
+    for (const char c : narrow_)
+        *to++ = static_cast<unsigned char>(c);
+    narrow_ = PodBuffer<char>();
     wide_ = true;
 }
 
-void TextColumn::appendUtf16(QStringView text) {
-    if (!wide_ && !fitsNarrow(text))
-        widen();
-    if (wide_) {
-        utf16_.insert(utf16_.end(), text.utf16(), text.utf16() + text.size());
-    } else {
-        const size_t at = narrow_.size();
-        narrow_.resize(at + size_t(text.size()));
-        for (qsizetype i = 0; i < text.size(); ++i)
-            narrow_[at + size_t(i)] = char(text[i].unicode());
+bool TextColumn::appendNarrow(QStringView text) {
+    const size_t at = narrow_.size();
+    char* to = narrow_.grow(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x100) {
+            narrow_.resize(at);
+            return false;
+        }
+        *to++ = char(c.unicode());
     }
+    return true;
+}
+
+void TextColumn::appendUtf16(QStringView text) {
+    if (!wide_ && appendNarrow(text))
+        return;
+    if (!wide_)
+        widen();
+    utf16_.append(text.utf16(), size_t(text.size()));
 }
 
 void TextColumn::appendLatin1(const char* p, qsizetype n) {
     if (wide_) {
-        const size_t at = utf16_.size();
-        utf16_.resize(at + size_t(n));
+        char16_t* to = utf16_.grow(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
-            utf16_[at + size_t(i)] = static_cast<unsigned char>(p[i]);
+            to[i] = static_cast<unsigned char>(p[i]);
     } else {
-        narrow_.insert(narrow_.end(), p, p + n);
+        narrow_.append(p, size_t(n));
     }
 }
 
@@ -112,11 +119,10 @@ void TextColumn::appendUtf8(const char* p, qsizetype n) {
     // Beyond ASCII: decoded straight into the wide buffer (no QString on the way).
     if (!wide_)
         widen();
-    const size_t at = utf16_.size();
-    utf16_.resize(at + size_t(n));  // never more UTF-16 units than UTF-8 bytes
+    auto* at = reinterpret_cast<QChar*>(utf16_.grow(size_t(n)));  // never more UTF-16 units than UTF-8 bytes
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QChar* out = decoder.appendToBuffer(reinterpret_cast<QChar*>(utf16_.data() + at), QByteArrayView(p, n));
-    utf16_.resize(size_t(reinterpret_cast<char16_t*>(out) - utf16_.data()));
+    const QChar* out = decoder.appendToBuffer(at, QByteArrayView(p, n));
+    utf16_.resize(size_t(reinterpret_cast<const char16_t*>(out) - utf16_.data()));
 }
 
 void TextColumn::append(QAnyStringView text) {
@@ -201,7 +207,7 @@ void TextColumn::truncate(int rows) {
 void TextColumn::insertRows(int row, int count, int maxRows) {
     if (row < 0 || count <= 0 || row >= filled())
         return;
-    ends_.insert(ends_.begin() + row, size_t(count), start(row));
+    ends_.insert(size_t(row), size_t(count), start(row));
     if (!changed_.empty()) {
         std::unordered_map<int, QString> moved;
         for (auto& [r, text] : changed_)
@@ -217,10 +223,10 @@ void TextColumn::eraseRows(int row, int count) {
     count = std::min(count, filled() - row);
     const uint32_t s = start(row), e = ends_[row + count - 1], gone = e - s;
     if (wide_)
-        utf16_.erase(utf16_.begin() + s, utf16_.begin() + e);
+        utf16_.erase(s, e);
     else
-        narrow_.erase(narrow_.begin() + s, narrow_.begin() + e);
-    ends_.erase(ends_.begin() + row, ends_.begin() + row + count);
+        narrow_.erase(s, e);
+    ends_.erase(size_t(row), size_t(row + count));
     for (size_t r = size_t(row); r < ends_.size(); ++r)
         ends_[r] -= gone;
     if (!changed_.empty()) {

@@ -8,6 +8,8 @@
 // until there are enough of them to be worth rebuilding the buffer once.
 #pragma once
 
+#include "grid/PodBuffer.h"
+
 #include <QAnyStringView>
 #include <QString>
 #include <QStringView>
@@ -58,15 +60,17 @@ private:
     void appendLatin1(const char* p, qsizetype n);
     void appendUtf8(const char* p, qsizetype n);
     void appendUtf16(QStringView text);
+    // Appends to the Latin-1 buffer; false, with nothing appended, when a character doesn't fit.
+    bool appendNarrow(QStringView text);
     void overwrite(uint32_t at, QStringView text);
     void widen();
     void rebuild();
     bool fitsNarrow(QStringView text) const;
 
     bool wide_ = false;
-    std::vector<char> narrow_;                  // Latin-1, while !wide_
-    std::vector<char16_t> utf16_;               // while wide_
-    std::vector<uint32_t> ends_;                // end offset of each row in the buffer, rows 0..filled()-1
+    PodBuffer<char> narrow_;                    // Latin-1, while !wide_
+    PodBuffer<char16_t> utf16_;                 // while wide_
+    PodBuffer<uint32_t> ends_;                  // end offset of each row in the buffer, rows 0..filled()-1
     std::unordered_map<int, QString> changed_;  // rows whose text is not the buffer's
 };
 

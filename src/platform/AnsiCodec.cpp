@@ -136,14 +136,19 @@ QString decodeLegacy(const char* bytes, qsizetype length, const CharsetConverter
     return out;
 }
 #else
-// Converts with iconv; unconvertible input is replaced so that nothing is ever silently lost
-// without a mark ('?' when encoding, U+FFFD when decoding).
-QByteArray iconvConvert(const char* to, const char* from, const char* data, size_t length, const char* bad,
-                        size_t badLength, int unitIn) {
+iconv_t openIconv(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw AppError(kErrInvalidCall, QStringLiteral("AnsiCodec"),
                        QStringLiteral("No converter from %1 to %2").arg(QLatin1String(from), QLatin1String(to)));
+    return cd;
+}
+
+// Converts with an open iconv converter, from its initial state; unconvertible input is replaced
+// so that nothing is ever silently lost without a mark ('?' when encoding, U+FFFD when decoding).
+QByteArray iconvRun(iconv_t cd, const char* data, size_t length, const char* bad, size_t badLength,
+                    int unitIn) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     QByteArray out;
     out.reserve(static_cast<qsizetype>(length * 2 + 8));
     char buffer[4096];
@@ -164,8 +169,20 @@ QByteArray iconvConvert(const char* to, const char* from, const char* data, size
             inLeft -= skip;
         }
     }
-    iconv_close(cd);
     return out;
+}
+
+QByteArray iconvConvert(const char* to, const char* from, const char* data, size_t length, const char* bad,
+                        size_t badLength, int unitIn) {
+    iconv_t cd = openIconv(to, from);
+    try {
+        QByteArray out = iconvRun(cd, data, length, bad, badLength, unitIn);
+        iconv_close(cd);
+        return out;
+    } catch (...) {
+        iconv_close(cd);
+        throw;
+    }
 }
 
 QByteArray encodeLegacy(const QString& text, const CharsetConverter& cv) {
@@ -175,10 +192,14 @@ QByteArray encodeLegacy(const QString& text, const CharsetConverter& cv) {
                         static_cast<size_t>(ucs4.size()) * 4, "?", 1, 4);
 }
 
-QString decodeLegacy(const char* bytes, qsizetype length, const CharsetConverter& cv) {
-    static const char replacement[] = "\xFD\xFF";  // U+FFFD in UTF-16LE
-    const QByteArray utf16 =
-        iconvConvert("UTF-16LE", cv.iconvName, bytes, static_cast<size_t>(length), replacement, 2, 1);
+constexpr char kUtf16LeReplacement[] = "\xFD\xFF";  // U+FFFD
+
+iconv_t openDecoder(const CharsetConverter& cv) {
+    return openIconv("UTF-16LE", cv.iconvName);
+}
+
+QString decodeLegacy(iconv_t cd, const char* bytes, qsizetype length) {
+    const QByteArray utf16 = iconvRun(cd, bytes, static_cast<size_t>(length), kUtf16LeReplacement, 2, 1);
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 #endif
@@ -187,13 +208,30 @@ QByteArray encode(const QString& text, const CharsetConverter& cv) {
     return isUnicode(cv.codePage) ? encodeUnicode(text, cv.codePage) : encodeLegacy(text, cv);
 }
 
-QString decode(const char* bytes, qsizetype length, const CharsetConverter& cv) {
-    if (!bytes || length <= 0)
-        return QString();
-    return isUnicode(cv.codePage) ? decodeUnicode(bytes, length, cv.codePage) : decodeLegacy(bytes, length, cv);
+}  // namespace
+
+CharsetDecoder::CharsetDecoder(const QByteArray& mysqlCharset) : converter_(ConverterFor(mysqlCharset)) {}
+
+CharsetDecoder::~CharsetDecoder() {
+#ifndef Q_OS_WIN
+    if (iconv_)
+        iconv_close(static_cast<iconv_t>(iconv_));
+#endif
 }
 
-}  // namespace
+QString CharsetDecoder::decode(const char* bytes, qsizetype length) {
+    if (!bytes || length <= 0)
+        return QString();
+    if (isUnicode(converter_.codePage))
+        return decodeUnicode(bytes, length, converter_.codePage);
+#ifdef Q_OS_WIN
+    return decodeLegacy(bytes, length, converter_);
+#else
+    if (!iconv_)
+        iconv_ = openDecoder(converter_);
+    return decodeLegacy(static_cast<iconv_t>(iconv_), bytes, length);
+#endif
+}
 
 std::span<const CharsetConverter> CharsetConverters() {
     return kConverters;
@@ -223,7 +261,7 @@ QByteArray EncodeCharset(const QString& text, const QByteArray& mysqlCharset) {
 }
 
 QString DecodeCharset(const char* bytes, qsizetype length, const QByteArray& mysqlCharset) {
-    return decode(bytes, length, ConverterFor(mysqlCharset));
+    return CharsetDecoder(mysqlCharset).decode(bytes, length);
 }
 
 QByteArray ToAnsi(const QString& text) {
@@ -235,7 +273,7 @@ QString FromAnsi(const QByteArray& bytes) {
 }
 
 QString FromAnsi(const char* bytes, qsizetype length) {
-    return decode(bytes, length, ansiConverter());
+    return CharsetDecoder("ansi").decode(bytes, length);
 }
 
 }  // namespace platform

@@ -34,4 +34,20 @@ unsigned AnsiCodePage();
 QByteArray EncodeCharset(const QString& text, const QByteArray& mysqlCharset);
 QString DecodeCharset(const char* bytes, qsizetype length, const QByteArray& mysqlCharset);
 
+// Decodes many texts of one character set, the values of a result: the converter is found, and
+// outside Windows opened, once instead of for every text. Decodes as DecodeCharset does.
+class CharsetDecoder {
+public:
+    explicit CharsetDecoder(const QByteArray& mysqlCharset);  // an unknown name raises error 5
+    ~CharsetDecoder();
+    CharsetDecoder(const CharsetDecoder&) = delete;
+    CharsetDecoder& operator=(const CharsetDecoder&) = delete;
+
+    QString decode(const char* bytes, qsizetype length);
+
+private:
+    const CharsetConverter& converter_;
+    void* iconv_ = nullptr;  // outside Windows, for a legacy code page: opened at the first text
+};
+
 }  // namespace platform

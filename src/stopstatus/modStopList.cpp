@@ -10,6 +10,7 @@
 
 #include <QWidget>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <vector>
 #include <cmath>
@@ -24,16 +25,33 @@ using namespace columns;
 constexpr int kRowsPerProgress = 500;
 
 // A pgoptions piece as a 16-bit integer: a missing position or a non-digit gives 0.
-int optionValue(const QString& options, int pos, int len) {
+int optionValue(QStringView options, int pos, int len) {
     return util::CInt(util::Val(options.mid(pos - 1, len)));
 }
 
 using RowValues = std::vector<QString>;  // one row of the statement, by field
 
-// The text written into a cell (only cells that are written: see kWriteSequence).
-QString cellText(const CellSource& c, const RowValues& rs) {
+// Room for a cell's text when it is made from its field rather than the field itself. Cells are
+// written from views: a field shown as it is costs no copy, a whole number no allocation.
+struct MadeText {
+    QString text;
+    std::array<char, 12> digits;
+
+    QLatin1StringView number(int value) {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        return QLatin1StringView(digits.data(), end - digits.data());
+    }
+    QStringView keep(QString made) {
+        text = std::move(made);
+        return text;
+    }
+};
+
+// The text written into a cell (only cells that are written: see kWriteSequence); valid until
+// `made` is used again.
+QAnyStringView cellText(const CellSource& c, const RowValues& rs, MadeText& made) {
     if (c.field == kNoField)
-        return QString();
+        return QAnyStringView();
     const QString& value = rs[c.field];
     switch (c.fill) {
     case Fill::None:
@@ -43,15 +61,15 @@ QString cellText(const CellSource& c, const RowValues& rs) {
     case Fill::PdaRight: {
         const bool rightHand = util::Val(rs[fPdaRUse]) == 1;
         const bool thisSide = (c.fill == Fill::PdaRight) == rightHand;
-        return QString::number(thisSide ? optionValue(value, c.optionPos, c.optionLen) : 0);
+        return made.number(thisSide ? optionValue(value, c.optionPos, c.optionLen) : 0);
     }
-    case Fill::Kilobytes: return util::NumberText(util::Val(value) / 1024.0);
-    case Fill::Option: return QString::number(optionValue(value, c.optionPos, c.optionLen));
+    case Fill::Kilobytes: return made.keep(util::NumberText(util::Val(value) / 1024.0));
+    case Fill::Option: return made.number(optionValue(value, c.optionPos, c.optionLen));
     case Fill::WholeNumber:
         // The order limit is an INT column: shown whole, never cut to 16 bits (a large limit
         // would otherwise abort the whole list with an overflow).
-        return util::NumberText(std::nearbyint(util::Val(value)));
-    case Fill::LoginTime: return value.mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
+        return made.keep(util::NumberText(std::nearbyint(util::Val(value))));
+    case Fill::LoginTime: return QStringView(value).mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
     }
     return value;
 }
@@ -133,6 +151,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
     const QString sql = BuildStopListSql(filter);
     long count = 0;
     FeeSum total;
+    MadeText made;
     {
         RedrawOff redrawOff(sp);
         sp.setMaxRows(0);
@@ -148,7 +167,7 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
             if (row > sp.maxRows())
                 sp.setMaxRows(row < (1 << 29) ? std::max(2 * row, 1024) : INT_MAX);
             for (const int col : kWriteSequence)
-                sp.setText(col, row, cellText(ColumnAt(col).source, values));
+                sp.setText(col, row, cellText(ColumnAt(col).source, values, made));
             total.add(values[ColumnAt(kColFee).source.field]);
             if (onRows && row % kRowsPerProgress == 0)
                 onRows(row);

@@ -2,8 +2,10 @@
 
 #include "platform/AppError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace util {
 
@@ -22,7 +24,7 @@ bool isBlank(QChar c) {
 }
 
 // The text without the blanks that Val skips anywhere in a number.
-QString withoutBlanks(const QString& text) {
+QString withoutBlanks(QStringView text) {
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
@@ -31,7 +33,7 @@ QString withoutBlanks(const QString& text) {
     return s;
 }
 
-double radixValue(const QString& s, qsizetype from, int radix) {
+double radixValue(QStringView s, qsizetype from, int radix) {
     double v = 0;
     for (qsizetype i = from; i < s.size(); ++i) {
         const int d = QString(s[i]).toInt(nullptr, radix);
@@ -44,7 +46,7 @@ double radixValue(const QString& s, qsizetype from, int radix) {
 }
 
 // Length of the longest prefix of s that is a decimal number (sign, digits, point, exponent).
-qsizetype numberPrefix(const QString& s) {
+qsizetype numberPrefix(QStringView s) {
     qsizetype i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         ++i;
@@ -68,18 +70,53 @@ qsizetype numberPrefix(const QString& s) {
     }
     return i;
 }
+
+// A number of at most 15 digits with no exponent ("-1234.50", "7"), read without the locale
+// machinery: its digits and the power of ten are exact doubles, so the one division rounds
+// exactly as the full conversion does. Nothing for any other number.
+std::optional<double> shortDecimal(QStringView number) {
+    constexpr int kMaxDigits = 15;
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !number.isEmpty() && number[0] == QLatin1Char('-');
+    if (!number.isEmpty() && (number[0] == QLatin1Char('-') || number[0] == QLatin1Char('+')))
+        ++i;
+    int64_t digits = 0;
+    int count = 0, places = -1;  // places: -1 before the point
+    for (; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (c == u'.' && places < 0) {
+            places = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || ++count > kMaxDigits)
+            return std::nullopt;
+        digits = digits * 10 + (c - u'0');
+        if (places >= 0)
+            ++places;
+    }
+    const double v = static_cast<double>(digits) / kPowersOfTen[std::max(places, 0)];
+    return negative ? -v : v;
+}
 }  // namespace
 
-double Val(const QString& text) {
-    const QString s = withoutBlanks(text);
-    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
-        return radixValue(s, 2, 16);
-    if (s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
-        return radixValue(s, 2, 8);
-    const qsizetype n = numberPrefix(s);
+double Val(QStringView text) {
+    QString stripped;
+    if (std::any_of(text.begin(), text.end(), isBlank)) {
+        stripped = withoutBlanks(text);
+        text = stripped;
+    }
+    if (text.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        return radixValue(text, 2, 16);
+    if (text.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
+        return radixValue(text, 2, 8);
+    const qsizetype n = numberPrefix(text);
     if (n == 0)
         return 0;
-    QString num = s.left(n);
+    if (const std::optional<double> v = shortDecimal(text.left(n)))
+        return *v;
+    QString num = text.left(n).toString();
     num.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
     bool ok = false;
     const double v = num.toDouble(&ok);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace util {
@@ -9,7 +10,7 @@ namespace util {
 // The leading number of a text: blanks are skipped, "&H"/"&O" prefixes read hex and octal,
 // and reading stops at the first character that can't continue the number ("12abc" -> 12,
 // "abc" -> 0, " 1 2" -> 12).
-double Val(const QString& text);
+double Val(QStringView text);
 
 // True when the whole text (blanks around it allowed) is a number.
 bool IsNumeric(const QString& text);

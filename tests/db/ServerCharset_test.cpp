@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using db::cMySQL;
 
 namespace {
@@ -145,6 +148,43 @@ TEST_F(ServerCharset, AReconnectAsksTheServerAgain) {
         EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('\n')).toStdString();
         ui.boxes.clear();
     }
+}
+
+// Each result is decoded in its own session's character set for results (which may differ from the
+// one statements are sent in), however the sessions' reads are interleaved.
+TEST_F(ServerCharset, RowsOfSessionsInDifferentCharacterSetsStayRight) {
+    root.exec(QStringLiteral("INSERT INTO kr_shop.names VALUES (1, '가나다 한글'), (2, '똠 펲')"));
+    struct Session {
+        QString initConnect;
+        QString client, results;
+    };
+    const Session kinds[] = {
+        {QStringLiteral("SET NAMES euckr"), QStringLiteral("euckr"), QStringLiteral("euckr")},
+        {QString(), QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4")},
+        {QStringLiteral("SET NAMES euckr, character_set_results = utf8mb4"), QStringLiteral("euckr"),
+         QStringLiteral("utf8mb4")},
+    };
+    std::vector<std::unique_ptr<cMySQL>> sessions;
+    for (const Session& k : kinds) {
+        setInitConnect(k.initConnect);
+        sessions.push_back(std::make_unique<cMySQL>());
+        ASSERT_TRUE(connect(*sessions.back()));
+        ASSERT_EQ(QString::fromLatin1(sessions.back()->characterSetName()), k.client);
+    }
+    const QStringList names{kKorean, QStringLiteral("똠 펲")};
+    const QString sql = QStringLiteral("SELECT name FROM names ORDER BY id");
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            SCOPED_TRACE(
+                ("session with " + kinds[i].initConnect + ", round " + QString::number(round)).toStdString());
+            QStringList streamed;
+            EXPECT_EQ(sessions[i]->queryRows(sql, [&](const std::vector<QString>& v) { streamed << v[0]; }),
+                      2);
+            EXPECT_EQ(streamed, names);
+            EXPECT_EQ(column(*sessions[i], sql), names);
+        }
+    }
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 // In GBK a character's second byte can be a backslash: escaping the encoded bytes by other rules
