@@ -8,7 +8,6 @@
 #include "platform/UiService.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
@@ -19,6 +18,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#if VELTORIN_WITH_CHARTS
+#include <QChartView>
+#endif
 
 namespace stopstatus {
 
@@ -67,14 +70,15 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         tables_.push_back(t);
     }
 
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(tablesPane);
+#if VELTORIN_WITH_CHARTS
     chart_ = new FeeBarChart();
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName(QStringLiteral("chtReason"));
     chartView_->setRenderHint(QPainter::Antialiasing);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(tablesPane);
     splitter->addWidget(chartView_);
+#endif
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({440, 660});
@@ -131,7 +135,9 @@ void FrmStopReasonBreakdown::refresh() {
         pending_->stop();
         const StopReasonBreakdown b = current();
         showTables(BreakdownTables(b));
+#if VELTORIN_WITH_CHARTS
         chart_->setBars(FeeBars(b.reasons));
+#endif
     });
 }
 
