@@ -59,7 +59,7 @@ namespace {
     throw AppError(FileErrorNumber(systemError), source);
 }
 
-// How many names ReplaceFile tries for its scratch file before it gives up.
+// How many names ReplaceFileContents tries for its scratch file before it gives up.
 constexpr int kScratchNameTries = 8;
 
 // A name beside the file for its new content, unlikely to be taken.
@@ -125,7 +125,7 @@ void AppendToFile(const QString& path, const QByteArray& bytes, const QString& s
         raise(error, source);
 }
 
-void ReplaceFile(const QString& path, const QByteArray& bytes, const QString& source) {
+void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QString& source) {
     const std::wstring target = QDir::toNativeSeparators(writtenFile(path)).toStdWString();
     std::wstring scratch;
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -202,7 +202,7 @@ void AppendToFile(const QString& path, const QByteArray& bytes, const QString& s
         raise(error, source);
 }
 
-void ReplaceFile(const QString& path, const QByteArray& bytes, const QString& source) {
+void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QString& source) {
     const QByteArray target = QFile::encodeName(writtenFile(path));
     QByteArray scratch;
     int fd = -1;

@@ -23,7 +23,8 @@ void AppendToFile(const QString& path, const QByteArray& bytes, const QString& s
 // Replaces a file's whole content (a link: its target's). The bytes go to a scratch file beside
 // it, which takes the file's place only once written and flushed, so a failure leaves the old
 // file whole and no scratch file behind. Raises AppError(FileErrorNumber(...), source).
-void ReplaceFile(const QString& path, const QByteArray& bytes, const QString& source);
+// (Not "ReplaceFile": <windows.h> makes that name a macro.)
+void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QString& source);
 
 // Creates a folder and any missing folder above it. A name on the way that is taken by a file
 // is "Path/File access error" (75); other failures raise AppError(FileErrorNumber(...), source).

@@ -142,7 +142,7 @@ void WriteProfileString(const QString& section, const QString& key, const QStrin
     QByteArray text;
     for (const QByteArray& l : lines)
         text += l + "\r\n";
-    ReplaceFile(filePath, text, source);
+    ReplaceFileContents(filePath, text, source);
 }
 
 }  // namespace platform

@@ -144,8 +144,9 @@ TEST(HttpClient, ReplyLongerThanAllowedIsRefused) {
         const auto r = shortClient().get(server.url("/r"), options);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.body.size(), c.ok ? c.size : 0);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(r.error.contains("1000 bytes")) << r.error.toStdString();
+        }
     }
 }
 

@@ -68,15 +68,15 @@ TEST(AppendToFile, APartialWriteIsTakenBack) {
 }
 
 // A replaced file keeps its mode, and a link keeps pointing at the file that now has the bytes.
-TEST(ReplaceFile, KeepsTheModeAndWritesThroughALink) {
+TEST(ReplaceFileContents, KeepsTheModeAndWritesThroughALink) {
     support::TempFolder temp;
     const QString file = temp.path(QStringLiteral("settings.ini"));
     const QString link = temp.path(QStringLiteral("link.ini"));
-    platform::ReplaceFile(file, "old", QString());
+    platform::ReplaceFileContents(file, "old", QString());
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QFile::link(file, link));
 
-    platform::ReplaceFile(link, "new", QString());
+    platform::ReplaceFileContents(link, "new", QString());
     EXPECT_EQ(contentOf(file), QByteArray("new"));
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
     EXPECT_EQ(QFile::permissions(file) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);  // owner, group, others

@@ -2,11 +2,16 @@
 
 #include <QUrl>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <stdexcept>
@@ -14,6 +19,31 @@
 namespace support {
 
 namespace {
+
+// The few socket calls that differ between Winsock and POSIX.
+#ifdef _WIN32
+using SocketLength = int;
+constexpr int kNoSigPipe = 0;  // Winsock raises no signal on a closed peer
+int pollSockets(pollfd* fds, int count, int ms) { return ::WSAPoll(fds, ULONG(count), ms); }
+void closeSocket(qintptr fd) { ::closesocket(SOCKET(fd)); }
+qintptr newSocket() {
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started ? qintptr(::socket(AF_INET, SOCK_STREAM, 0)) : -1;
+}
+qintptr acceptSocket(qintptr listenFd) { return qintptr(::accept(SOCKET(listenFd), nullptr, nullptr)); }
+bool validSocket(qintptr fd) { return SOCKET(fd) != INVALID_SOCKET; }
+#else
+using SocketLength = socklen_t;
+constexpr int kNoSigPipe = MSG_NOSIGNAL;
+int pollSockets(pollfd* fds, int count, int ms) { return ::poll(fds, nfds_t(count), ms); }
+void closeSocket(qintptr fd) { ::close(int(fd)); }
+qintptr newSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+qintptr acceptSocket(qintptr listenFd) { return ::accept4(int(listenFd), nullptr, nullptr, SOCK_CLOEXEC); }
+bool validSocket(qintptr fd) { return fd >= 0; }
+#endif
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -25,9 +55,9 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-bool sendAll(int fd, const char* data, qsizetype size) {
+bool sendAll(qintptr fd, const char* data, qsizetype size) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        const auto n = ::send(fd, data, int(qMin<qsizetype>(size, 1 << 30)), kNoSigPipe);
         if (n <= 0)
             return false;
         data += n;
@@ -54,18 +84,18 @@ QByteArray HttpTestServer::Request::header(const QByteArray& name) const {
 }
 
 HttpTestServer::HttpTestServer() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0)
+    listenFd_ = newSocket();
+    if (!validSocket(listenFd_))
         throw std::runtime_error("HttpTestServer: socket failed");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    socklen_t len = sizeof addr;
+    SocketLength len = sizeof addr;
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listenFd_, 16) != 0 ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(listenFd_);
+        closeSocket(listenFd_);
         throw std::runtime_error("HttpTestServer: bind/listen failed");
     }
     port_ = ntohs(addr.sin_port);
@@ -82,7 +112,7 @@ HttpTestServer::~HttpTestServer() {
     // No new connection threads appear once the accept loop has ended.
     for (auto& t : connections_)
         t.join();
-    ::close(listenFd_);
+    closeSocket(listenFd_);
 }
 
 QString HttpTestServer::hostPort() const {
@@ -140,31 +170,31 @@ bool HttpTestServer::waitForStop(int ms) {
 
 void HttpTestServer::acceptLoop() {
     while (!stopping_) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        pollfd p{decltype(pollfd::fd)(listenFd_), POLLIN, 0};
+        if (pollSockets(&p, 1, 50) <= 0)
             continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        const qintptr fd = acceptSocket(listenFd_);
+        if (!validSocket(fd))
             continue;
         connections_.emplace_back([this, fd] {
             handle(fd);
-            ::close(fd);
+            closeSocket(fd);
         });
     }
 }
 
-void HttpTestServer::handle(int fd) {
+void HttpTestServer::handle(qintptr fd) {
     // Read the request head; give up when the server stops or the client goes.
     QByteArray head;
     while (!head.contains("\r\n\r\n")) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 50);
+        pollfd p{decltype(pollfd::fd)(fd), POLLIN, 0};
+        const int ready = pollSockets(&p, 1, 50);
         if (stopping_)
             return;
         if (ready <= 0)
             continue;
         char buf[4096];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const auto n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
             return;
         head.append(buf, n);

@@ -66,10 +66,10 @@ public:
 
 private:
     void acceptLoop();
-    void handle(int fd);
+    void handle(qintptr fd);
     bool waitForStop(int ms);  // true once the server stops
 
-    int listenFd_ = -1;
+    qintptr listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<qsizetype> bodyBytesSent_{0};
