@@ -15,7 +15,8 @@ static long bench_status_kib(const char* field) {
             sscanf(line + n, "%ld", &value);
             break;
         }
-    if (f) fclose(f);
+    if (f)
+        fclose(f);
     return value;
 }
 

@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::ReadOnly))
         return 2;
     const QString sql = QString::fromUtf8(file.readAll());
-    if (!db::DBInit(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                    QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"))) {
+    if (!db::DBInit(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                    QString::fromLocal8Bit(argv[3]), QStringLiteral("app_admin"), QString(), 0,
+                    QStringLiteral("euckr"))) {
         std::fprintf(stderr, "DBInit failed\n");
         return 1;
     }

@@ -28,8 +28,15 @@ QString serverList(int n) {
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             s += QLatin1Char(',');
-        s += QStringLiteral("{\"name\": \"사내메신저DB서버_%1\",\"host\": \"10.%2.%3.%4\",\"port\": %5,\"weight\": 0.%6}")
-                 .arg(i).arg(i % 256).arg(i / 256 % 256).arg(i % 7).arg(3306 + i % 10).arg(i % 97);
+        s +=
+            QStringLiteral(
+                "{\"name\": \"사내메신저DB서버_%1\",\"host\": \"10.%2.%3.%4\",\"port\": %5,\"weight\": 0.%6}")
+                .arg(i)
+                .arg(i % 256)
+                .arg(i / 256 % 256)
+                .arg(i % 7)
+                .arg(3306 + i % 10)
+                .arg(i % 97);
     }
     return s + QStringLiteral("]}");
 }

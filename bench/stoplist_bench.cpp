@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int repeats = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
-    if (!db::DBInit(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                    QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"))) {
+    if (!db::DBInit(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                    QString::fromLocal8Bit(argv[3]), QStringLiteral("app_admin"), QString(), 0,
+                    QStringLiteral("euckr"))) {
         std::fprintf(stderr, "no session\n");
         return 1;
     }
@@ -99,14 +100,16 @@ int main(int argc, char** argv) {
         const double cpu0 = cpuMs();
         if (inWindow) {
             stopstatus::LongWork work(window, *window.statusBar());
-            rows = stopstatus::QueryStopList(everything(), sp, setStatus, [&work](long n) { work.step(n, 0); });
+            rows =
+                stopstatus::QueryStopList(everything(), sp, setStatus, [&work](long n) { work.step(n, 0); });
         } else {
             rows = stopstatus::QueryStopList(everything(), sp, setStatus);
         }
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - cpu0);
         if (i == 0 && rows > 0)
-            peakPerRow = static_cast<double>(statusKb("VmHWM:") - before) * 1024.0 / static_cast<double>(rows);
+            peakPerRow =
+                static_cast<double>(statusKb("VmHWM:") - before) * 1024.0 / static_cast<double>(rows);
     }
     if (qEnvironmentVariableIsSet("F5_RAW")) {
         // The statement alone, its rows read and dropped: streamed, and stored into a Recordset.
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
             std::unique_ptr<db::Recordset> rs;
             db::DBOpenRecordset(rs, stopstatus::BuildStopListSql(everything()));
             db::CloseRecordset(rs);
-            std::fprintf(stderr, "raw: %ld rows streamed %.0f ms, stored %.0f ms\n", n, streamed, t.nsecsElapsed() / 1e6);
+            std::fprintf(stderr, "raw: %ld rows streamed %.0f ms, stored %.0f ms\n", n, streamed,
+                         t.nsecsElapsed() / 1e6);
         }
     }
     std::sort(ms.begin(), ms.end());

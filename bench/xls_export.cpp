@@ -35,10 +35,10 @@ Table makeTable() {
     Table t;
     t.cells.resize(static_cast<size_t>(kRows) * kCols);
     t.numeric.resize(kCols);
-    const QStringList products{QStringLiteral("쿼린 회계"), QStringLiteral("쿼린 급여"), QStringLiteral("쿼린 재고"),
-                               QStringLiteral("쿼린 POS")};
-    const QStringList reasons{QStringLiteral("폐업"), QStringLiteral("타사 이전"), QStringLiteral("비용 부담"),
-                              QString(), QString()};
+    const QStringList products{QStringLiteral("쿼린 회계"), QStringLiteral("쿼린 급여"),
+                               QStringLiteral("쿼린 재고"), QStringLiteral("쿼린 POS")};
+    const QStringList reasons{QStringLiteral("폐업"), QStringLiteral("타사 이전"),
+                              QStringLiteral("비용 부담"), QString(), QString()};
     for (int c = 0; c < kCols; ++c) {
         t.numeric[c] = c % 5 == 0 || c % 7 == 3;
         t.cells[c] = QStringLiteral("항목%1").arg(c + 1);
@@ -47,13 +47,16 @@ Table makeTable() {
         for (int c = 0; c < kCols; ++c) {
             QString& v = t.cells[static_cast<size_t>(r) * kCols + c];
             if (t.numeric[c])
-                v = c % 2 ? QString::number((r * 7919 + c) % 100000 * 10) : QString::number(r * 1.25 + c, 'f', 2);
+                v = c % 2 ? QString::number((r * 7919 + c) % 100000 * 10)
+                          : QString::number(r * 1.25 + c, 'f', 2);
             else if (c % 4 == 1)
                 v = products[(r + c) % products.size()];
             else if (c % 4 == 2)
                 v = QStringLiteral("고객%1 상호").arg(r * 31 + c);
             else if (c % 4 == 3)
-                v = QStringLiteral("2026-%1-%2").arg(r % 12 + 1, 2, 10, QLatin1Char('0')).arg(c % 28 + 1, 2, 10, QLatin1Char('0'));
+                v = QStringLiteral("2026-%1-%2")
+                        .arg(r % 12 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(c % 28 + 1, 2, 10, QLatin1Char('0'));
             else
                 v = reasons[(r * c) % reasons.size()];
         }
@@ -104,7 +107,7 @@ void resetPeak() {
 }
 
 struct Run {
-    double seconds;     // CPU time of the process (user + system): steady on a shared machine
+    double seconds;  // CPU time of the process (user + system): steady on a shared machine
     long peakBeyondKb;
     double wall = 0;
 };
@@ -206,7 +209,8 @@ int main(int argc, char** argv) {
     }
 
     auto best = [](const std::vector<Run>& runs) {
-        return *std::min_element(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
+        return *std::min_element(runs.begin(), runs.end(),
+                                 [](auto& a, auto& b) { return a.seconds < b.seconds; });
     };
     auto maxPeak = [](const std::vector<Run>& runs) {
         long m = 0;
@@ -218,13 +222,19 @@ int main(int argc, char** argv) {
     const double xlsMb = QFileInfo(xls).size() / 1048576.0;
     const double xlsxMb = QFileInfo(QString::fromStdString(xlsx)).size() / 1048576.0;
     std::printf("cells: %d rows x %d columns\n", kRows, kCols);
-    std::printf("WriteXls (.xls):            best %.2f s CPU (%.2f s wall), peak beyond the table %.1f MB, file %.1f MB\n",
-                o.seconds, o.wall, maxPeak(ours) / 1024.0, xlsMb);
-    std::printf("libxlsxwriter (.xlsx, cm):  best %.2f s CPU (%.2f s wall), peak beyond the table %.1f MB, file %.1f MB\n",
-                p.seconds, p.wall, maxPeak(peer) / 1024.0, xlsxMb);
+    std::printf(
+        "WriteXls (.xls):            best %.2f s CPU (%.2f s wall), peak beyond the table %.1f MB, file %.1f "
+        "MB\n",
+        o.seconds, o.wall, maxPeak(ours) / 1024.0, xlsMb);
+    std::printf(
+        "libxlsxwriter (.xlsx, cm):  best %.2f s CPU (%.2f s wall), peak beyond the table %.1f MB, file %.1f "
+        "MB\n",
+        p.seconds, p.wall, maxPeak(peer) / 1024.0, xlsxMb);
     const Run gr = best(viaGrid);
-    std::printf("SpreadGrid::ExportToExcel:  best %.2f s CPU (%.2f s wall), peak beyond the grid %.1f MB (ratio to peer %.3f)\n",
-                gr.seconds, gr.wall, maxPeak(viaGrid) / 1024.0, gr.seconds / p.seconds);
+    std::printf(
+        "SpreadGrid::ExportToExcel:  best %.2f s CPU (%.2f s wall), peak beyond the grid %.1f MB (ratio to "
+        "peer %.3f)\n",
+        gr.seconds, gr.wall, maxPeak(viaGrid) / 1024.0, gr.seconds / p.seconds);
     std::printf("CPU time ratio WriteXls/peer: %.3f (target <= 0.25); peak/file: %.2f (target <= ~1)\n",
                 o.seconds / p.seconds, maxPeak(ours) / 1024.0 / xlsMb);
     return 0;

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!value) {
         // Not a container at all, or nested too deep.
         const QString& log = net::JsonErrors();
-        if (log != QLatin1String("Invalid JSON") && !log.contains(QLatin1String("Out of stack space at position ")))
+        if (log != QLatin1String("Invalid JSON") &&
+            !log.contains(QLatin1String("Out of stack space at position ")))
             fail("no value without \"Invalid JSON\" or a nesting error", log);
         return 0;
     }

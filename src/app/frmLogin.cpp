@@ -27,18 +27,14 @@ const QString kKeySave = QStringLiteral("issave_passwd");
 const QString kKeyPassword = QStringLiteral("passwd");
 }  // namespace
 
-QString LoginSettingsApp() {
-    return QStringLiteral("쿼린 업무관리");
-}
+QString LoginSettingsApp() { return QStringLiteral("쿼린 업무관리"); }
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     BuildControls();
     Form_Load();
 }
 
-frmLogin::~frmLogin() {
-    Form_Unload();
-}
+frmLogin::~frmLogin() { Form_Unload(); }
 
 void frmLogin::BuildControls() {
     setObjectName(QStringLiteral("frmLogin"));
@@ -155,9 +151,7 @@ void frmLogin::cmdOK_Click() {
     db::CloseRecordset(rs);
 }
 
-void frmLogin::cmdCancel_Click() {
-    hide();
-}
+void frmLogin::cmdCancel_Click() { hide(); }
 
 void frmLogin::chkpwdSave_Click() {
     if (!isVisible())
@@ -169,13 +163,9 @@ void frmLogin::chkpwdSave_Click() {
                           checked ? txtPassword->text() : QString());
 }
 
-void frmLogin::txtPassword_Change() {
-    PasswordChanged = true;
-}
+void frmLogin::txtPassword_Change() { PasswordChanged = true; }
 
-void frmLogin::txtPassword_GotFocus() {
-    PasswordChanged = false;
-}
+void frmLogin::txtPassword_GotFocus() { PasswordChanged = false; }
 
 void frmLogin::txtPassword_LostFocus() {
     if (chkpwdSave->isChecked() && PasswordChanged)

@@ -14,7 +14,7 @@ class QPushButton;
 namespace db {
 class cMySQL;
 class Recordset;
-}
+}  // namespace db
 
 namespace app {
 

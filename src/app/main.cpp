@@ -1,5 +1,3 @@
 #include "app/modMain.h"
 
-int main(int argc, char** argv) {
-    return app::Main(argc, argv);
-}
+int main(int argc, char** argv) { return app::Main(argc, argv); }

@@ -64,7 +64,9 @@ bool RunAndWait(const QString& file, const QString& parameters, const QString& w
                 bool minimised) {
     QProcess process;
     prepare(process, file, parameters, workingFolder,
-            hidden ? kShowHidden : minimised ? kShowMinNoActive : kShowNormal);
+            hidden      ? kShowHidden
+            : minimised ? kShowMinNoActive
+                        : kShowNormal);
     // Nobody reads the program's output; it must not fill a pipe.
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

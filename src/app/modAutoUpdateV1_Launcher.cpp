@@ -20,14 +20,11 @@ namespace {
 const QString kModule = QStringLiteral("modAutoUpdateV1_Launcher");
 QString g_updateBaseUrl;
 
-
 QString inProgramFolder(const QString& name) {
     return QDir(platform::AppInfo::programFolder()).filePath(name);
 }
 
-bool isFile(const QString& path) {
-    return QFileInfo(path).isFile();
-}
+bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
 
 // The checker's own build: the last part of its FileVersion; "0" without a local checker.
 QString localCheckerBuild() {
@@ -53,9 +50,7 @@ QString UpdateBaseUrlFor(const QString& host) {
            QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("자동업데이트_v1"))) + QLatin1Char('/');
 }
 
-QString UpdateBaseUrl() {
-    return g_updateBaseUrl;
-}
+QString UpdateBaseUrl() { return g_updateBaseUrl; }
 
 bool AutoUpdaterSelfUpdate() {
     const QString procedure = QStringLiteral("AutoUpdaterSelfUpdate");
@@ -71,8 +66,8 @@ bool AutoUpdaterSelfUpdate() {
                                  QStringLiteral("_lastver.txt"));
     });
     if (util::Trim(latestText).isEmpty()) {
-        platform::ui().msgBox(checker + QStringLiteral("의 최신버전 정보를 읽어올 수 없습니다!"), platform::kCritical,
-                              platform::AppInfo::title());
+        platform::ui().msgBox(checker + QStringLiteral("의 최신버전 정보를 읽어올 수 없습니다!"),
+                              platform::kCritical, platform::AppInfo::title());
         return false;
     }
 
@@ -109,7 +104,8 @@ bool RunAutoUpdate(bool SkipSelfUpdate) {
         return false;
 
     resumeNext([&] {
-        const QString parameters = QString::number(platform::AppInfo::versionRevision()) + QLatin1Char(';') + program;
+        const QString parameters =
+            QString::number(platform::AppInfo::versionRevision()) + QLatin1Char(';') + program;
         RunAndWait(inProgramFolder(QString::fromLatin1(kCheckerFile)), parameters, folder, false, false);
     });
     if (!isFile(inProgramFolder(newProgram)))
@@ -117,7 +113,8 @@ bool RunAutoUpdate(bool SkipSelfUpdate) {
 
     const QString changer = inProgramFolder(QString::fromLatin1(kFileChangerFile));
     if (!isFile(changer)) {
-        platform::ui().msgBox(QStringLiteral("파일교체 프로그램을 찾을 수 없습니다.\r\n\r\n") + QDir::toNativeSeparators(changer),
+        platform::ui().msgBox(QStringLiteral("파일교체 프로그램을 찾을 수 없습니다.\r\n\r\n") +
+                                  QDir::toNativeSeparators(changer),
                               platform::kOkOnly, platform::AppInfo::title());
         platform::ui().openWithShell(folder);
         platform::EndProcess(0);

@@ -113,8 +113,8 @@ bool CheckSystemFlag() {
     try {
         db::cMySQL conn;
         if (ConnectInhouseDb(conn)) {
-            std::unique_ptr<db::Recordset> rs =
-                conn.query(QStringLiteral("SELECT svalue FROM config") + QStringLiteral(" WHERE skey = 'sys1'"), false);
+            std::unique_ptr<db::Recordset> rs = conn.query(
+                QStringLiteral("SELECT svalue FROM config") + QStringLiteral(" WHERE skey = 'sys1'"), false);
             if (rs && conn.affected_rows() >= 1 && !rs->Eof())
                 value = rs->Fields(QStringLiteral("svalue")).Value();
             db::CloseRecordset(rs);
@@ -125,7 +125,8 @@ bool CheckSystemFlag() {
     }
     if (value == QLatin1String("1"))
         return true;
-    platform::ui().msgBox(QStringLiteral("파일을 찾을 수 없습니다..."), platform::kOkOnly, QStringLiteral("초기화 실패"));
+    platform::ui().msgBox(QStringLiteral("파일을 찾을 수 없습니다..."), platform::kOkOnly,
+                          QStringLiteral("초기화 실패"));
     return false;
 }
 
@@ -145,11 +146,13 @@ bool CheckLogin(const db::Recordset& rs) {
 QString GetInhouseDbHost() { return InhouseDbHost; }
 
 QString GetDbUserForServer(const QString& host) {
-    return util::DecodeStr(QLatin1String(isKnownLicenseServer(host) ? builtin::kDbUserKnown : builtin::kDbUserOther));
+    return util::DecodeStr(
+        QLatin1String(isKnownLicenseServer(host) ? builtin::kDbUserKnown : builtin::kDbUserOther));
 }
 
 QString GetDbPasswordForServer(const QString& host) {
-    return util::DecodeStr(QLatin1String(isKnownLicenseServer(host) ? builtin::kDbPassKnown : builtin::kDbPassOther));
+    return util::DecodeStr(
+        QLatin1String(isKnownLicenseServer(host) ? builtin::kDbPassKnown : builtin::kDbPassOther));
 }
 
 }  // namespace app

@@ -46,14 +46,13 @@ std::optional<QString> FirstAdapterAddress() {
 
 bool ConnectInhouseDb(db::cMySQL& conn) {
     const QString name = QStringLiteral("qv_inhouse");  // account and database
-    return conn.real_connect(
-        {.host = GetInhouseDbHost(), .user = name, .passwd = QString::fromLatin1(builtin::kInhousePassword),
-         .db = name});
+    return conn.real_connect({.host = GetInhouseDbHost(),
+                              .user = name,
+                              .passwd = QString::fromLatin1(builtin::kInhousePassword),
+                              .db = name});
 }
 
-void SetMacAddressSource(std::function<std::optional<QString>()> source) {
-    macSource() = std::move(source);
-}
+void SetMacAddressSource(std::function<std::optional<QString>()> source) { macSource() = std::move(source); }
 
 QString GetMyMacAddress() {
     try {

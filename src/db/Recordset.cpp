@@ -74,7 +74,8 @@ int Recordset::indexOf(const QString& name) const {
 Field Recordset::Fields(int index) const {
     if (index < 0 || index >= FieldCount())
         fail(kErrNotFound,
-             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+             QStringLiteral(
+                 "Item cannot be found in the collection corresponding to the requested name or ordinal."));
     return Field(this, index);
 }
 
@@ -82,7 +83,8 @@ Field Recordset::Fields(const QString& name) const {
     const int i = indexOf(name);
     if (i < 0)
         fail(kErrNotFound,
-             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+             QStringLiteral(
+                 "Item cannot be found in the collection corresponding to the requested name or ordinal."));
     return Field(this, i);
 }
 
@@ -125,7 +127,8 @@ void Recordset::SetValue(int index, QStringView value) {
         fail(kErrNoCurrentRow, QStringLiteral("No row is being added."));
     if (index < 0 || index >= FieldCount())
         fail(kErrNotFound,
-             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+             QStringLiteral(
+                 "Item cannot be found in the collection corresponding to the requested name or ordinal."));
     QString& v = pending_[static_cast<size_t>(index)];
     v.resize(value.size());
     std::copy(value.begin(), value.end(), v.begin());
@@ -156,7 +159,8 @@ QString Recordset::valueAt(long row, int field) const {
         return pending_[static_cast<size_t>(field)];
     const size_t k = static_cast<size_t>(row) * n + static_cast<size_t>(field);
     const uint32_t begin = k == 0 ? 0 : ends_[k - 1];
-    return QString(reinterpret_cast<const QChar*>(text_.data() + begin), static_cast<qsizetype>(ends_[k] - begin));
+    return QString(reinterpret_cast<const QChar*>(text_.data() + begin),
+                   static_cast<qsizetype>(ends_[k] - begin));
 }
 
 }  // namespace db

@@ -32,11 +32,11 @@ class Recordset {
 public:
     // ADO's error numbers for the failures a caller can meet.
     enum Error : long {
-        kErrNotFound = 3265,        // no field of that name or position
-        kErrNoCurrentRow = 3021,    // BOF or EOF
-        kErrClosed = 3704,          // operation on a closed recordset
-        kErrOpen = 3705,            // appending a field to an open recordset
-        kErrDuplicate = 3367,       // a field of that name is already there
+        kErrNotFound = 3265,      // no field of that name or position
+        kErrNoCurrentRow = 3021,  // BOF or EOF
+        kErrClosed = 3704,        // operation on a closed recordset
+        kErrOpen = 3705,          // appending a field to an open recordset
+        kErrDuplicate = 3367,     // a field of that name is already there
     };
 
     Recordset() = default;
@@ -50,8 +50,8 @@ public:
     void Close();
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
-    Field Fields(int index) const;              // raises kErrNotFound outside 0..FieldCount()-1
-    Field Fields(const QString& name) const;    // raises kErrNotFound for an unknown name
+    Field Fields(int index) const;            // raises kErrNotFound outside 0..FieldCount()-1
+    Field Fields(const QString& name) const;  // raises kErrNotFound for an unknown name
 
     // Building (used when a result is converted). Fields are appended while closed.
     void AppendField(const QString& name, long definedSize);  // raises kErrDuplicate / kErrOpen
@@ -82,7 +82,7 @@ private:
     std::vector<QString> pending_;  // the row being added
     bool hasPending_ = false;
     bool open_ = false;
-    long current_ = 0;              // cursor; == RecordCount() when past the last row
+    long current_ = 0;  // cursor; == RecordCount() when past the last row
 };
 
 }  // namespace db

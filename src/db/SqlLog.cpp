@@ -28,8 +28,8 @@ void appendLine(const QString& path, const QString& encoded) {
 }
 
 QString buildRecord(const QString& sql, const QString& count, double elapsed) {
-    return platform::Now().toString(QStringLiteral("yyMMddHHmmss")) + QLatin1Char('\t') + util::NumberText(elapsed) +
-           QLatin1Char('\t') + sql + QStringLiteral(";\t -> ") + count;
+    return platform::Now().toString(QStringLiteral("yyMMddHHmmss")) + QLatin1Char('\t') +
+           util::NumberText(elapsed) + QLatin1Char('\t') + sql + QStringLiteral(";\t -> ") + count;
 }
 
 QString recordOf(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded) {
@@ -45,12 +45,13 @@ SqlLogState& sqlLog() {
 
 void SetSqlLogNames() {
     SqlLogState& s = sqlLog();
-    const QString base = logFolder() + QStringLiteral("/SQLLog_") + platform::Now().toString(QStringLiteral("MMdd"));
+    const QString base =
+        logFolder() + QStringLiteral("/SQLLog_") + platform::Now().toString(QStringLiteral("MMdd"));
     s.dailyPath = base + QStringLiteral(".dat");
     s.fullPrefix = base + QStringLiteral("_full_");
     s.slowPath = base + QStringLiteral("_slow.dat");
-    s.slowTime = util::Val(platform::GetSetting(platform::AppInfo::title(), kConfig, QStringLiteral("SQLSlowTime"),
-                                                QStringLiteral("3")));
+    s.slowTime = util::Val(platform::GetSetting(platform::AppInfo::title(), kConfig,
+                                                QStringLiteral("SQLSlowTime"), QStringLiteral("3")));
 }
 
 void MaintainSqlLogFolder() {
@@ -92,7 +93,8 @@ void WriteSQLLogFull(const QString& sqlOrRecord, const QString& count, double el
         return;
     }
     const QString record = recordOf(sqlOrRecord, count, elapsed, encoded);
-    appendLine(s.fullPrefix + platform::Now().toString(QStringLiteral("HH")) + QStringLiteral(".dat"), record);
+    appendLine(s.fullPrefix + platform::Now().toString(QStringLiteral("HH")) + QStringLiteral(".dat"),
+               record);
     WriteSQLLogSlow(record, QString(), elapsed, true);
 }
 

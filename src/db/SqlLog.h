@@ -7,12 +7,12 @@
 namespace db {
 
 struct SqlLogState {
-    int level = 0;             // gSQLLogLevel
-    double slowTime = 3;       // gSQLSlowTime, seconds
-    QString dailyPath;         // .../log/SQLLog_mmdd.dat
-    QString fullPrefix;        // .../log/SQLLog_mmdd_full_
-    QString slowPath;          // .../log/SQLLog_mmdd_slow.dat
-    bool failing = false;      // a write failure was reported and no write has succeeded since
+    int level = 0;         // gSQLLogLevel
+    double slowTime = 3;   // gSQLSlowTime, seconds
+    QString dailyPath;     // .../log/SQLLog_mmdd.dat
+    QString fullPrefix;    // .../log/SQLLog_mmdd_full_
+    QString slowPath;      // .../log/SQLLog_mmdd_slow.dat
+    bool failing = false;  // a write failure was reported and no write has succeeded since
 };
 SqlLogState& sqlLog();
 

@@ -29,10 +29,14 @@ QString connectMessage(unsigned number) {
     // A refused or unreachable TCP host: the library says 2003 on some systems and 2002 on others.
     if (number != CR_CONN_HOST_ERROR && number != CR_CONNECTION_ERROR)
         return first;
-    return QStringList{first, QString(), QStringLiteral("인터넷이 연결되어 있는지 확인 해 주세요."), QString(),
-                       QStringLiteral("인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 "
-                                      "확인해 주세요."),
-                       QStringLiteral("관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.")}
+    return QStringList{
+        first,
+        QString(),
+        QStringLiteral("인터넷이 연결되어 있는지 확인 해 주세요."),
+        QString(),
+        QStringLiteral("인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 "
+                       "확인해 주세요."),
+        QStringLiteral("관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.")}
         .join(kCrLf);
 }
 
@@ -157,19 +161,27 @@ QString cMySQL::PtrToStr(const char* text) const {
 
 void cMySQL::raise(const char* member) const {
     throw platform::AppError(static_cast<long>(mysql_errno(mysql_)),
-                             QStringLiteral("cMysql::") + QLatin1String(member), PtrToStr(mysql_error(mysql_)));
+                             QStringLiteral("cMysql::") + QLatin1String(member),
+                             PtrToStr(mysql_error(mysql_)));
 }
 
 bool cMySQL::real_connect(const ConnectOptions& o) {
     try {
-        if (!o.host.isEmpty()) host_ = o.host;
-        if (!o.user.isEmpty()) user_ = o.user;
-        if (!o.passwd.isEmpty()) password_ = o.passwd;
-        if (!o.db.isEmpty()) db_ = o.db;
-        if (!o.unix_socket.isEmpty()) unixSocket_ = o.unix_socket;
-        if (o.port != 3306) port_ = o.port;
+        if (!o.host.isEmpty())
+            host_ = o.host;
+        if (!o.user.isEmpty())
+            user_ = o.user;
+        if (!o.passwd.isEmpty())
+            password_ = o.passwd;
+        if (!o.db.isEmpty())
+            db_ = o.db;
+        if (!o.unix_socket.isEmpty())
+            unixSocket_ = o.unix_socket;
+        if (o.port != 3306)
+            port_ = o.port;
         clientFlags_ = o.clientflag != 0 ? (o.clientflag | kCompressFlag) : kCompressFlag;
-        if (!o.sCharSet.isEmpty()) charSet_ = o.sCharSet;
+        if (!o.sCharSet.isEmpty())
+            charSet_ = o.sCharSet;
         noErrMsg_ = o.NoErrMsg;
         readWriteTimeout_ = o.readWriteTimeout;
         connectTimeout_ = o.connectTimeout;
@@ -187,12 +199,11 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
         ansiOrNull(password_, p);
         ansiOrNull(db_, d);
         ansiOrNull(unixSocket_, s);
-        MYSQL* handle = mysql_real_connect(mysql_, h.isEmpty() ? nullptr : h.constData(),
-                                           u.isEmpty() ? nullptr : u.constData(),
-                                           p.isEmpty() ? nullptr : p.constData(),
-                                           d.isEmpty() ? nullptr : d.constData(), static_cast<unsigned>(o.port),
-                                           s.isEmpty() ? nullptr : s.constData(),
-                                           static_cast<unsigned long>(clientFlags_));
+        MYSQL* handle = mysql_real_connect(
+            mysql_, h.isEmpty() ? nullptr : h.constData(), u.isEmpty() ? nullptr : u.constData(),
+            p.isEmpty() ? nullptr : p.constData(), d.isEmpty() ? nullptr : d.constData(),
+            static_cast<unsigned>(o.port), s.isEmpty() ? nullptr : s.constData(),
+            static_cast<unsigned long>(clientFlags_));
         if (!handle) {
             const unsigned number = mysql_errno(mysql_);
             throw platform::AppError(static_cast<long>(number), QStringLiteral("cMysql::real_connect"),
@@ -215,7 +226,8 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
 void cMySQL::writeLpid() {
     // The last two server threads of each user, so that a stuck one can be found and killed.
     const QString file = platform::AppInfo::programPath(QStringLiteral("config.ini"));
-    const QString previous = platform::GetPrivateProfileString(QStringLiteral("LPID"), user_, QString(), 100, file);
+    const QString previous =
+        platform::GetPrivateProfileString(QStringLiteral("LPID"), user_, QString(), 100, file);
     platform::WritePrivateProfileString(QStringLiteral("LPID2"), user_, previous, file);
     platform::WritePrivateProfileString(QStringLiteral("LPID"), user_,
                                         QString::number(mysql_thread_id(mysql_)), file);
@@ -265,8 +277,14 @@ void cMySQL::ping() {
 bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(mysql_);
     resetConnection();
-    if (!real_connect({.host = host_, .user = user_, .passwd = password_, .db = db_, .port = port_,
-                       .NoErrMsg = noErrMsg_, .sCharSet = charSet_, .readWriteTimeout = readWriteTimeout_,
+    if (!real_connect({.host = host_,
+                       .user = user_,
+                       .passwd = password_,
+                       .db = db_,
+                       .port = port_,
+                       .NoErrMsg = noErrMsg_,
+                       .sCharSet = charSet_,
+                       .readWriteTimeout = readWriteTimeout_,
                        .connectTimeout = connectTimeout_}))
         return false;
     // The old thread may still hold locks or run the statement: end it.
@@ -291,10 +309,11 @@ std::unique_ptr<Recordset> cMySQL::send(const QString& sql) {
 void cMySQL::reportFailure(const platform::AppError& e, const QString& sql, bool Silent) {
     if (Silent)
         return;
-    platform::ui().msgBox(
-        QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL").arg(e.number()).arg(e.description()) +
-            kCrLf + kCrLf + sql,
-        platform::kOkOnly, QString());
+    platform::ui().msgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL")
+                                  .arg(e.number())
+                                  .arg(e.description()) +
+                              kCrLf + kCrLf + sql,
+                          platform::kOkOnly, QString());
 }
 
 bool cMySQL::withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
@@ -326,7 +345,8 @@ bool cMySQL::withRetries(const QString& sql, bool Silent, const std::function<vo
 
 std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
     std::unique_ptr<Recordset> rs;
-    withRetries(sql, Silent, [&] { rs = send(sql); }, [] { return true; });
+    withRetries(
+        sql, Silent, [&] { rs = send(sql); }, [] { return true; });
     return rs;
 }
 
@@ -378,8 +398,7 @@ long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, bool Silent)
     long delivered = 0;
     std::exception_ptr handlerError;
     const bool ok = withRetries(
-        sql, Silent, [&] { sendRows(sql, onRow, delivered, handlerError); },
-        [&] { return delivered == 0; });
+        sql, Silent, [&] { sendRows(sql, onRow, delivered, handlerError); }, [&] { return delivered == 0; });
     if (handlerError)
         std::rethrow_exception(handlerError);
     return ok ? delivered : -1;

@@ -131,7 +131,8 @@ public:
 private:
     // One attempt at a statement; raises the library's error.
     std::unique_ptr<Recordset> send(const QString& sql);
-    void sendRows(const QString& sql, const RowHandler& onRow, long& delivered, std::exception_ptr& handlerError);
+    void sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
+                  std::exception_ptr& handlerError);
     // Runs attempt under the retry rules while retryable() allows; false after a failure.
     bool withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
                      const std::function<bool()>& retryable);
@@ -158,9 +159,9 @@ private:
     long port_ = 0;
     unsigned readWriteTimeout_ = ConnectOptions().readWriteTimeout;
     unsigned connectTimeout_ = ConnectOptions().connectTimeout;
-    QString charSet_;           // requested at the last real_connect with one
-    QByteArray sessionClient_;  // the session's character_set_client, as the server told
-    QByteArray sessionResults_; // its character_set_results; empty when NULL (then the client's)
+    QString charSet_;            // requested at the last real_connect with one
+    QByteArray sessionClient_;   // the session's character_set_client, as the server told
+    QByteArray sessionResults_;  // its character_set_results; empty when NULL (then the client's)
     bool noErrMsg_ = false;
     bool doMemFree_ = false;
     bool busy_ = false;

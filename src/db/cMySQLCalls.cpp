@@ -40,7 +40,8 @@ void cMySQL::escape_string(QString& to_, const QString& from_, long from_length)
     if (from_length >= 0 && from_length < from.size())
         from.truncate(from_length);
     QByteArray to(from.size() * 2 + 1, '\0');
-    const unsigned long n = mysql_escape_string(to.data(), from.constData(), static_cast<unsigned long>(from.size()));
+    const unsigned long n =
+        mysql_escape_string(to.data(), from.constData(), static_cast<unsigned long>(from.size()));
     to.truncate(static_cast<qsizetype>(n));
     to_ = platform::DecodeCharset(to.constData(), to.size(), characterSetName());
 }
@@ -125,13 +126,9 @@ QString cMySQL::stat() {
     return PtrToStr(t);
 }
 
-long cMySQL::insert_id() {
-    return static_cast<int32_t>(static_cast<uint32_t>(mysql_insert_id(mysql_)));
-}
+long cMySQL::insert_id() { return static_cast<int32_t>(static_cast<uint32_t>(mysql_insert_id(mysql_))); }
 
-void cMySQL::Kill(long PID) {
-    mysql_kill(mysql_, static_cast<unsigned long>(PID));
-}
+void cMySQL::Kill(long PID) { mysql_kill(mysql_, static_cast<unsigned long>(PID)); }
 
 std::unique_ptr<Recordset> cMySQL::takeResult(st_mysql_res* result) {
     if (!result)

@@ -46,8 +46,9 @@ bool prerequisitePresent() {
     if (util::Val(v.left(3)) >= 2)
         return true;
     const QString text =
-        QStringLiteral("MDAC(Microsoft Data Access Components)가 설치 되어 있지 않거나 버전이 낮습니다.(현재Ver:") + v +
-        QStringLiteral(")\r\n당사 홈페이지에서 다운로드하여 설치하세요.\r\n지금 다운로드 하시겠습니까?");
+        QStringLiteral(
+            "MDAC(Microsoft Data Access Components)가 설치 되어 있지 않거나 버전이 낮습니다.(현재Ver:") +
+        v + QStringLiteral(")\r\n당사 홈페이지에서 다운로드하여 설치하세요.\r\n지금 다운로드 하시겠습니까?");
     if (platform::ui().msgBox(text, platform::kYesNo | platform::kQuestion, QStringLiteral("MDAC누락")) ==
         platform::kAnswerYes)
         platform::ui().openWithShell(QStringLiteral("http://") + QLatin1String(builtin::kInstallerHost) +
@@ -77,8 +78,8 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
         if (!secondHost.isEmpty() && secondHost != host) {
             gDBIndex = 1;
             gDBConn[1] = std::make_unique<cMySQL>();
-            result =
-                gDBConn[1]->real_connect({.host = secondHost, .user = user, .passwd = password, .db = database});
+            result = gDBConn[1]->real_connect(
+                {.host = secondHost, .user = user, .passwd = password, .db = database});
         }
         return result;
     } catch (const std::exception& e) {
@@ -137,7 +138,8 @@ void CloseRecordset(std::unique_ptr<Recordset>& rs) {
 QString GetMDACVersion() {
 #ifdef Q_OS_WIN
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DataAccess", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DataAccess", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return QString();
     char buffer[255] = {};
     DWORD size = sizeof buffer;

@@ -59,9 +59,7 @@ int controlIndex(const QObject* control) {
     return v.isValid() && ok ? index : -1;
 }
 
-void makeIniFolder() {
-    platform::MakeFolder(iniFolder(), kModule);
-}
+void makeIniFolder() { platform::MakeFolder(iniFolder(), kModule); }
 
 void write(const QString& section, const QString& key, const QString& value, const QString& path) {
     platform::WriteProfileString(section, key, value, path, kModule);

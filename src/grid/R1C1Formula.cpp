@@ -181,9 +181,7 @@ std::optional<double> R1C1Formula::evaluate(int col, int row, const CellValue& c
     stack.reserve(8);
     for (const Op& op : program_) {
         switch (op.kind) {
-        case Op::Number:
-            stack.push_back(op.number);
-            continue;
+        case Op::Number: stack.push_back(op.number); continue;
         case Op::Ref: {
             int r = op.rowRelative ? row + op.rowValue : op.rowValue;
             int c = op.colRelative ? col + op.colValue : op.colValue;
@@ -193,11 +191,8 @@ std::optional<double> R1C1Formula::evaluate(int col, int row, const CellValue& c
             stack.push_back(*v);
             continue;
         }
-        case Op::Neg:
-            stack.back() = -stack.back();
-            continue;
-        default:
-            break;
+        case Op::Neg: stack.back() = -stack.back(); continue;
+        default: break;
         }
         double b = stack.back();
         stack.pop_back();

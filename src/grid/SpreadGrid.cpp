@@ -248,7 +248,8 @@ void SpreadGrid::applyRowToView(int row) {
     QTableView::setRowHidden(row - 1, model_->rowHidden(row));
     auto it = d_->rowHeights.find(row);
     if (it != d_->rowHeights.end())
-        verticalHeader()->resizeSection(row - 1, std::max(1, int(std::lround(it->second * logicalDpiY() / 72.0))));
+        verticalHeader()->resizeSection(row - 1,
+                                        std::max(1, int(std::lround(it->second * logicalDpiY() / 72.0))));
 }
 
 // After the rows or columns the view knows changed: bring its hidden state and sizes in line.
@@ -292,7 +293,8 @@ int SpreadGrid::cellType() const { return model_->format(d_->col, FormatRow(d_->
 void SpreadGrid::setTypeNumberDecPlaces(int places) {
     if (places < 0 || places > 14)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::DecPlaces, [&](CellFormat& f) { f.decPlaces = places; });
+    SetFormat(*model_, d_->col, d_->row, FormatPatch::DecPlaces,
+              [&](CellFormat& f) { f.decPlaces = places; });
 }
 void SpreadGrid::setTypeNumberShowSep(bool show) {
     SetFormat(*model_, d_->col, d_->row, FormatPatch::ShowSep, [&](CellFormat& f) { f.showSep = show; });
@@ -368,7 +370,8 @@ void SpreadGrid::setRefStyle(int style) {
 }
 int SpreadGrid::getRefStyle() const { return d_->refStyle; }
 
-void SpreadGrid::setOddEvenRowColor(unsigned oddBack, unsigned oddFore, unsigned evenBack, unsigned evenFore) {
+void SpreadGrid::setOddEvenRowColor(unsigned oddBack, unsigned oddFore, unsigned evenBack,
+                                    unsigned evenFore) {
     model_->setRowColors(oddBack, oddFore, evenBack, evenFore);
 }
 unsigned SpreadGrid::rowBackColor(int row) const { return model_->rowBackColor(row); }

@@ -16,8 +16,8 @@ inline constexpr double kDefaultRowHeight = 12.0;
 inline constexpr double kDefaultRowHeaderWidth = 4.0;
 
 struct SpreadGrid::Private {
-    int col = 1, row = 1;              // the current block for property settings
-    int activeCol = 1, activeRow = 1;  // kept here too, so it survives while drawing is off
+    int col = 1, row = 1;                                // the current block for property settings
+    int activeCol = 1, activeRow = 1;                    // kept here too, so it survives while drawing is off
     std::vector<double> widths{kDefaultRowHeaderWidth};  // [col], 0 = the row-header column
     double defaultRowHeight = kDefaultRowHeight;
     double headerRowHeight = 0;  // 0: automatic
@@ -28,7 +28,10 @@ struct SpreadGrid::Private {
     int appearanceStyle = 1, operationMode = 0, cursorType = 0, cursorStyle = 0;
     int selectBlockOptions = 15, userColAction = 0, backColorStyle = 0, textTip = 0;
     bool noBeep = false, dAutoCellTypes = true;
-    struct ActionKey { bool shift, ctrl; int key; };
+    struct ActionKey {
+        bool shift, ctrl;
+        int key;
+    };
     std::map<int, ActionKey> actionKeys;
     std::vector<std::array<int, 4>> spans;
 

@@ -46,17 +46,28 @@ void FormatPatch::set(Field field, const CellFormat& from) {
 void FormatPatch::applyTo(CellFormat& f) const {
     if (!mask_)
         return;
-    if (mask_ & Type) f.type = v_.type;
-    if (mask_ & DecPlaces) f.decPlaces = v_.decPlaces;
-    if (mask_ & ShowSep) f.showSep = v_.showSep;
-    if (mask_ & Max) f.max = v_.max;
-    if (mask_ & Min) f.min = v_.min;
-    if (mask_ & HAlign) f.hAlign = v_.hAlign;
-    if (mask_ & VAlign) f.vAlign = v_.vAlign;
-    if (mask_ & NegRed) f.negRed = v_.negRed;
-    if (mask_ & Bold) f.bold = v_.bold;
-    if (mask_ & FontSize) f.fontSize = v_.fontSize;
-    if (mask_ & Lock) f.lock = v_.lock;
+    if (mask_ & Type)
+        f.type = v_.type;
+    if (mask_ & DecPlaces)
+        f.decPlaces = v_.decPlaces;
+    if (mask_ & ShowSep)
+        f.showSep = v_.showSep;
+    if (mask_ & Max)
+        f.max = v_.max;
+    if (mask_ & Min)
+        f.min = v_.min;
+    if (mask_ & HAlign)
+        f.hAlign = v_.hAlign;
+    if (mask_ & VAlign)
+        f.vAlign = v_.vAlign;
+    if (mask_ & NegRed)
+        f.negRed = v_.negRed;
+    if (mask_ & Bold)
+        f.bold = v_.bold;
+    if (mask_ & FontSize)
+        f.fontSize = v_.fontSize;
+    if (mask_ & Lock)
+        f.lock = v_.lock;
 }
 
 // ---------------------------------------------------------------- size
@@ -320,8 +331,8 @@ bool SpreadModel::getText(int col, int row, QString& value) const {
     if (col < 0 || row < 1 || col > maxCols() || row > rows_)
         return false;
     if (col == 0) {
-        value = row <= int(rowHeaders_.size()) && !rowHeaders_[row - 1].isEmpty()
-                    ? rowHeaders_[row - 1] : QString::number(row);
+        value = row <= int(rowHeaders_.size()) && !rowHeaders_[row - 1].isEmpty() ? rowHeaders_[row - 1]
+                                                                                  : QString::number(row);
         return true;
     }
     if (const R1C1Formula* f = formulaAt(col, row)) {
@@ -339,8 +350,7 @@ QString SpreadModel::displayText(int col, int row) const {
         return text;
     CellFormat f = format(col, row);
     switch (f.type) {
-    case kCellTypeCheckBox:
-        return QString();
+    case kCellTypeCheckBox: return QString();
     case kCellTypeNumber:
     case kCellTypePercent: {
         if (text.trimmed().isEmpty() || !util::IsNumeric(text))
@@ -352,8 +362,7 @@ QString SpreadModel::displayText(int col, int row) const {
             return QString();
         return NumberCellText(v, f.decPlaces, f.showSep);
     }
-    default:
-        return text;
+    default: return text;
     }
 }
 
@@ -514,9 +523,7 @@ void SpreadModel::setColHidden(int col, bool hidden) {
     }
 }
 
-bool SpreadModel::colHidden(int col) const {
-    return col >= 1 && col <= maxCols() && colHidden_[col];
-}
+bool SpreadModel::colHidden(int col) const { return col >= 1 && col <= maxCols() && colHidden_[col]; }
 
 void SpreadModel::setRowHidden(int row, bool hidden) {
     if (row == -1) {

@@ -41,8 +41,17 @@ struct CellFormat {
 class FormatPatch {
 public:
     enum Field : uint16_t {
-        Type = 1, DecPlaces = 2, ShowSep = 4, Max = 8, Min = 16, HAlign = 32, VAlign = 64,
-        NegRed = 128, Bold = 256, FontSize = 512, Lock = 1024,
+        Type = 1,
+        DecPlaces = 2,
+        ShowSep = 4,
+        Max = 8,
+        Min = 16,
+        HAlign = 32,
+        VAlign = 64,
+        NegRed = 128,
+        Bold = 256,
+        FontSize = 512,
+        Lock = 1024,
     };
     void set(Field field, const CellFormat& from);
     void clear(uint16_t fields) { mask_ &= ~fields; }
@@ -207,7 +216,8 @@ private:
     enum : char { kPlanFormula = 1, kPlanNumber = 2 };
     mutable std::vector<char> searchPlan_;  // [col]: kPlan... bits; empty: not worked out
     std::optional<double> formulaValue(const R1C1Formula& f, int col, int row) const;
-    template <class Map> static void shiftRows(Map& map, int row, int count, bool insert, int maxRows);
+    template <class Map>
+    static void shiftRows(Map& map, int row, int count, bool insert, int maxRows);
 };
 
 // What a number cell shows: `places` decimals and optional thousands separators ("-1,234.50").

@@ -69,7 +69,8 @@ int SpreadModel::searchRow(int row, int startCol, int endCol, const QString& tex
     const bool partial = flags & kSearchPartial;
     int last = (endCol < 0 || endCol > maxCols()) ? maxCols() : endCol;
     for (int c = std::max(startCol + 1, 1); c <= last; ++c) {
-        if (storedTextDecides(c, n) ? cells_[c - 1].matches(row - 1, n, partial) : matches(c, row, n, partial))
+        if (storedTextDecides(c, n) ? cells_[c - 1].matches(row - 1, n, partial)
+                                    : matches(c, row, n, partial))
             return c;
     }
     return -1;

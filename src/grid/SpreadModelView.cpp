@@ -27,8 +27,7 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || col > maxCols() || row > rows_)
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return displayText(col, row);
+    case Qt::DisplayRole: return displayText(col, row);
     case Qt::EditRole: {
         QString v;
         getText(col, row, v);
@@ -43,7 +42,8 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (format(col, row).type == kCellTypeCheckBox) {
             const TextColumn& column = cells_[col - 1];
-            return (!column.isEmpty(row - 1) && util::Val(column.text(row - 1)) != 0) ? Qt::Checked : Qt::Unchecked;
+            return (!column.isEmpty(row - 1) && util::Val(column.text(row - 1)) != 0) ? Qt::Checked
+                                                                                      : Qt::Unchecked;
         }
         return QVariant();
     case Qt::TextAlignmentRole: {
@@ -51,9 +51,14 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
         int h = f.hAlign;
         if (h < 0)
             h = (f.type == kCellTypeNumber || f.type == kCellTypePercent) ? kHAlignRight
-                : f.type == kCellTypeCheckBox ? kHAlignCenter : kHAlignLeft;
-        Qt::Alignment a = h == kHAlignRight ? Qt::AlignRight : h == kHAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-        a |= f.vAlign == kVAlignTop ? Qt::AlignTop : f.vAlign == kVAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+                : f.type == kCellTypeCheckBox                             ? kHAlignCenter
+                                                                          : kHAlignLeft;
+        Qt::Alignment a = h == kHAlignRight    ? Qt::AlignRight
+                          : h == kHAlignCenter ? Qt::AlignHCenter
+                                               : Qt::AlignLeft;
+        a |= f.vAlign == kVAlignTop      ? Qt::AlignTop
+             : f.vAlign == kVAlignBottom ? Qt::AlignBottom
+                                         : Qt::AlignVCenter;
         return QVariant::fromValue(a);
     }
     case Qt::ForegroundRole: {
@@ -65,12 +70,9 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
         }
         return QBrush(OleColor(rowForeColor(row)));
     }
-    case Qt::BackgroundRole:
-        return QBrush(OleColor(rowBackColor(row)));
-    case Qt::FontRole:
-        return fontFor(format(col, row));
-    default:
-        return QVariant();
+    case Qt::BackgroundRole: return QBrush(OleColor(rowBackColor(row)));
+    case Qt::FontRole: return fontFor(format(col, row));
+    default: return QVariant();
     }
 }
 
@@ -144,10 +146,8 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
             return r1c1Headers_ ? QString::number(col) : ColumnLetters(col);
         return lines.join(u'\n');
     }
-    case Qt::FontRole:
-        return fontFor(format(col, 0));
-    default:
-        return QVariant();
+    case Qt::FontRole: return fontFor(format(col, 0));
+    default: return QVariant();
     }
 }
 

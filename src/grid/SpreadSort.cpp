@@ -84,14 +84,12 @@ public:
         if (text.trimmed().isEmpty())
             return SortKey{};
         switch (model_.format(col, row).type) {
-        case kCellTypeCheckBox:
-            return number(util::Val(text) != 0 ? 1 : 0);
+        case kCellTypeCheckBox: return number(util::Val(text) != 0 ? 1 : 0);
         case kCellTypeNumber:
         case kCellTypePercent:
             // A number cell shows nothing for text that is not a number: it sorts as empty.
             return util::IsNumeric(text) ? number(util::Val(text)) : SortKey{};
-        default:
-            break;
+        default: break;
         }
         if (const auto v = PlainNumber(text))
             return number(*v);

@@ -39,16 +39,12 @@ QString failureReason(const xls::WriteError& error, int headerRows, const QStrin
             .arg(count(xls::kMaxColumns));
     case xls::Failure::FolderNotWritable:
         return QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(folder);
-    case xls::Failure::DiskFull:
-        return QStringLiteral("디스크 공간이 부족합니다.");
+    case xls::Failure::DiskFull: return QStringLiteral("디스크 공간이 부족합니다.");
     case xls::Failure::BadSheetName:
         return QStringLiteral("시트 이름으로 쓸 수 없는 이름입니다: ") + sheetName;
-    case xls::Failure::TooLarge:
-        return QStringLiteral("엑셀 파일(.XLS)이 가질 수 있는 크기를 넘습니다.");
-    case xls::Failure::WriteFailed:
-        return QStringLiteral("파일을 쓰는 중에 오류가 났습니다.");
-    case xls::Failure::None:
-        break;
+    case xls::Failure::TooLarge: return QStringLiteral("엑셀 파일(.XLS)이 가질 수 있는 크기를 넘습니다.");
+    case xls::Failure::WriteFailed: return QStringLiteral("파일을 쓰는 중에 오류가 났습니다.");
+    case xls::Failure::None: break;
     }
     return QString();
 }
@@ -122,8 +118,9 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
             throw platform::AppError(platform::kErrPathFileAccess, kModule);
         }
         const QString base = QDir(dir).filePath(
-            fileName.isEmpty() ? QStringLiteral("Exp") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss"))
-                               : fileName);
+            fileName.isEmpty()
+                ? QStringLiteral("Exp") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss"))
+                : fileName);
         workbook = fileName.isEmpty() ? base + QStringLiteral(".XLS") : base;
         logFile = (fileName.isEmpty() ? base : QDir(dir).filePath(QFileInfo(fileName).completeBaseName())) +
                   QStringLiteral("LOG.TXT");

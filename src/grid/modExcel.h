@@ -23,7 +23,7 @@ struct ExportOptions {
     bool titleLine = false;       // a date-range title line above the headings: not offered
     QString titleFrom{};          // the title line's range: no effect
     QString titleTo{};
-    bool rightsCheck = true;      // no rights restriction is ever set: no effect
+    bool rightsCheck = true;  // no rights restriction is ever set: no effect
 };
 
 // Returns the workbook's full path after a successful export, "" otherwise.

@@ -14,7 +14,8 @@ namespace grid {
 
 void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& /*options*/) {
     // The house design reports a failing setting and goes on with the next one.
-    const platform::ReportAndGoOn DesignStep(QStringLiteral("CommonSpreadDesign"), QStringLiteral("MduSpread"));
+    const platform::ReportAndGoOn DesignStep(QStringLiteral("CommonSpreadDesign"),
+                                             QStringLiteral("MduSpread"));
     DesignStep([&] { sp.setAppearanceStyle(0); });
     DesignStep([&] { sp.setOperationMode(3); });
     DesignStep([&] { sp.setCursorType(0); });
@@ -118,8 +119,7 @@ void SpreadKeyDownShortcut(SpreadGrid& sp, int keyCode, int shift) {
     case 72:  // H
         ShowSpreadShortcutList(sp);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -130,10 +130,11 @@ void ShowFindInSpread(SpreadGrid& sp, int minCol, int maxCol) {
 }
 
 QString SpreadShortcutListText() {
-    return QStringLiteral(" - Ctrl + H : 단축키 목록보기\r\n\r\n"
-                          " - Ctrl + F : 찾기\r\n\r\n"
-                          " - Ctrl + E : 행숨김\r\n\r\n"
-                          " - Ctrl + W : 행숨김 취소(아래/위행)");
+    return QStringLiteral(
+        " - Ctrl + H : 단축키 목록보기\r\n\r\n"
+        " - Ctrl + F : 찾기\r\n\r\n"
+        " - Ctrl + E : 행숨김\r\n\r\n"
+        " - Ctrl + W : 행숨김 취소(아래/위행)");
 }
 
 void ShowSpreadShortcutList(SpreadGrid& sp) {

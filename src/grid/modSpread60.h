@@ -10,7 +10,7 @@ namespace grid {
 class SpreadGrid;
 
 // Colour values (red in the lowest byte).
-inline constexpr unsigned kWhite = 16777215;              // RGB(255, 255, 255)
+inline constexpr unsigned kWhite = 16777215;                // RGB(255, 255, 255)
 inline constexpr unsigned kDefaultEvenRowColor = 16513523;  // RGB(243, 249, 251)
 inline constexpr unsigned kSelectionColor = 12254974;       // RGB(254, 254, 186), pale yellow
 

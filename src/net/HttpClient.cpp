@@ -29,8 +29,8 @@ struct Transfer {
     HttpLimits limits;
     qsizetype maxBytes = -1;
     qsizetype refuseAbove = -1;
-    QByteArray* body = nullptr;     // collect here ...
-    QSaveFile* file = nullptr;      // ... or write here (a download: held to the minimum rate)
+    QByteArray* body = nullptr;  // collect here ...
+    QSaveFile* file = nullptr;   // ... or write here (a download: held to the minimum rate)
     qsizetype received = 0;
     bool reachedMax = false;
     bool tooLarge = false;
@@ -123,8 +123,8 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, cur
 // Loopback never goes through a proxy, as the Windows proxy settings bypass it too.
 bool isLoopback(const QString& url) {
     const QString host = QUrl(url).host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1") ||
-           host.startsWith(QLatin1String("127."));
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host == QLatin1String("::1") || host.startsWith(QLatin1String("127."));
 }
 
 struct CurlDeleter {
@@ -210,13 +210,9 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
 
 }  // namespace
 
-HttpLimits DefaultHttpLimits() {
-    return g_defaultLimits;
-}
+HttpLimits DefaultHttpLimits() { return g_defaultLimits; }
 
-void SetDefaultHttpLimits(const HttpLimits& limits) {
-    g_defaultLimits = limits;
-}
+void SetDefaultHttpLimits(const HttpLimits& limits) { g_defaultLimits = limits; }
 
 HttpClient::HttpClient(HttpLimits limits) : limits_(limits) {}
 

@@ -16,9 +16,9 @@ struct HttpLimits {
     int connectMs = 60000;
     int sendMs = 30000;
     int receiveMs = 30000;
-    int totalMs = 60000;             // get: the whole request, connecting included
-    int minBytesPerSecond = 1024;    // downloadToFile: fewer bytes than this rate allows over
-    int minRateWindowMs = 30000;     // a stretch of this length abandon the download
+    int totalMs = 60000;           // get: the whole request, connecting included
+    int minBytesPerSecond = 1024;  // downloadToFile: fewer bytes than this rate allows over
+    int minRateWindowMs = 30000;   // a stretch of this length abandon the download
 };
 
 // The limits every new client starts with (tests lower them to about a second).
@@ -26,18 +26,18 @@ HttpLimits DefaultHttpLimits();
 void SetDefaultHttpLimits(const HttpLimits& limits);
 
 struct HttpResponse {
-    bool ok = false;       // the transfer completed (whatever the status)
-    long status = 0;       // HTTP status, 0 when no reply came
+    bool ok = false;  // the transfer completed (whatever the status)
+    long status = 0;  // HTTP status, 0 when no reply came
     QByteArray body;
     QByteArray contentType;  // the Content-Type header as sent, empty when there was none
     QString error;           // why the transfer failed
 };
 
 struct HttpRequestOptions {
-    QByteArray userAgent;       // empty: none sent
-    bool forceFresh = false;    // ask every cache on the way for a fresh copy
-    qsizetype maxBytes = -1;    // stop after this many body bytes (the rest is never read)
-    qsizetype refuseAbove = -1; // a longer body fails the request (nothing of it is kept)
+    QByteArray userAgent;        // empty: none sent
+    bool forceFresh = false;     // ask every cache on the way for a fresh copy
+    qsizetype maxBytes = -1;     // stop after this many body bytes (the rest is never read)
+    qsizetype refuseAbove = -1;  // a longer body fails the request (nothing of it is kept)
 };
 
 class HttpClient {

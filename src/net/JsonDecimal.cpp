@@ -32,12 +32,14 @@ int divMod10(Mantissa& m) {
 
 bool belowLimit(const Mantissa& m) { return m[3] == 0; }  // below 2^96
 bool isZero(const Mantissa& m) { return m == Mantissa{}; }
-constexpr int kMaxDigits = 29;          // 2^96 has 29 decimal digits
+constexpr int kMaxDigits = 29;              // 2^96 has 29 decimal digits
 constexpr long long kExponentCap = 100000;  // far beyond any representable value
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-[[noreturn]] void typeMismatch() { throw platform::AppError(platform::kErrTypeMismatch, QStringLiteral("CDec")); }
+[[noreturn]] void typeMismatch() {
+    throw platform::AppError(platform::kErrTypeMismatch, QStringLiteral("CDec"));
+}
 [[noreturn]] void overflow() { throw platform::AppError(platform::kErrOverflow, QStringLiteral("CDec")); }
 
 // The digits without their last `drop`, rounded half to even; digits.size() - drop <= kMaxDigits.

@@ -35,7 +35,7 @@ public:
 
 private:
     Mantissa mantissa_{};  // below 2^96
-    int scale_ = 0;                   // value = mantissa / 10^scale
+    int scale_ = 0;        // value = mantissa / 10^scale
     bool negative_ = false;
 };
 

@@ -60,8 +60,9 @@ void JsonValue::add(const QString& key, JsonValue value) {
     if (kind_ != Kind::Dictionary)
         throw platform::AppError(platform::kErrInvalidCall, QStringLiteral("JsonValue::add"));
     if (find(key))
-        throw platform::AppError(platform::kErrKeyExists, QStringLiteral("Dictionary"),
-                                 QStringLiteral("This key is already associated with an element of this collection"));
+        throw platform::AppError(
+            platform::kErrKeyExists, QStringLiteral("Dictionary"),
+            QStringLiteral("This key is already associated with an element of this collection"));
     items_.push_back(std::move(value));
     keys_.append(key);
     if (!index_.isEmpty())

@@ -15,11 +15,11 @@ class JsonValue {
 public:
     enum class Kind { Empty, Null, Boolean, Number, Text, Collection, Dictionary };
 
-    JsonValue() = default;  // the empty value
-    JsonValue(bool value);                 // NOLINT
-    JsonValue(const JsonDecimal& value);   // NOLINT
-    JsonValue(const QString& text);        // NOLINT
-    JsonValue(const char* text);           // NOLINT: UTF-8
+    JsonValue() = default;                // the empty value
+    JsonValue(bool value);                // NOLINT
+    JsonValue(const JsonDecimal& value);  // NOLINT
+    JsonValue(const QString& text);       // NOLINT
+    JsonValue(const char* text);          // NOLINT: UTF-8
     static JsonValue null();
     static JsonValue dictionary();
     static JsonValue collection();
@@ -71,8 +71,8 @@ private:
     bool bool_ = false;
     JsonDecimal number_;
     QString text_;
-    std::vector<JsonValue> items_;  // collection items, or dictionary values in key order
-    QStringList keys_;              // dictionary keys in insertion order
+    std::vector<JsonValue> items_;     // collection items, or dictionary values in key order
+    QStringList keys_;                 // dictionary keys in insertion order
     QHash<QString, qsizetype> index_;  // key -> position, built once a dictionary grows large
 };
 

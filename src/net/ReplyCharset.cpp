@@ -11,9 +11,10 @@ namespace {
 
 // The labels under which browsers read code page 949.
 bool isKoreanLabel(const QByteArray& label) {
-    static const QByteArrayList labels = {"euc-kr",   "cseuckr",  "csksc56011987", "iso-ir-149", "korean",
-                                          "ks_c_5601-1987", "ks_c_5601-1989", "ksc5601", "ksc_5601",
-                                          "windows-949", "x-windows-949", "cp949", "uhc"};
+    static const QByteArrayList labels = {"euc-kr",   "cseuckr",        "csksc56011987",  "iso-ir-149",
+                                          "korean",   "ks_c_5601-1987", "ks_c_5601-1989", "ksc5601",
+                                          "ksc_5601", "windows-949",    "x-windows-949",  "cp949",
+                                          "uhc"};
     return labels.contains(label);
 }
 

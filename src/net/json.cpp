@@ -40,19 +40,21 @@ public:
 };
 
 bool isKeyBlank(QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char(' ');
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
+           c == QLatin1Char(' ');
 }
 
 bool isNumberChar(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-           c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E');
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+           c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E');
 }
 
 // Value of the leading hexadecimal digits; no digits give 0.
 char16_t leadingHex(const QString& digits) {
     char16_t value = 0;
     for (QChar c : digits) {
-        const int d = c.unicode() < 128 ? QByteArrayView("0123456789abcdef").indexOf(char(c.toLower().unicode())) : -1;
+        const int d =
+            c.unicode() < 128 ? QByteArrayView("0123456789abcdef").indexOf(char(c.toLower().unicode())) : -1;
         if (d < 0)
             break;
         value = char16_t(value * 16 + d);
@@ -68,7 +70,9 @@ enum class Quoting { Text, Key };
 // even inside double quotes, so in keys those are escaped too. Everything else, Hangul
 // included, is written as it is.
 QString quoted(const QString& text, Quoting quoting) {
-    const auto unicodeEscape = [](char16_t c) { return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')); };
+    const auto unicodeEscape = [](char16_t c) {
+        return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+    };
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
@@ -91,8 +95,9 @@ QString quoted(const QString& text, Quoting quoting) {
             break;
         default: break;
         }
-        const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text[i + 1].isLowSurrogate()
-                                                : c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
+        const bool paired = c.isHighSurrogate()
+                                ? i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                                : c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
         if (c.unicode() < 0x20 || (c.isSurrogate() && !paired))
             out += unicodeEscape(c.unicode());
         else
@@ -395,7 +400,8 @@ QString JsonToText(const JsonValue& value) {
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (i > 0)
                 out += QLatin1Char(',');
-            out += quoted(keys[i], Quoting::Key) + QStringLiteral(": ") + JsonToText(value.items()[size_t(i)]);
+            out +=
+                quoted(keys[i], Quoting::Key) + QStringLiteral(": ") + JsonToText(value.items()[size_t(i)]);
         }
         return out + QLatin1Char('}');
     }

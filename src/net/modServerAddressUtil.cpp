@@ -62,13 +62,9 @@ QString requestUrl(const QString& versionStamp, const QString& user) {
 
 }  // namespace
 
-const std::optional<JsonValue>& ServerAddressSetting() {
-    return g_setting;
-}
+const std::optional<JsonValue>& ServerAddressSetting() { return g_setting; }
 
-void ClearServerAddressSetting() {
-    g_setting.reset();
-}
+void ClearServerAddressSetting() { g_setting.reset(); }
 
 QString ServerAddressFilePath() {
     return platform::AppInfo::programPath(QString::fromLatin1(kServerAddressFile));
@@ -78,9 +74,7 @@ QString AddressServiceHost() {
     return g_serviceHost.isEmpty() ? QString::fromLatin1(builtin::kAddressServiceHost) : g_serviceHost;
 }
 
-void SetAddressServiceHost(const QString& host) {
-    g_serviceHost = host;
-}
+void SetAddressServiceHost(const QString& host) { g_serviceHost = host; }
 
 bool UpdateServerAddressSetting(const QString& user) {
     const QString path = ServerAddressFilePath();
@@ -131,9 +125,7 @@ QString GetServerHost(const QString& name) {
     return QString();
 }
 
-bool FileExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
+bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 QString ReadUtf8File(const QString& path) {
     QFile file(path);

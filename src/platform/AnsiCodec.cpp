@@ -50,14 +50,16 @@ const CharsetConverter& ansiConverter() {
 QByteArray encodeUnicode(const QString& text, unsigned codePage) {
     if (codePage == kCpUtf8)
         return text.toUtf8();
-    auto encoder = QStringEncoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    auto encoder =
+        QStringEncoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     return encoder.encode(text);
 }
 
 QString decodeUnicode(const char* bytes, qsizetype length, unsigned codePage) {
     if (codePage == kCpUtf8)
         return QString::fromUtf8(bytes, length);
-    auto decoder = QStringDecoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    auto decoder =
+        QStringDecoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     return decoder.decode(QByteArrayView(bytes, length));
 }
 
@@ -139,8 +141,9 @@ QString decodeLegacy(const char* bytes, qsizetype length, const CharsetConverter
 iconv_t openIconv(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw AppError(kErrInvalidCall, QStringLiteral("AnsiCodec"),
-                       QStringLiteral("No converter from %1 to %2").arg(QLatin1String(from), QLatin1String(to)));
+        throw AppError(
+            kErrInvalidCall, QStringLiteral("AnsiCodec"),
+            QStringLiteral("No converter from %1 to %2").arg(QLatin1String(from), QLatin1String(to)));
     return cd;
 }
 
@@ -194,9 +197,7 @@ QByteArray encodeLegacy(const QString& text, const CharsetConverter& cv) {
 
 constexpr char kUtf16LeReplacement[] = "\xFD\xFF";  // U+FFFD
 
-iconv_t openDecoder(const CharsetConverter& cv) {
-    return openIconv("UTF-16LE", cv.iconvName);
-}
+iconv_t openDecoder(const CharsetConverter& cv) { return openIconv("UTF-16LE", cv.iconvName); }
 
 QString decodeLegacy(iconv_t cd, const char* bytes, qsizetype length) {
     const QByteArray utf16 = iconvRun(cd, bytes, static_cast<size_t>(length), kUtf16LeReplacement, 2, 1);
@@ -233,9 +234,7 @@ QString CharsetDecoder::decode(const char* bytes, qsizetype length) {
 #endif
 }
 
-std::span<const CharsetConverter> CharsetConverters() {
-    return kConverters;
-}
+std::span<const CharsetConverter> CharsetConverters() { return kConverters; }
 
 unsigned AnsiCodePage() {
 #ifdef Q_OS_WIN
@@ -264,16 +263,10 @@ QString DecodeCharset(const char* bytes, qsizetype length, const QByteArray& mys
     return CharsetDecoder(mysqlCharset).decode(bytes, length);
 }
 
-QByteArray ToAnsi(const QString& text) {
-    return encode(text, ansiConverter());
-}
+QByteArray ToAnsi(const QString& text) { return encode(text, ansiConverter()); }
 
-QString FromAnsi(const QByteArray& bytes) {
-    return FromAnsi(bytes.constData(), bytes.size());
-}
+QString FromAnsi(const QByteArray& bytes) { return FromAnsi(bytes.constData(), bytes.size()); }
 
-QString FromAnsi(const char* bytes, qsizetype length) {
-    return CharsetDecoder("ansi").decode(bytes, length);
-}
+QString FromAnsi(const char* bytes, qsizetype length) { return CharsetDecoder("ansi").decode(bytes, length); }
 
 }  // namespace platform

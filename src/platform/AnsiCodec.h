@@ -9,8 +9,8 @@
 
 namespace platform {
 
-QByteArray ToAnsi(const QString& text);      // a character the code page lacks becomes '?'
-QString FromAnsi(const QByteArray& bytes);   // a byte sequence the code page lacks becomes U+FFFD
+QByteArray ToAnsi(const QString& text);     // a character the code page lacks becomes '?'
+QString FromAnsi(const QByteArray& bytes);  // a byte sequence the code page lacks becomes U+FFFD
 QString FromAnsi(const char* bytes, qsizetype length);
 
 // Which converter serves a character set named as the MySQL client library names it.

@@ -5,7 +5,9 @@
 namespace platform {
 
 AppError::AppError(long number, QString source, QString description)
-    : number_(number), source_(std::move(source)), description_(std::move(description)),
+    : number_(number),
+      source_(std::move(source)),
+      description_(std::move(description)),
       what_(QStringLiteral("Error %1 (%2)").arg(number_).arg(description_).toStdString()) {}
 
 AppError::AppError(long number, QString source)
@@ -29,7 +31,8 @@ QString AppError::standardDescription(long number) {
     case kErrObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     case kErrOutOfStack: return QStringLiteral("Out of stack space");
     case kErrInvalidProperty: return QStringLiteral("Invalid property value");
-    case kErrKeyExists: return QStringLiteral("This key is already associated with an element of this collection");
+    case kErrKeyExists:
+        return QStringLiteral("This key is already associated with an element of this collection");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }
@@ -45,8 +48,8 @@ AppError AppError::from(const std::exception& e) {
 QString FormatProcError(const AppError& e, const QString& procedure, const QString& owner, Owner kind) {
     return QStringLiteral("Error %1 (%2) in procedure %3 of %4 %5")
         .arg(e.number())
-        .arg(e.description(), procedure, kind == Owner::Form ? QStringLiteral("Form") : QStringLiteral("Module"),
-             owner);
+        .arg(e.description(), procedure,
+             kind == Owner::Form ? QStringLiteral("Form") : QStringLiteral("Module"), owner);
 }
 
 void ShowProcError(const AppError& e, const QString& procedure, const QString& owner, Owner kind) {

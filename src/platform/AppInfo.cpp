@@ -20,13 +20,9 @@ QString AppInfo::programFolder() {
     return QDir::currentPath();
 }
 
-void AppInfo::setProgramFolder(const QString& folder) {
-    g_programFolder = folder;
-}
+void AppInfo::setProgramFolder(const QString& folder) { g_programFolder = folder; }
 
-QString AppInfo::programPath(const QString& relative) {
-    return QDir(programFolder()).filePath(relative);
-}
+QString AppInfo::programPath(const QString& relative) { return QDir(programFolder()).filePath(relative); }
 
 QString AppInfo::exeName() {
     if (QCoreApplication::instance())
@@ -40,9 +36,7 @@ QString AppInfo::exeFileName() {
     return QString::fromLatin1(builtin::kAppName);
 }
 
-QString AppInfo::title() {
-    return QString::fromLatin1(builtin::kAppName);
-}
+QString AppInfo::title() { return QString::fromLatin1(builtin::kAppName); }
 
 int AppInfo::versionMajor() { return builtin::kVersionMajor; }
 int AppInfo::versionMinor() { return builtin::kVersionMinor; }

@@ -18,20 +18,12 @@ uint32_t GetTickCount() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
 }
 
-void Sleep(uint32_t milliseconds) {
-    QThread::msleep(milliseconds);
-}
+void Sleep(uint32_t milliseconds) { QThread::msleep(milliseconds); }
 
-QDateTime Now() {
-    return g_now ? g_now() : QDateTime::currentDateTime();
-}
+QDateTime Now() { return g_now ? g_now() : QDateTime::currentDateTime(); }
 
-void SetTickSource(std::function<uint32_t()> source) {
-    g_tick = std::move(source);
-}
+void SetTickSource(std::function<uint32_t()> source) { g_tick = std::move(source); }
 
-void SetNowSource(std::function<QDateTime()> source) {
-    g_now = std::move(source);
-}
+void SetNowSource(std::function<QDateTime()> source) { g_now = std::move(source); }
 
 }  // namespace platform

@@ -64,7 +64,8 @@ constexpr int kScratchNameTries = 8;
 
 // A name beside the file for its new content, unlikely to be taken.
 QString scratchName(const QString& path) {
-    return path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return path +
+           QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 // The file a write to path reaches: a link's target.
@@ -131,7 +132,8 @@ void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QSt
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int i = 0; i < kScratchNameTries && h == INVALID_HANDLE_VALUE; ++i) {
         scratch = QDir::toNativeSeparators(scratchName(writtenFile(path))).toStdWString();
-        h = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
@@ -153,7 +155,8 @@ void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QSt
         error = LastSystemError();
     if (!CloseHandle(h) && !error)
         error = LastSystemError();
-    if (!error && !MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!error &&
+        !MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = LastSystemError();
     if (error) {
         DeleteFileW(scratch.c_str());
@@ -217,7 +220,8 @@ void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QSt
     int error = 0;
     // The file keeps the mode it had; a new one gets the usual mode less the umask.
     struct stat old {};
-    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
     const char* p = bytes.constData();
     size_t left = static_cast<size_t>(bytes.size());
@@ -251,9 +255,7 @@ int makeOneFolder(const QString& path) {
     return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ? 0 : errno;
 }
 
-bool nameTaken(int systemError) {
-    return systemError == EEXIST || systemError == ENOTDIR;
-}
+bool nameTaken(int systemError) { return systemError == EEXIST || systemError == ENOTDIR; }
 
 }  // namespace
 #endif

@@ -159,17 +159,15 @@ std::optional<QByteArray> versionResource(const Bytes& b, const PeImage& image, 
 // One block of the version resource: length, value length, type, key, value, children.
 struct Block {
     qint64 start = 0;
-    qint64 end = 0;         // start + length
+    qint64 end = 0;  // start + length
     quint16 valueLength = 0;
-    quint16 type = 0;       // 1: text value
+    quint16 type = 0;  // 1: text value
     QString key;
     qint64 valueStart = 0;
     qint64 childrenStart = 0;
 };
 
-qint64 align4(qint64 offset, qint64 base) {
-    return base + ((offset - base + 3) & ~qint64(3));
-}
+qint64 align4(qint64 offset, qint64 base) { return base + ((offset - base + 3) & ~qint64(3)); }
 
 // A UTF-16 text from the offset up to its NUL or the limit; *next is just past it.
 QString readUtf16(const Bytes& b, qint64 offset, qint64 limit, qint64* next) {

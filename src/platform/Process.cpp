@@ -16,8 +16,6 @@ void EndProcess(int exitCode) {
     std::exit(exitCode);
 }
 
-void SetEndProcessHandler(std::function<void(int)> handler) {
-    g_handler = std::move(handler);
-}
+void SetEndProcessHandler(std::function<void(int)> handler) { g_handler = std::move(handler); }
 
 }  // namespace platform

@@ -16,9 +16,7 @@
 namespace platform {
 
 namespace {
-QString titleOrDefault(const QString& title) {
-    return title.isEmpty() ? AppInfo::title() : title;
-}
+QString titleOrDefault(const QString& title) { return title.isEmpty() ? AppInfo::title() : title; }
 
 // The down arrow opens the whole list of completions that fit the text typed so far.
 class CompletionListOnDown : public QObject {

@@ -58,9 +58,7 @@ void prepareForWriting([[maybe_unused]] const QSettings& s) {
 #endif
 }
 
-QString path(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
-}
+QString path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 }  // namespace
 
 QString GetSetting(const QString& application, const QString& section, const QString& key,

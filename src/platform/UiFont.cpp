@@ -10,8 +10,8 @@ namespace {
 // Korean system fonts of Windows by their English and Korean names, then Debian's Korean fonts
 // (under Wine), then the Latin system fonts as a last resort.
 const char16_t* const kPreferred[] = {
-    u"Malgun Gothic", u"맑은 고딕", u"Gulim", u"굴림", u"Dotum", u"돋움",
-    u"NanumGothic", u"나눔고딕", u"Noto Sans CJK KR", u"Segoe UI", u"Tahoma", u"Arial",
+    u"Malgun Gothic", u"맑은 고딕",        u"Gulim",    u"굴림",   u"Dotum", u"돋움", u"NanumGothic",
+    u"나눔고딕",      u"Noto Sans CJK KR", u"Segoe UI", u"Tahoma", u"Arial",
 };
 }  // namespace
 

@@ -13,8 +13,6 @@ UiService& ui() {
     return g_installed ? *g_installed : qtService;
 }
 
-void setUi(UiService* service) {
-    g_installed = service;
-}
+void setUi(UiService* service) { g_installed = service; }
 
 }  // namespace platform

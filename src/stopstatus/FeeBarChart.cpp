@@ -17,8 +17,8 @@ namespace {
 
 // Room past the largest bar, as a share of it: enough for its label beside the bar's end.
 constexpr double kHeadRoom = 0.15;
-constexpr int kMarksWanted = 5;   // steps on the fee axis, about
-constexpr qreal kLabelGap = 4;    // pixels between a bar's end and its label
+constexpr int kMarksWanted = 5;  // steps on the fee axis, about
+constexpr qreal kLabelGap = 4;   // pixels between a bar's end and its label
 
 // The smallest of 1, 2, 5 times a power of ten (and at least 1: fees are shown whole) that
 // covers `span` in kMarksWanted steps.
@@ -33,9 +33,7 @@ double roundStep(double span) {
     return 10 * power;
 }
 
-QString money(double value) {
-    return util::FormatDecimal(value, 0, true, true);
-}
+QString money(double value) { return util::FormatDecimal(value, 0, true, true); }
 
 // The fee axis's marks for bars up to `largest` (and down to `smallest` when below 0): 0 and
 // whole round steps, the last one past the largest bar by at least kHeadRoom of it.

@@ -9,7 +9,8 @@ const QString kSection = QStringLiteral("Config");
 }
 
 int LoadFilterSetting(const QString& application, const FilterSetting& setting) {
-    const QString text = platform::GetSetting(application, kSection, QString::fromUtf8(setting.key)).trimmed();
+    const QString text =
+        platform::GetSetting(application, kSection, QString::fromUtf8(setting.key)).trimmed();
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 0 || value > setting.maxValue)

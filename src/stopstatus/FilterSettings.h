@@ -12,9 +12,9 @@ struct FilterSetting {
     int maxValue;  // values run from 0 to this
 };
 
-inline constexpr FilterSetting kStopExceptSetting{"중지제외여부", 1, 2};    // cmbStopExcept list index
-inline constexpr FilterSetting kProcessedSetting{"처리여부", 0, 2};         // cmbYn list index
-inline constexpr FilterSetting kThreeMonthSetting{"3개월이내건만", 0, 1};   // chk3MonthLimit value
+inline constexpr FilterSetting kStopExceptSetting{"중지제외여부", 1, 2};   // cmbStopExcept list index
+inline constexpr FilterSetting kProcessedSetting{"처리여부", 0, 2};        // cmbYn list index
+inline constexpr FilterSetting kThreeMonthSetting{"3개월이내건만", 0, 1};  // chk3MonthLimit value
 
 // The remembered value; absent, not a whole number or out of range gives the default, so a
 // damaged store never leaves a combo box without a selection.

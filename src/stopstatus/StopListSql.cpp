@@ -27,8 +27,8 @@ QString BuildStopListSql(const StopListFilter& filter) {
     }
     sql += QStringLiteral(" FROM app a, app_user u, app_priv p");
     sql += QStringLiteral(" WHERE a.app_id = p.app_id AND u.user_id = p.user_id");
-    sql += QStringLiteral(" AND p.limitdate BETWEEN '") + bounds.lower + QStringLiteral("' AND '") + bounds.upper +
-           QStringLiteral("'");
+    sql += QStringLiteral(" AND p.limitdate BETWEEN '") + bounds.lower + QStringLiteral("' AND '") +
+           bounds.upper + QStringLiteral("'");
     // Demo privileges never lapse into the stop list.
     sql += QStringLiteral(" AND p.use_demo = 0");
     if (filter.stopExcept == kStopExceptNotExcluded)

@@ -147,7 +147,8 @@ QString StopCountText(long count, const FeeSum& total) {
 QString NoRowsMessage() { return QStringLiteral("관련자료가 한건도 없습니다."); }
 
 long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
-                   const std::function<void(const QString&)>& setStatus, const std::function<void(long)>& onRows) {
+                   const std::function<void(const QString&)>& setStatus,
+                   const std::function<void(long)>& onRows) {
     const QString sql = BuildStopListSql(filter);
     long count = 0;
     FeeSum total;

@@ -20,7 +20,8 @@ QString Trim(const QString& text) {
 
 namespace {
 bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
 }
 
 // The text without the blanks that Val skips anywhere in a number.
@@ -51,10 +52,16 @@ qsizetype numberPrefix(QStringView s) {
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         ++i;
     qsizetype digits = 0;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) { ++i; ++digits; }
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) { ++i; ++digits; }
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0)
         return 0;
@@ -64,7 +71,10 @@ qsizetype numberPrefix(QStringView s) {
         if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
             ++j;
         qsizetype expDigits = 0;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) { ++j; ++expDigits; }
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+            ++j;
+            ++expDigits;
+        }
         if (expDigits > 0)
             i = j;
     }

@@ -25,11 +25,10 @@ namespace {
 const QString kFolder = QStringLiteral("/download/자동업데이트_v1/");
 const QString kEncodedFolder =
     QStringLiteral("/download/%EC%9E%90%EB%8F%99%EC%97%85%EB%8D%B0%EC%9D%B4%ED%8A%B8_v1/");
-const QString kCheckerMessage = QStringLiteral("AutoVersionCheckerV1.exe의 최신버전 정보를 읽어올 수 없습니다!");
+const QString kCheckerMessage =
+    QStringLiteral("AutoVersionCheckerV1.exe의 최신버전 정보를 읽어올 수 없습니다!");
 
-QString fixture(const char* name) {
-    return QStringLiteral(VELTORIN_PE_FIXTURES "/") + QLatin1String(name);
-}
+QString fixture(const char* name) { return QStringLiteral(VELTORIN_PE_FIXTURES "/") + QLatin1String(name); }
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -132,7 +131,10 @@ TEST_F(AutoUpdate, LatestBuildTextDecidesTheDownload) {
         // An error page is no build number, whatever its first bytes say.
         {"404 not found", 404, false, false, {kCheckerMessage}},
         // Too long for a build number: reported, and nothing is downloaded on it.
-        {"99999999999999999999", 200, true, false,
+        {"99999999999999999999",
+         200,
+         true,
+         false,
          {"Error 6 (Overflow) in procedure AutoUpdaterSelfUpdate of Module modAutoUpdateV1_Launcher"}},
     };
     const QByteArray checker12 = readAll(fixture("checker12.exe"));
@@ -192,8 +194,10 @@ TEST_F(AutoUpdate, WithoutNewBuildStartUpGoesOnSilentlyAfterTheCheckerRan) {
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(downloads(), (QStringList{"AutoVersionCheckerV1.exe", "filechanger.exe"}));
     // Revision ; program file name, run in the program folder, waited for.
-    EXPECT_EQ(readAll(path("checker.txt")),
-              QStringLiteral("%1;%2\n%3\n").arg(platform::AppInfo::versionRevision()).arg(program(), folder.path()).toUtf8());
+    EXPECT_EQ(readAll(path("checker.txt")), QStringLiteral("%1;%2\n%3\n")
+                                                .arg(platform::AppInfo::versionRevision())
+                                                .arg(program(), folder.path())
+                                                .toUtf8());
     EXPECT_FALSE(QFile::exists(path("changer.txt")));
 }
 

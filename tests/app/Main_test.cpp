@@ -27,13 +27,13 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const QString kAddressPath = QStringLiteral("/serverinfo/server-address-checker.php");
 const QString kUpdateDir = QStringLiteral("/download/자동업데이트_v1/");
 const QString kSettingsApp = QStringLiteral("쿼린 업무관리");
-const QString kLastverMessage = QStringLiteral("AutoVersionCheckerV1.exe의 최신버전 정보를 읽어올 수 없습니다!");
+const QString kLastverMessage =
+    QStringLiteral("AutoVersionCheckerV1.exe의 최신버전 정보를 읽어올 수 없습니다!");
 const QString kFlagMessage = QStringLiteral("파일을 찾을 수 없습니다...");
 
 // A stand-in for the companion programs: records its arguments beside itself.
@@ -90,12 +90,17 @@ protected:
     void SeedLogin(bool systemOn, bool rememberPassword) {
         if (systemOn)
             db.exec(QStringLiteral("INSERT INTO qv_inhouse.config (skey, svalue) VALUES ('sys1', '1')"));
-        db.exec(QStringLiteral("INSERT INTO qv_inhouse.user (id, name, password2, hidden) "
-                               "VALUES ('kimjh', '김지훈', SHA1('demo1234'), 0)"));
-        db.exec(QStringLiteral("INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) VALUES ('kimjh', '001A2B3C4D5E', 0)"));
+        db.exec(
+            QStringLiteral("INSERT INTO qv_inhouse.user (id, name, password2, hidden) "
+                           "VALUES ('kimjh', '김지훈', SHA1('demo1234'), 0)"));
+        db.exec(
+            QStringLiteral("INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) VALUES ('kimjh', "
+                           "'001A2B3C4D5E', 0)"));
         if (rememberPassword) {
-            platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("issave_passwd"), QStringLiteral("1"));
-            platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("passwd"), QStringLiteral("demo1234"));
+            platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("issave_passwd"),
+                                  QStringLiteral("1"));
+            platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("passwd"),
+                                  QStringLiteral("demo1234"));
         }
     }
     QStringList RequestTargets() const {
@@ -133,15 +138,17 @@ TEST_F(MainTest, WholePathInOrderEndsInTheMainWindow) {
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(u'|').toStdString();
 
     // Address service, then the update check on the host the cache named.
-    EXPECT_EQ(RequestTargets(), (QStringList{kAddressPath, kUpdateDir + QStringLiteral("AutoVersionCheckerV1_lastver.txt"),
-                                             kUpdateDir + QStringLiteral("AutoVersionCheckerV1.exe"),
-                                             kUpdateDir + QStringLiteral("filechanger.exe")}));
+    EXPECT_EQ(RequestTargets(),
+              (QStringList{kAddressPath, kUpdateDir + QStringLiteral("AutoVersionCheckerV1_lastver.txt"),
+                           kUpdateDir + QStringLiteral("AutoVersionCheckerV1.exe"),
+                           kUpdateDir + QStringLiteral("filechanger.exe")}));
     EXPECT_EQ(app::UpdateServerHost, http.hostPort());
     EXPECT_EQ(app::InhouseDbHost, QString::fromLatin1(builtin::kLicenseHostAlt));
     QFile checkerLog(program.path(QStringLiteral("AutoVersionCheckerV1.exe.log")));
     ASSERT_TRUE(checkerLog.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(checkerLog.readAll()).trimmed(),
-              QString::number(platform::AppInfo::versionRevision()) + u';' + platform::AppInfo::exeFileName());
+    EXPECT_EQ(
+        QString::fromUtf8(checkerLog.readAll()).trimmed(),
+        QString::number(platform::AppInfo::versionRevision()) + u';' + platform::AppInfo::exeFileName());
 
     // System flag, title, login (the remembered password), then the main window alone.
     EXPECT_EQ(app::AppTitle, platform::AppInfo::title());
@@ -175,9 +182,10 @@ TEST_F(MainTest, DeadServicesDoNotHoldStartUp) {
     net::SetDefaultHttpLimits(net::HttpLimits{1000, 1000, 1000});
     http.hang(kAddressPath);
     http.hang(kUpdateDir + QStringLiteral("AutoVersionCheckerV1_lastver.txt"));
-    const QString cache = QStringLiteral(R"({"ver": 3,"servers": [{"name": "자동업데이트_런처","host": "%1"},)"
-                                         R"({"name": "사내메신저DB서버","host": "%2"}]})")
-                              .arg(http.hostPort(), QString::fromLatin1(builtin::kLicenseHostAlt));
+    const QString cache =
+        QStringLiteral(R"({"ver": 3,"servers": [{"name": "자동업데이트_런처","host": "%1"},)"
+                       R"({"name": "사내메신저DB서버","host": "%2"}]})")
+            .arg(http.hostPort(), QString::fromLatin1(builtin::kLicenseHostAlt));
     ASSERT_TRUE(net::WriteUtf8File(net::ServerAddressFilePath(), cache));
     SeedLogin(false, false);
 
@@ -186,8 +194,9 @@ TEST_F(MainTest, DeadServicesDoNotHoldStartUp) {
     const auto ended = RunStartUp();
     ASSERT_TRUE(ended.has_value());
     EXPECT_LT(clock.elapsed(), 20000) << "start-up waited beyond the client's limits";
-    EXPECT_EQ(RequestTargets(), (QStringList{kAddressPath + QStringLiteral("?ver=3"),
-                                             kUpdateDir + QStringLiteral("AutoVersionCheckerV1_lastver.txt")}));
+    EXPECT_EQ(RequestTargets(),
+              (QStringList{kAddressPath + QStringLiteral("?ver=3"),
+                           kUpdateDir + QStringLiteral("AutoVersionCheckerV1_lastver.txt")}));
     EXPECT_EQ(app::InhouseDbHost, QString::fromLatin1(builtin::kLicenseHostAlt));  // the cache still counts
     EXPECT_EQ(ui.boxTexts(), (QStringList{kLastverMessage, kFlagMessage}));
 }

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const QString kMac = QStringLiteral("001A2B3C4D5E");
@@ -54,12 +53,15 @@ protected:
     }
 
     void AddUser(const QString& id, const QString& name, const QString& passwordSql, int hidden = 0) {
-        db.exec(QStringLiteral("INSERT INTO qv_inhouse.user (id, name, password2, hidden) VALUES ('%1', '%2', SHA1(%3), %4)")
-                    .arg(id, name, passwordSql)
-                    .arg(hidden));
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO qv_inhouse.user (id, name, password2, hidden) VALUES ('%1', '%2', SHA1(%3), %4)")
+                .arg(id, name, passwordSql)
+                .arg(hidden));
     }
     void AddMac(const QString& userId, const QString& mac, int block = 0) {
-        db.exec(QStringLiteral("INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) VALUES ('%1', '%2', %3)")
+        db.exec(QStringLiteral(
+                    "INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) VALUES ('%1', '%2', %3)")
                     .arg(userId, mac)
                     .arg(block));
     }
@@ -85,7 +87,11 @@ protected:
 };
 
 TEST_F(LoginTest, ComputerNotAllowedEndsWithMacAddress) {
-    const struct { const char* what; QString registeredMac; int block; } cases[] = {
+    const struct {
+        const char* what;
+        QString registeredMac;
+        int block;
+    } cases[] = {
         {"not registered", QStringLiteral("AABBCCDDEEFF"), 0},
         {"blocked", kMac, 1},
     };
@@ -151,8 +157,8 @@ TEST_F(LoginTest, PasswordsLogInExactlyAndWrongOnesAreRefused) {
         EXPECT_EQ(app::LoginUserId, QStringLiteral("kimjh"));
         EXPECT_EQ(app::LoginUserName, QStringLiteral("김지훈"));
     }
-    for (const QString& wrong : {QStringLiteral("it's\\x"), QStringLiteral("' OR '1'='1"),
-                                 QStringLiteral("\\' OR 1=1 -- ")}) {
+    for (const QString& wrong :
+         {QStringLiteral("it's\\x"), QStringLiteral("' OR '1'='1"), QStringLiteral("\\' OR 1=1 -- ")}) {
         SCOPED_TRACE(wrong.toStdString());
         ui.boxes.clear();
         app::frmLogin w;
@@ -209,7 +215,8 @@ TEST_F(LoginTest, StaleRememberedPasswordShowsTheMessageAtOnce) {
 }
 
 TEST_F(LoginTest, RememberFlagThatIsNotTheNumberOneLeavesTheBoxUnchecked) {
-    for (const QString& stored : {QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("0"), QStringLiteral("2")}) {
+    for (const QString& stored :
+         {QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("0"), QStringLiteral("2")}) {
         SCOPED_TRACE(stored.toStdString());
         Remember(stored, QStringLiteral("pw"));
         app::frmLogin w;
@@ -250,7 +257,8 @@ TEST_F(LoginTest, ChangedPasswordIsStoredWhenTheBoxLosesFocusEvenIfLoginFails) {
     EXPECT_EQ(ui.boxTexts(), QStringList{kWrongPassword});
 
     // Focus that comes and goes without a change stores nothing.
-    platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("passwd"), QStringLiteral("x"));
+    platform::SaveSetting(kSettingsApp, QStringLiteral("Config"), QStringLiteral("passwd"),
+                          QStringLiteral("x"));
     txtPassword(w)->setFocus(Qt::MouseFocusReason);
     cmdCancel(w)->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(Setting(QStringLiteral("passwd")), QStringLiteral("x"));

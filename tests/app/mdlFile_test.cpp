@@ -15,9 +15,7 @@ using platform::ReadPeVersionInfo;
 
 namespace {
 
-QString fixture(const char* name) {
-    return QStringLiteral(VELTORIN_PE_FIXTURES "/") + QLatin1String(name);
-}
+QString fixture(const char* name) { return QStringLiteral(VELTORIN_PE_FIXTURES "/") + QLatin1String(name); }
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -145,6 +143,7 @@ TEST(GetFileVer, DamagedVersionInformationIsReportedEvenWhenSilent) {
 
     EXPECT_EQ(app::GetFileVer(path, true, true), "");
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text,
-              "Error 5 (The version information of the file is damaged) in procedure GetFileVer of Module mdlFile");
+    EXPECT_EQ(
+        ui.boxes[0].text,
+        "Error 5 (The version information of the file is damaged) in procedure GetFileVer of Module mdlFile");
 }

@@ -31,7 +31,8 @@ protected:
         support::TestDb admin;
         admin.exec(QStringLiteral("DELETE FROM qv_inhouse.config"));
         for (const QString& v : values)
-            admin.exec(QStringLiteral("INSERT INTO qv_inhouse.config (skey, svalue) VALUES ('sys1', '%1')").arg(v));
+            admin.exec(
+                QStringLiteral("INSERT INTO qv_inhouse.config (skey, svalue) VALUES ('sys1', '%1')").arg(v));
         admin.exec(QStringLiteral("INSERT INTO qv_inhouse.config (skey, svalue) VALUES ('sys2', '1')"));
     }
     // The exit code StartUp ended the process with, or nothing when it returned.
@@ -120,8 +121,9 @@ TEST(CheckLogin, CopiesIdAndNameOrReportsTheMissingField) {
     noName.AddNew();
     EXPECT_FALSE(app::CheckLogin(noName));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Error 3265 (Item cannot be found in the collection corresponding to the "
-                                               "requested name or ordinal.) in procedure CheckLogin of Module modMain"));
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("Error 3265 (Item cannot be found in the collection corresponding to the "
+                             "requested name or ordinal.) in procedure CheckLogin of Module modMain"));
 }
 
 TEST(Credentials, KnownServersGetTheFirstPairComparedLiterally) {
@@ -136,10 +138,11 @@ TEST(Credentials, KnownServersGetTheFirstPairComparedLiterally) {
     };
     for (const Case& c : {Case{QString::fromLatin1(builtin::kLicenseHost), true},
                           Case{QString::fromLatin1(builtin::kLicenseHostAlt), true},
-                          Case{QStringLiteral("127.000.011.001"), false}, Case{QStringLiteral("localhost"), false},
-                          Case{QString(), false}}) {
+                          Case{QStringLiteral("127.000.011.001"), false},
+                          Case{QStringLiteral("localhost"), false}, Case{QString(), false}}) {
         EXPECT_EQ(app::GetDbUserForServer(c.host), c.known ? knownUser : otherUser) << c.host.toStdString();
-        EXPECT_EQ(app::GetDbPasswordForServer(c.host), c.known ? knownPass : otherPass) << c.host.toStdString();
+        EXPECT_EQ(app::GetDbPasswordForServer(c.host), c.known ? knownPass : otherPass)
+            << c.host.toStdString();
     }
 }
 

@@ -6,7 +6,9 @@
 namespace {
 
 TEST(EscapeSqlText, QuotesThenBackslashesAndCutAtNul) {
-    const struct { QString in, out; } cases[] = {
+    const struct {
+        QString in, out;
+    } cases[] = {
         {QStringLiteral("plain 한글"), QStringLiteral("plain 한글")},
         {QStringLiteral("it's"), QStringLiteral("it''s")},
         {QStringLiteral("a\\b"), QStringLiteral("a\\\\b")},
@@ -19,7 +21,10 @@ TEST(EscapeSqlText, QuotesThenBackslashesAndCutAtNul) {
 }
 
 TEST(GetMyMacAddress, SeparatorsRemovedCaseKept) {
-    const struct { std::optional<QString> raw; QString out; } cases[] = {
+    const struct {
+        std::optional<QString> raw;
+        QString out;
+    } cases[] = {
         {QStringLiteral("00-1A-2B-3C-4D-5E"), QStringLiteral("001A2B3C4D5E")},
         {QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("001A2B3C4D5E")},
         {QStringLiteral("00:1a:2b:3c:4d:5e"), QStringLiteral("001a2b3c4d5e")},

@@ -30,13 +30,17 @@ Account OtherAccount() {
 }
 
 bool Connect(db::cMySQL& c, const Account& a, const QString& charset) {
-    return c.real_connect({.host = support::TestDb::licenseHost(), .user = a.user, .passwd = a.password,
-                           .db = kScratch, .sCharSet = charset});
+    return c.real_connect({.host = support::TestDb::licenseHost(),
+                           .user = a.user,
+                           .passwd = a.password,
+                           .db = kScratch,
+                           .sCharSet = charset});
 }
 
 bool ThreadAlive(long id) {
     support::TestDb admin;
-    return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = %1").arg(id)) ==
+    return admin.scalar(
+               QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = %1").arg(id)) ==
            QLatin1String("1");
 }
 

@@ -10,7 +10,9 @@
 
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 namespace dbtest {
 
@@ -24,8 +26,8 @@ struct Account {
     QString password;
 };
 Account Root();
-Account BatchAccount();   // the built-in account whose deadlocks are retried
-Account OtherAccount();   // the licensing account for other servers
+Account BatchAccount();  // the built-in account whose deadlocks are retried
+Account OtherAccount();  // the licensing account for other servers
 
 bool Connect(db::cMySQL& c, const Account& a, const QString& charset = QString());
 

@@ -20,8 +20,10 @@ constexpr unsigned kTimeout = 2;
 class HungServer : public ::testing::Test {
 protected:
     bool connect(cMySQL& c) {
-        return c.real_connect({.host = server.address(), .user = QStringLiteral("root"),
-                               .passwd = support::TestDb::rootPassword(), .readWriteTimeout = kTimeout,
+        return c.real_connect({.host = server.address(),
+                               .user = QStringLiteral("root"),
+                               .passwd = support::TestDb::rootPassword(),
+                               .readWriteTimeout = kTimeout,
                                .connectTimeout = kTimeout});
     }
     bool threadAlive(long id) {
@@ -50,9 +52,9 @@ TEST_F(HungServer, AnExpiredReadIsALostConnection) {
     EXPECT_GE(ms, 2 * kTimeout * 1000 - 100) << "two reads waited out";
     EXPECT_LT(ms, 10000);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 ")))
-        << ui.boxes[0].text.toStdString();
-    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + sql));
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 "))) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(
+        ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + sql));
     EXPECT_NE(c.thread_id(), old);
     EXPECT_FALSE(threadAlive(old)) << "the first statement's thread is killed";
 }

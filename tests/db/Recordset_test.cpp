@@ -52,14 +52,16 @@ TEST(Recordset, BadAccessRaisesInsteadOfGuessing) {
     rs.MoveNext();
     EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(0).Value(); }), Recordset::kErrNoCurrentRow);
     EXPECT_EQ(support::ErrorNumberOf([&] { rs.MoveNext(); }), Recordset::kErrNoCurrentRow);
-    EXPECT_EQ(support::ErrorNumberOf([&] { rs.AppendField(QStringLiteral("late"), 1); }), Recordset::kErrOpen);
+    EXPECT_EQ(support::ErrorNumberOf([&] { rs.AppendField(QStringLiteral("late"), 1); }),
+              Recordset::kErrOpen);
     rs.Close();
     EXPECT_EQ(support::ErrorNumberOf([&] { rs.Eof(); }), Recordset::kErrClosed);
     EXPECT_EQ(support::ErrorNumberOf([&] { rs.Fields(0).Value(); }), Recordset::kErrClosed);
 
     Recordset dup;
     dup.AppendField(QStringLiteral("a.x"), 1);
-    EXPECT_EQ(support::ErrorNumberOf([&] { dup.AppendField(QStringLiteral("A.X"), 1); }), Recordset::kErrDuplicate);
+    EXPECT_EQ(support::ErrorNumberOf([&] { dup.AppendField(QStringLiteral("A.X"), 1); }),
+              Recordset::kErrDuplicate);
 }
 
 TEST(Recordset, AnEmptyTableIsAtEofAtOnce) {

@@ -34,11 +34,15 @@ protected:
             admin.exec(QStringLiteral("INSERT INTO %1.%2 VALUES (1, '%2-x')").arg(s, QLatin1String(t)));
         }
         admin.exec(QStringLiteral("CREATE OR REPLACE TABLE %1.vals (id INT PRIMARY KEY, a VARCHAR(20) NULL, "
-                                  "b VARCHAR(20) NULL, c CHAR(10) NULL, d VARCHAR(20) NULL)").arg(s));
-        admin.exec(QStringLiteral("INSERT INTO %1.vals VALUES (1, NULL, '', 'ab', 'cd  '), (2, '  lead', 'x', "
-                                  "'y', 'z')").arg(s));
+                                  "b VARCHAR(20) NULL, c CHAR(10) NULL, d VARCHAR(20) NULL)")
+                       .arg(s));
+        admin.exec(
+            QStringLiteral("INSERT INTO %1.vals VALUES (1, NULL, '', 'ab', 'cd  '), (2, '  lead', 'x', "
+                           "'y', 'z')")
+                .arg(s));
         admin.exec(QStringLiteral("CREATE OR REPLACE TABLE %1.kr (id INT PRIMARY KEY, name VARCHAR(40)) "
-                                  "CHARACTER SET euckr").arg(s));
+                                  "CHARACTER SET euckr")
+                       .arg(s));
     }
 
     support::ScriptedUi ui;
@@ -58,8 +62,11 @@ TEST_F(CMySQLTest, ConnectAsksForCompressionAndKeepsTheLastTwoThreadIdsPerUser) 
     EXPECT_EQ(first.port(), 0) << "3306 is not stored";
 
     cMySQL second;
-    ASSERT_TRUE(second.real_connect({.host = support::TestDb::licenseHost(), .user = OtherAccount().user,
-                                     .passwd = OtherAccount().password, .db = kScratch, .clientflag = 2}));
+    ASSERT_TRUE(second.real_connect({.host = support::TestDb::licenseHost(),
+                                     .user = OtherAccount().user,
+                                     .passwd = OtherAccount().password,
+                                     .db = kScratch,
+                                     .clientflag = 2}));
     EXPECT_EQ(second.ClientFlags(), 34);
 
     const QString ini = folder.path(QStringLiteral("config.ini"));
@@ -76,9 +83,9 @@ TEST(SetNamesDecision, OnlyFiveDotServersAreChecked) {
         const char* version;
         bool checked;
     };
-    for (const Case& c : {Case{"5.7.44-log", true}, Case{"5.0.96", true}, Case{"10.11.6-MariaDB-0+deb12u1", false},
-                          Case{"8.0.36", false}, Case{"", false}, Case{"5", false}, Case{" 5.7", false},
-                          Case{"50.1", false}})
+    for (const Case& c :
+         {Case{"5.7.44-log", true}, Case{"5.0.96", true}, Case{"10.11.6-MariaDB-0+deb12u1", false},
+          Case{"8.0.36", false}, Case{"", false}, Case{"5", false}, Case{" 5.7", false}, Case{"50.1", false}})
         EXPECT_EQ(db::NeedsSetNamesCheck(QString::fromLatin1(c.version)), c.checked) << c.version;
 }
 
@@ -124,14 +131,17 @@ TEST_F(CMySQLTest, RowsOneByOneReadAsTheRecordsetOfTheSameStatement) {
         expected.push_back(row);
     }
     std::vector<QStringList> got;
-    EXPECT_EQ(c.queryRows(sql, [&](const std::vector<QString>& v) { got.emplace_back(v.begin(), v.end()); }), 2);
+    EXPECT_EQ(c.queryRows(sql, [&](const std::vector<QString>& v) { got.emplace_back(v.begin(), v.end()); }),
+              2);
     EXPECT_EQ(got, expected);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], (QStringList{"", "", "ab", "cd", "홍길동 상회"}));  // NULL empty, trailing blanks gone
 
     int calls = 0;
-    EXPECT_EQ(c.queryRows(QStringLiteral("SELECT a FROM vals WHERE id = 99"), [&](const auto&) { ++calls; }), 0);
-    EXPECT_EQ(c.queryRows(QStringLiteral("UPDATE vals SET b = b WHERE id = 99"), [&](const auto&) { ++calls; }), 0);
+    EXPECT_EQ(c.queryRows(QStringLiteral("SELECT a FROM vals WHERE id = 99"), [&](const auto&) { ++calls; }),
+              0);
+    EXPECT_EQ(
+        c.queryRows(QStringLiteral("UPDATE vals SET b = b WHERE id = 99"), [&](const auto&) { ++calls; }), 0);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(c.lastQueryFailed());
     EXPECT_TRUE(ui.boxes.empty());
@@ -144,7 +154,8 @@ TEST_F(CMySQLTest, RowsStatementFailuresAreReportedAndALostConnectionRemadeBefor
     EXPECT_EQ(c.queryRows(bad, [](const auto&) {}), -1);
     EXPECT_TRUE(c.lastQueryFailed());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + bad));
+    EXPECT_TRUE(
+        ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + bad));
 
     const long old = c.thread_id();
     {
@@ -165,7 +176,8 @@ TEST_F(CMySQLTest, AnErrorWhileTakingRowsStopsTheReadingAndReachesTheCaller) {
     cMySQL c;
     ASSERT_TRUE(Connect(c, Root()));
     const QString many = QStringLiteral(
-        "WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 20000) SELECT n FROM seq");
+        "WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 20000) SELECT n FROM "
+        "seq");
     int seen = 0;
     try {
         c.queryRows(many, [&](const auto&) {
@@ -186,7 +198,8 @@ TEST_F(CMySQLTest, AnErrorWhileTakingRowsStopsTheReadingAndReachesTheCaller) {
 TEST_F(CMySQLTest, RepeatedFieldNamesAreQualifiedByTable) {
     cMySQL c;
     ASSERT_TRUE(Connect(c, Root()));
-    auto rs = c.query(QStringLiteral("SELECT t1.x, t2.x, t3.x FROM t1 JOIN t2 ON t2.id = t1.id JOIN t3 ON t3.id = t1.id"));
+    auto rs = c.query(
+        QStringLiteral("SELECT t1.x, t2.x, t3.x FROM t1 JOIN t2 ON t2.id = t1.id JOIN t3 ON t3.id = t1.id"));
     ASSERT_TRUE(rs);
     ASSERT_EQ(rs->FieldCount(), 3);
     EXPECT_EQ(rs->Fields(0).Name(), QStringLiteral("t1.x"));
@@ -199,13 +212,16 @@ TEST_F(CMySQLTest, RepeatedFieldNamesAreQualifiedByTable) {
 TEST_F(CMySQLTest, SameNameTwiceInOneTableIsReportedAndGivesNoResult) {
     cMySQL c;
     ASSERT_TRUE(Connect(c, Root()));
-    for (const QString& sql : {QStringLiteral("SELECT x, x FROM t1"), QStringLiteral("SELECT 1 AS a, 2 AS a")}) {
+    for (const QString& sql :
+         {QStringLiteral("SELECT x, x FROM t1"), QStringLiteral("SELECT 1 AS a, 2 AS a")}) {
         ui.boxes.clear();
         EXPECT_FALSE(c.query(sql)) << qPrintable(sql);
         EXPECT_TRUE(c.lastQueryFailed());
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Error 3367 (Object is already in collection. Cannot append.) in "
-                                                   "procedure query of Module cMySQL\r\n\r\n") + sql);
+        EXPECT_EQ(ui.boxes[0].text,
+                  QStringLiteral("Error 3367 (Object is already in collection. Cannot append.) in "
+                                 "procedure query of Module cMySQL\r\n\r\n") +
+                      sql);
         EXPECT_EQ(ui.boxes[0].title, QString());
     }
     ui.boxes.clear();
@@ -229,8 +245,9 @@ TEST_F(CMySQLTest, ChangingStatementsGiveNoRecordsetButTheirCount) {
     EXPECT_FALSE(c.query(QStringLiteral("SELECT * FROM nope")));
     EXPECT_EQ(c.affected_rows(), -1);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Error 1146 (Table 'veltorin_dbtest.nope' doesn't exist) in procedure "
-                                               "query of Module cMySQL\r\n\r\nSELECT * FROM nope"));
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("Error 1146 (Table 'veltorin_dbtest.nope' doesn't exist) in procedure "
+                             "query of Module cMySQL\r\n\r\nSELECT * FROM nope"));
 }
 
 TEST_F(CMySQLTest, KoreanTextRoundTripsThroughAnEuckrColumn) {
@@ -269,14 +286,16 @@ TEST_F(CMySQLTest, EscapingAndTheCharacterSetCanBeAskedBeforeSending) {
 
 TEST_F(CMySQLTest, UnreachableServerShowsTheLongMessage) {
     cMySQL c;
-    EXPECT_FALSE(c.real_connect({.host = QStringLiteral("127.0.11.9"), .user = QStringLiteral("u"),
-                                 .passwd = QStringLiteral("p")}));
+    EXPECT_FALSE(c.real_connect(
+        {.host = QStringLiteral("127.0.11.9"), .user = QStringLiteral("u"), .passwd = QStringLiteral("p")}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     const QString& text = ui.boxes[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Error 2002 ")) || text.startsWith(QStringLiteral("Error 2003 ")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error 2002 ")) ||
+                text.startsWith(QStringLiteral("Error 2003 ")))
         << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral(
-        "\r\n\r\n데이터베이스 서버에 접속할 수 없습니다.\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n"
+        "\r\n\r\n데이터베이스 서버에 접속할 수 없습니다.\r\n\r\n인터넷이 연결되어 있는지 확인 해 "
+        "주세요.\r\n\r\n"
         "인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.\r\n"
         "관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.")))
         << qPrintable(text);
@@ -328,8 +347,9 @@ TEST_F(CMySQLTest, ThinWrappersRaiseWithTheirSource) {
     EXPECT_EQ(tables->RecordCount(), 3);
     EXPECT_EQ(c.num_rows(), 3);
     EXPECT_EQ(c.num_fields(), 1);
-    EXPECT_EQ(c.real_query(QStringLiteral("SELECT 42 AS answer, 7"), 19)->Fields(QStringLiteral("answer")).Value(),
-              QStringLiteral("42"));
+    EXPECT_EQ(
+        c.real_query(QStringLiteral("SELECT 42 AS answer, 7"), 19)->Fields(QStringLiteral("answer")).Value(),
+        QStringLiteral("42"));
     try {
         c.real_query(QStringLiteral("SELEC 1"), -1);
         ADD_FAILURE() << "bad statement";
@@ -368,8 +388,10 @@ public:
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (killed_ < kills && std::chrono::steady_clock::now() < until) {
                 for (const QStringList& row : admin.rows(
-                         QStringLiteral("SELECT id FROM information_schema.processlist WHERE user = '%1' AND info LIKE "
-                                        "'%2%'").arg(user, marker))) {
+                         QStringLiteral(
+                             "SELECT id FROM information_schema.processlist WHERE user = '%1' AND info LIKE "
+                             "'%2%'")
+                             .arg(user, marker))) {
                     admin.exec(QStringLiteral("KILL CONNECTION %1").arg(row.front()));
                     ++killed_;
                 }
@@ -402,7 +424,8 @@ TEST_F(CMySQLTest, ASecondLossInOneCallIsReported) {
     EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 ")) ||
                 ui.boxes[0].text.startsWith(QStringLiteral("Error 2006 ")))
         << qPrintable(ui.boxes[0].text);
-    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + sql));
+    EXPECT_TRUE(
+        ui.boxes[0].text.endsWith(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\n") + sql));
 }
 
 // A deadlock between the cMySQL connection and another transaction that has done more work, so
@@ -411,7 +434,8 @@ class Deadlock : public CMySQLTest {
 protected:
     void SetUp() override {
         support::TestDb admin;
-        admin.exec(QStringLiteral("CREATE OR REPLACE TABLE %1.dl (id INT PRIMARY KEY, v INT) ENGINE=InnoDB").arg(kScratch));
+        admin.exec(QStringLiteral("CREATE OR REPLACE TABLE %1.dl (id INT PRIMARY KEY, v INT) ENGINE=InnoDB")
+                       .arg(kScratch));
         admin.exec(QStringLiteral("INSERT INTO %1.dl SELECT seq, 0 FROM %1.seq_1_to_20").arg(kScratch));
     }
 
@@ -428,8 +452,9 @@ protected:
         });
         support::TestDb watch;
         for (int i = 0; i < 500; ++i) {
-            if (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state = "
-                                            "'LOCK WAIT'")) == QLatin1String("1"))
+            if (watch.scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state = "
+                                   "'LOCK WAIT'")) == QLatin1String("1"))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -450,8 +475,10 @@ TEST_F(Deadlock, IsRetriedForTheBuiltInAccount) {
     EXPECT_NE(c.thread_id(), old);
     EXPECT_FALSE(ThreadAlive(old)) << "the old thread is killed over the new connection";
     support::TestDb admin;
-    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT v FROM %1.dl WHERE id = 2").arg(kScratch)), QStringLiteral("101"));
-    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT v FROM %1.dl WHERE id = 1").arg(kScratch)), QStringLiteral("10"));
+    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT v FROM %1.dl WHERE id = 2").arg(kScratch)),
+              QStringLiteral("101"));
+    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT v FROM %1.dl WHERE id = 1").arg(kScratch)),
+              QStringLiteral("10"));
 }
 
 TEST_F(Deadlock, IsReportedForOtherAccounts) {
@@ -462,11 +489,14 @@ TEST_F(Deadlock, IsReportedForOtherAccounts) {
     EXPECT_FALSE(run(c, sql));
     EXPECT_TRUE(c.lastQueryFailed());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Error 1213 (Deadlock found when trying to get lock; try restarting "
-                                               "transaction) in procedure query of Module cMySQL\r\n\r\n") + sql);
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("Error 1213 (Deadlock found when trying to get lock; try restarting "
+                             "transaction) in procedure query of Module cMySQL\r\n\r\n") +
+                  sql);
     EXPECT_EQ(c.thread_id(), old);
     support::TestDb admin;
-    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT v FROM %1.dl WHERE id = 2").arg(kScratch)), QStringLiteral("1"));
+    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT v FROM %1.dl WHERE id = 2").arg(kScratch)),
+              QStringLiteral("1"));
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ protected:
     }
     bool init(int level, const QString& secondHost = QString()) {
         const Account a = OtherAccount();
-        return db::DBInit(support::TestDb::licenseHost(), a.user, a.password, QStringLiteral("app_admin"), secondHost,
-                          level, QStringLiteral("euckr"));
+        return db::DBInit(support::TestDb::licenseHost(), a.user, a.password, QStringLiteral("app_admin"),
+                          secondHost, level, QStringLiteral("euckr"));
     }
     QString log(const char* name) const { return folder.path(QStringLiteral("log/") + QLatin1String(name)); }
 
@@ -127,7 +127,8 @@ TEST_F(Session, LogFolderIsCleanedOncePerDayOrCreated) {
     EXPECT_EQ(setting("SQLLogLast"), QStringLiteral("2026-12-07"));
 
     const QStringList doomed{QStringLiteral("SQLLog_1207.dat"), QStringLiteral("SQLLog_1207_slow.dat"),
-                             QStringLiteral("SQLLog_1207_full_09.dat"), QStringLiteral("SQLLog_1207_full_23.dat")};
+                             QStringLiteral("SQLLog_1207_full_09.dat"),
+                             QStringLiteral("SQLLog_1207_full_23.dat")};
     const QStringList kept{QStringLiteral("SQLLog_1208.dat"), QStringLiteral("SQLLog_1207_full_09.txt"),
                            QStringLiteral("other.dat")};
     auto make = [&] {
@@ -157,8 +158,9 @@ TEST_F(Session, UpkeepFailureIsReportedByInitWhichKeepsTheConnection) {
     blocker.close();
     EXPECT_TRUE(init(0));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text,
-              QStringLiteral("Error 75 (Path/File access error) in procedure DBInit of Module modMySQL_Func"));
+    EXPECT_EQ(
+        ui.boxes[0].text,
+        QStringLiteral("Error 75 (Path/File access error) in procedure DBInit of Module modMySQL_Func"));
 }
 
 TEST_F(Session, SlowThresholdIsInclusive) {
@@ -171,8 +173,9 @@ TEST_F(Session, SlowThresholdIsInclusive) {
 
     scriptTicks({0xFFFFF000u, 0xFFFFF000u + 3000u});  // the tick count wraps in between
     EXPECT_EQ(db::DBOpenRecordset(rs, sql), 1);
-    EXPECT_EQ(linesOf(log("SQLLog_1207_slow.dat")),
-              QStringList{expectedAscii(QStringLiteral("261207090530\t3\t") + sql + QStringLiteral(";\t -> 1"))});
+    EXPECT_EQ(
+        linesOf(log("SQLLog_1207_slow.dat")),
+        QStringList{expectedAscii(QStringLiteral("261207090530\t3\t") + sql + QStringLiteral(";\t -> 1"))});
     EXPECT_FALSE(QFile::exists(log("SQLLog_1207.dat")));
     EXPECT_FALSE(QFile::exists(log("SQLLog_1207_full_09.dat")));
 }
@@ -295,8 +298,7 @@ TEST(EncodeLogLine, FourDigitsPerCharacterWithPairsSwapped) {
                           Case{QStringLiteral(";"), QStringLiteral("003B")},
                           Case{QStringLiteral("가"), QStringLiteral("A1B0")},
                           Case{QStringLiteral("똠"), QStringLiteral("638C")},
-                          Case{QStringLiteral("😀x"), QStringLiteral("003F0078")},
-                          Case{QString(), QString()}})
+                          Case{QStringLiteral("😀x"), QStringLiteral("003F0078")}, Case{QString(), QString()}})
         EXPECT_EQ(db::EncodeLogLine(c.text), c.encoded) << c.text.toStdString();
 }
 

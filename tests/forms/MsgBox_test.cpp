@@ -22,8 +22,10 @@ TEST(MsgBox, TitlesStylesAndAnswers) {
     ASSERT_EQ(ui.boxes.size(), 4u);
     const QString app = platform::AppInfo::title();
     ASSERT_FALSE(app.isEmpty());
-    const struct { int style; QString title; } expected[] = {
-        {64, app}, {64, QStringLiteral("제목")}, {36, app}, {292, QStringLiteral("T")}};
+    const struct {
+        int style;
+        QString title;
+    } expected[] = {{64, app}, {64, QStringLiteral("제목")}, {36, app}, {292, QStringLiteral("T")}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(ui.boxes[i].style, expected[i].style) << i;
         EXPECT_EQ(ui.boxes[i].title, expected[i].title) << i;
@@ -53,7 +55,10 @@ TEST(MsgBox, FocusGoesBackToTheControlThatHadIt) {
     EXPECT_TRUE(second->hasFocus());
 
     // A control disabled meanwhile can't take it back, and that is no error.
-    ui.onBox = [&](const support::ShownBox&) { first->setFocus(); second->setEnabled(false); };
+    ui.onBox = [&](const support::ShownBox&) {
+        first->setFocus();
+        second->setEnabled(false);
+    };
     forms::MsgInfo(QStringLiteral("x"));
     EXPECT_TRUE(first->hasFocus());
 }

@@ -150,15 +150,18 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("WindowState")), "0");
     const QString left = read(QStringLiteral("FormPosition"), QStringLiteral("Left"));
     EXPECT_EQ(left.toDouble(), platform::PixelsToTwipsX(form.x()));
-    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(), platform::PixelsToTwipsX(600));
-    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Height")).toDouble(), platform::PixelsToTwipsY(400));
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(),
+              platform::PixelsToTwipsX(600));
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Height")).toDouble(),
+              platform::PixelsToTwipsY(400));
 
     form.setWindowState(Qt::WindowMaximized);
     QCoreApplication::processEvents();
     forms::SaveFormPosition(&form);
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("WindowState")), "2");
     EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Left")), left);
-    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(), platform::PixelsToTwipsX(600));
+    EXPECT_EQ(read(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(),
+              platform::PixelsToTwipsX(600));
 
     // The next start: the normal size first, then maximised.
     QWidget next;
@@ -200,7 +203,8 @@ TEST_F(FormIni, AFailedSaveIsNamedByItsCause) {
         const char* options;
         long number;
     };
-    for (const Case c : {Case{"size=64k", platform::kErrDiskFull}, Case{"ro", platform::kErrPathFileAccess}}) {
+    for (const Case c :
+         {Case{"size=64k", platform::kErrDiskFull}, Case{"ro", platform::kErrPathFileAccess}}) {
         SCOPED_TRACE(c.options);
         support::TmpfsMount disk(folder(), QString::fromLatin1(c.options));
         ASSERT_TRUE(disk.mounted());
@@ -225,12 +229,12 @@ TEST(OnScreen, OffEveryScreenMeansOntoTheNearestOneWholeWhereItFits) {
         QPoint expected;
     };
     const Case cases[] = {
-        {QRect(100, 100, 800, 600), QPoint(100, 100)},      // on the first screen
-        {QRect(1800, 900, 800, 600), QPoint(1800, 900)},    // partly on both
-        {QRect(3300, 200, 800, 600), QPoint(2400, 200)},    // right of the second: to its right edge
-        {QRect(1000, 1200, 800, 600), QPoint(1000, 480)},   // below the first: to its bottom
-        {QRect(5000, 5000, 1500, 1200), QPoint(1920, 0)},   // bigger than the nearest: its corner
-        {QRect(-2000, 300, 800, 600), QPoint(0, 300)},      // left of everything
+        {QRect(100, 100, 800, 600), QPoint(100, 100)},     // on the first screen
+        {QRect(1800, 900, 800, 600), QPoint(1800, 900)},   // partly on both
+        {QRect(3300, 200, 800, 600), QPoint(2400, 200)},   // right of the second: to its right edge
+        {QRect(1000, 1200, 800, 600), QPoint(1000, 480)},  // below the first: to its bottom
+        {QRect(5000, 5000, 1500, 1200), QPoint(1920, 0)},  // bigger than the nearest: its corner
+        {QRect(-2000, 300, 800, 600), QPoint(0, 300)},     // left of everything
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y());

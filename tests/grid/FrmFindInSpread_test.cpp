@@ -72,10 +72,10 @@ TEST_F(FindInSpreadTest, RowWiseFindsToTheRightThenFollowingRowsThenWraps) {
     put(5, 3, "apple");
     put(1, 6, "apple");
     sp.setActiveCell(2, 3);
-    EXPECT_EQ(press("apple"), (Cell{5, 3}));   // same row, to the right
-    EXPECT_EQ(press("apple"), (Cell{1, 6}));   // a following row from its start
-    EXPECT_EQ(press("apple"), (Cell{2, 3}));   // wrapped to the top
-    EXPECT_EQ(sp.topRow(), 3);                 // the found row is scrolled to the top
+    EXPECT_EQ(press("apple"), (Cell{5, 3}));  // same row, to the right
+    EXPECT_EQ(press("apple"), (Cell{1, 6}));  // a following row from its start
+    EXPECT_EQ(press("apple"), (Cell{2, 3}));  // wrapped to the top
+    EXPECT_EQ(sp.topRow(), 3);                // the found row is scrolled to the top
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -109,9 +109,13 @@ TEST_F(FindInSpreadTest, ColumnWiseContinuesAtTheTopOfTheNextVisibleColumn) {
 
 TEST_F(FindInSpreadTest, ExactAndPartialMatchIgnoreCase) {
     put(4, 4, "ABC");
-    struct Case { const char* text; bool exact; bool found; } cases[] = {
-        {"abc", true, true}, {"AB", true, false}, {"AB", false, true}, {"bc", false, true},
-        {"abcd", false, false}, {" abc", true, false},  // the text is used as typed
+    struct Case {
+        const char* text;
+        bool exact;
+        bool found;
+    } cases[] = {
+        {"abc", true, true}, {"AB", true, false},    {"AB", false, true},
+        {"bc", false, true}, {"abcd", false, false}, {" abc", true, false},  // the text is used as typed
     };
     for (const Case& c : cases) {
         sp.setActiveCell(1, 1);

@@ -45,7 +45,7 @@ TEST(SpreadGridExportTest, SheetHoldsValuesResultsTicksBoldAndColumnLayout) {
     sp.setText(1, 2, QStringLiteral("한글 text"));
     sp.setText(2, 2, "1234");
     sp.setText(4, 2, "1");
-    sp.setText(5, 2, "0");  // RC2/RC5: division by zero
+    sp.setText(5, 2, "0");      // RC2/RC5: division by zero
     sp.setText(1, 3, "00123");  // text stays text
     sp.setText(2, 3, "-5");
     sp.setText(4, 3, "0");
@@ -64,14 +64,14 @@ TEST(SpreadGridExportTest, SheetHoldsValuesResultsTicksBoldAndColumnLayout) {
     EXPECT_EQ(book.value(1, 1).toDouble(), 1234);
     EXPECT_EQ(book.value(1, 2).toDouble(), 2468);  // the formula's result
     EXPECT_EQ(book.value(1, 3).toDouble(), 1);     // ticked
-    EXPECT_NE(book.kind(1, 5), "number");           // no value for 1234/0
+    EXPECT_NE(book.kind(1, 5), "number");          // no value for 1234/0
     EXPECT_EQ(book.kind(2, 0), "text");
     EXPECT_EQ(book.value(2, 0).toString(), "00123");
     EXPECT_EQ(book.value(2, 2).toDouble(), -10);
     EXPECT_EQ(book.value(2, 3).toDouble(), 0);
     EXPECT_DOUBLE_EQ(book.value(2, 5).toDouble(), -0.5);
     QJsonObject cols = book.sheet["cols"].toObject();
-    EXPECT_TRUE(cols["4"].toArray().at(1).toBool());   // the hidden column stays hidden
+    EXPECT_TRUE(cols["4"].toArray().at(1).toBool());  // the hidden column stays hidden
     EXPECT_FALSE(cols["0"].toArray().at(1).toBool());
     EXPECT_GT(cols["0"].toArray().at(0).toInt(), cols["1"].toArray().at(0).toInt());  // 20 vs 8 wide
 

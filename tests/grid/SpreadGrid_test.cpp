@@ -46,14 +46,19 @@ TEST_F(SpreadGridTest, NumberCellsShowSeparatorsDecimalsAndRedNegatives) {
     numberColumn(1, 0, true, true);
     numberColumn(2, 2, false, false);
     numberColumn(3, 1, true, true);
-    struct Case { int col; QString text; QString shown; bool red; } cases[] = {
+    struct Case {
+        int col;
+        QString text;
+        QString shown;
+        bool red;
+    } cases[] = {
         {1, "1234567", "1,234,567", false},
         {1, "-1234", "-1,234", true},
-        {1, "1234.5", "1,235", false},   // rounded to the column's places
-        {1, "-0.4", "0", false},          // no "-0"
+        {1, "1234.5", "1,235", false},  // rounded to the column's places
+        {1, "-0.4", "0", false},        // no "-0"
         {1, "", "", false},
-        {1, "abc", "", false},            // a number cell shows only numbers
-        {1, "9999999999999", "", false},  // outside the range
+        {1, "abc", "", false},              // a number cell shows only numbers
+        {1, "9999999999999", "", false},    // outside the range
         {2, "-1234.5", "-1234.50", false},  // red only where asked
         {3, "999.95", "1,000.0", false},
         {3, "-0.25", "-0.3", true},
@@ -103,20 +108,26 @@ TEST_F(SpreadGridTest, ColumnFormulasComputeEachRowFromItsOwnCells) {
 }
 
 TEST(R1C1FormulaTest, ParsesArithmeticAndReferences) {
-    struct Case { const char* text; bool r1c1; std::optional<double> result; } cases[] = {
+    struct Case {
+        const char* text;
+        bool r1c1;
+        std::optional<double> result;
+    } cases[] = {
         {"RC1+RC2*RC3", true, 2 + 3 * 4},
         {"(RC1+RC2)*RC3", true, 20},
         {"-RC1 - -2", true, 0},
-        {"RC[-1]/R1C1", true, 4.0 / 2},   // relative column, absolute cell
-        {"R[1]C1", true, 20},             // the row below
+        {"RC[-1]/R1C1", true, 4.0 / 2},        // relative column, absolute cell
+        {"R[1]C1", true, 20},                  // the row below
         {"=RC3/(RC1-2)", true, std::nullopt},  // division by zero
         {"B1*C1", false, 12},
         {"1.5*2", true, 3},
     };
     // Cells: row 1 holds 2, 3, 4; row 2 column 1 holds 20.
     auto cell = [](int c, int r) -> std::optional<double> {
-        if (r == 1 && c >= 1 && c <= 3) return c + 1.0;
-        if (r == 2 && c == 1) return 20.0;
+        if (r == 1 && c >= 1 && c <= 3)
+            return c + 1.0;
+        if (r == 2 && c == 1)
+            return 20.0;
         return 0.0;
     };
     for (const Case& c : cases) {
@@ -328,7 +339,9 @@ TEST_F(SpreadGridTest, RowNumberColumnGrowsToTheLargestRowNumber) {
     QFont bold = numbers->font();
     bold.setBold(true);
     const int margins = 2 * sp.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
-    auto needed = [&](int rows) { return QFontMetrics(bold).horizontalAdvance(QString::number(rows)) + margins; };
+    auto needed = [&](int rows) {
+        return QFontMetrics(bold).horizontalAdvance(QString::number(rows)) + margins;
+    };
     ASSERT_GE(own, needed(9));
     for (int rows : {9999, 123456, 1234567}) {
         sp.setMaxRows(rows);
@@ -358,8 +371,9 @@ TEST_F(SpreadGridTest, UserDragOfAHeaderReportsTheColumnOnce) {
     int y = header->height() / 2;
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
     for (int dx = 5; dx <= 40; dx += 5) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(edge + dx, y), header->viewport()->mapToGlobal(QPointF(edge + dx, y)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + dx, y),
+                         header->viewport()->mapToGlobal(QPointF(edge + dx, y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(header->viewport(), &move);
     }
     EXPECT_EQ(spy.count(), 0);  // not while dragging
@@ -372,7 +386,11 @@ TEST_F(SpreadGridTest, UserDragOfAHeaderReportsTheColumnOnce) {
 
 TEST_F(SpreadGridTest, KeyDownGivesPlatformCodesAndShiftState) {
     QSignalSpy spy(&sp, &SpreadGrid::KeyDown);
-    struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int code, shift; } cases[] = {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int code, shift;
+    } cases[] = {
         {Qt::Key_F, Qt::ControlModifier, 70, 2},
         {Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, 70, 3},
         {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, 69, 6},
@@ -411,7 +429,8 @@ TEST_F(SpreadGridTest, ClicksReportColumnAndRowWithHeadersAsZero) {
     EXPECT_EQ(dbl.last()[0].toInt(), 4);
     click.clear();
     QHeaderView* h = sp.horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 10, h->height() / 2));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(1) + 10, h->height() / 2));
     ASSERT_EQ(click.count(), 1);
     EXPECT_EQ(click[0][0].toInt(), 2);
     EXPECT_EQ(click[0][1].toInt(), 0);
@@ -423,7 +442,12 @@ TEST_F(SpreadGridTest, SearchRowAndColMatchWholeOrPartIgnoringCase) {
     sp.setText(5, 3, "xabcx");
     sp.setText(4, 3, "1234");
     sp.setText(2, 7, "abc");
-    struct Case { const char* text; int flags; int start; int expect; } rowCases[] = {
+    struct Case {
+        const char* text;
+        int flags;
+        int start;
+        int expect;
+    } rowCases[] = {
         {"abc", grid::kSearchWholeCell, 0, 2},
         {"abc", grid::kSearchWholeCell, 2, -1},  // starts after the start column
         {"AB", grid::kSearchWholeCell, 0, -1},

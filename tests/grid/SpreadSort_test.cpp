@@ -55,8 +55,9 @@ protected:
     }
     void clickHeading(int col) {
         QHeaderView* h = sp.horizontalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(col - 1) + h->sectionSize(col - 1) / 2, h->height() / 2));
+        QTest::mouseClick(
+            h->viewport(), Qt::LeftButton, {},
+            QPoint(h->sectionViewportPosition(col - 1) + h->sectionSize(col - 1) / 2, h->height() / 2));
     }
 };
 
@@ -72,27 +73,48 @@ TEST_F(SpreadSortTest, EachKindOfValueSortsByWhatItMeans) {
     } cases[] = {
         // A number cell by its value, never by its text ("1,000" shown, "9" after "10" as text);
         // text that is no number shows nothing and sorts as empty.
-        {"number cells", 2, {"10", "9", "-1.5", "", "1000", "abc"},
-         {"r3", "r2", "r1", "r5", "r4", "r6"}, {"r5", "r1", "r2", "r3", "r4", "r6"}},
+        {"number cells",
+         2,
+         {"10", "9", "-1.5", "", "1000", "abc"},
+         {"r3", "r2", "r1", "r5", "r4", "r6"},
+         {"r5", "r1", "r2", "r3", "r4", "r6"}},
         {"percent cells", 3, {"0.25", "1.5", "0.035"}, {"r3", "r1", "r2"}, {"r2", "r1", "r3"}},
         {"check boxes", 4, {"1", "0", "", "1"}, {"r2", "r1", "r4", "r3"}, {"r1", "r4", "r2", "r3"}},
         // A plain number written into a text cell (an id) is a number too, before any text.
-        {"numbers in text cells", 1, {"12", "7", "x1", "100", "-3"},
-         {"r5", "r2", "r1", "r4", "r3"}, {"r3", "r4", "r1", "r2", "r5"}},
+        {"numbers in text cells",
+         1,
+         {"12", "7", "x1", "100", "-3"},
+         {"r5", "r2", "r1", "r4", "r3"},
+         {"r3", "r4", "r1", "r2", "r5"}},
         // Dates by date, a time after the bare day; a phone number is text, not a number.
-        {"dates", 1, {"2024-03-05", "2023-12-31", "2024-03-05 08:15:00", "2024-01-10", "010-1234-5678"},
-         {"r2", "r4", "r1", "r3", "r5"}, {"r5", "r3", "r1", "r4", "r2"}},
-        {"Korean names", 1, {"홍길동", "김철수", "강감찬", "이순신", "김철"},
-         {"r3", "r5", "r2", "r4", "r1"}, {"r1", "r4", "r2", "r5", "r3"}},
+        {"dates",
+         1,
+         {"2024-03-05", "2023-12-31", "2024-03-05 08:15:00", "2024-01-10", "010-1234-5678"},
+         {"r2", "r4", "r1", "r3", "r5"},
+         {"r5", "r3", "r1", "r4", "r2"}},
+        {"Korean names",
+         1,
+         {"홍길동", "김철수", "강감찬", "이순신", "김철"},
+         {"r3", "r5", "r2", "r4", "r1"},
+         {"r1", "r4", "r2", "r5", "r3"}},
         // Letter case does not split the alphabet (code-point order would put "Zebra" first).
-        {"Latin text", 1, {"banana", "Zebra", "apple", "Cherry"},
-         {"r3", "r1", "r4", "r2"}, {"r2", "r4", "r1", "r3"}},
+        {"Latin text",
+         1,
+         {"banana", "Zebra", "apple", "Cherry"},
+         {"r3", "r1", "r4", "r2"},
+         {"r2", "r4", "r1", "r3"}},
         // Blank text counts as empty: last in both directions, in its old order.
-        {"empty cells", 1, {"", "나", " ", "가", ""},
-         {"r4", "r2", "r1", "r3", "r5"}, {"r2", "r4", "r1", "r3", "r5"}},
+        {"empty cells",
+         1,
+         {"", "나", " ", "가", ""},
+         {"r4", "r2", "r1", "r3", "r5"},
+         {"r2", "r4", "r1", "r3", "r5"}},
         // Equal keys keep their order in both directions (a stable sort).
-        {"equal keys", 1, {"b", "a", "b", "a", "B"},
-         {"r2", "r4", "r1", "r3", "r5"}, {"r1", "r3", "r5", "r2", "r4"}},
+        {"equal keys",
+         1,
+         {"b", "a", "b", "a", "B"},
+         {"r2", "r4", "r1", "r3", "r5"},
+         {"r1", "r3", "r5", "r2", "r4"}},
     };
     for (const Case& c : cases) {
         fill(c.col, c.values);
@@ -156,10 +178,10 @@ TEST_F(SpreadSortTest, RowsMoveWholeAndRowNumbersStay) {
     sp.setText(3, 2, "own");  // the cell's own text replaces its column's formula
     sp.setCol(4);
     sp.setRow(1);
-    sp.setFontBold(true);      // one cell of row 1
+    sp.setFontBold(true);  // one cell of row 1
     sp.setCol(-1);
     sp.setRow(3);
-    sp.setFontSize(14);        // all of row 3
+    sp.setFontSize(14);  // all of row 3
     sp.setRow(4);
     sp.setRowHidden(true);
     sp.setRowHeight(1, 30);

@@ -39,7 +39,8 @@ protected:
         g.setMaxCols(4);
         g.setMaxRows(3);
         g.setColHeaderRows(headerRows);
-        const QStringList top{QStringLiteral("상품"), QStringLiteral("고객명"), QStringLiteral("비고"), QStringLiteral("월금액")};
+        const QStringList top{QStringLiteral("상품"), QStringLiteral("고객명"), QStringLiteral("비고"),
+                              QStringLiteral("월금액")};
         for (int c = 1; c <= 4; ++c) {
             g.setText(c, grid::kFirstHeaderRow, top[c - 1]);
             if (headerRows > 1)
@@ -120,7 +121,7 @@ TEST_F(ExportToExcel, WritesHeadingRowsThenDataOpensTheFileAndRestoresTheGrid) {
     EXPECT_EQ(x.kind(4, 3), "number");
     EXPECT_EQ(x.value(4, 3).toDouble(), 33000);
     const QJsonObject cols = x.sheet["cols"].toObject();
-    EXPECT_TRUE(cols["2"].toArray().at(1).toBool());   // hidden stays hidden
+    EXPECT_TRUE(cols["2"].toArray().at(1).toBool());  // hidden stays hidden
     EXPECT_FALSE(cols["1"].toArray().at(1).toBool());
     EXPECT_EQ(cols["1"].toArray().at(0).toInt(), 20 * 256);
 
@@ -187,11 +188,14 @@ TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
     EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
     ASSERT_EQ(ui.boxes.size(), 2u);
     // The refusal says why, under the message: one row of the sheet went to the headings.
-    EXPECT_EQ(ui.boxes[1].text,
-              kFailed + QStringLiteral("\n자료가 65,535행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다."));
+    EXPECT_EQ(
+        ui.boxes[1].text,
+        kFailed + QStringLiteral("\n자료가 65,535행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다."));
     EXPECT_EQ(ui.boxes[1].style, 48);
     EXPECT_TRUE(ui.opened.isEmpty());
-    EXPECT_TRUE(QDir(exportDir()).entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(exportDir())
+                    .entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
     // The log says so too, and is whole.
     EXPECT_TRUE(support::ReadFileBytes(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT")))
                     .contains("Failed: 65537 rows x 2 columns"));

@@ -96,7 +96,10 @@ TEST_F(ModSpread60Test, DesignEmptiesTheGridAndNamesTheCornerOnEveryHeaderLayout
 }
 
 TEST_F(ModSpread60Test, EvenRowColourComesFromTheSharedSetting) {
-    struct Case { const char* stored; QColor even; } cases[] = {
+    struct Case {
+        const char* stored;
+        QColor even;
+    } cases[] = {
         {nullptr, QColor(243, 249, 251)},
         {"16777215", QColor(255, 255, 255)},
         {"255", QColor(255, 0, 0)},
@@ -114,7 +117,9 @@ TEST_F(ModSpread60Test, EvenRowColourComesFromTheSharedSetting) {
         grid::CommonSpreadDesign(g);
         g.setMaxCols(1);
         g.setMaxRows(4);
-        auto bg = [&](int r) { return g.model()->index(r - 1, 0).data(Qt::BackgroundRole).value<QBrush>().color(); };
+        auto bg = [&](int r) {
+            return g.model()->index(r - 1, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+        };
         EXPECT_EQ(bg(1), QColor(255, 255, 255)) << (c.stored ? c.stored : "missing");
         EXPECT_EQ(bg(2), c.even) << (c.stored ? c.stored : "missing");
         EXPECT_EQ(bg(3), QColor(255, 255, 255));
@@ -135,10 +140,14 @@ TEST_F(ModSpread60Test, NumberCellsAndHiddenColumnsKeepTheCurrentCell) {
     EXPECT_EQ(sp.displayText(2, 1), "-1,234,567");
     EXPECT_EQ(sp.displayText(3, 1), "-1,234.6");
     EXPECT_EQ(sp.displayText(2, 2), "");
-    auto fore = [&](int c) { return sp.model()->index(0, c - 1).data(Qt::ForegroundRole).value<QBrush>().color(); };
+    auto fore = [&](int c) {
+        return sp.model()->index(0, c - 1).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
     EXPECT_EQ(fore(2), QColor(Qt::red));
     EXPECT_NE(fore(3), QColor(Qt::red));
-    auto align = [&](int c) { return sp.model()->index(0, c - 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(); };
+    auto align = [&](int c) {
+        return sp.model()->index(0, c - 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
     EXPECT_TRUE(align(2) & Qt::AlignRight);
     EXPECT_TRUE(align(3) & Qt::AlignHCenter);
 

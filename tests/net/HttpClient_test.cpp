@@ -16,9 +16,7 @@ using support::HttpTestServer;
 namespace {
 
 // Limits of about a second, so that a silent server fails the request quickly.
-HttpClient shortClient() {
-    return HttpClient(HttpLimits{1000, 1000, 1000});
-}
+HttpClient shortClient() { return HttpClient(HttpLimits{1000, 1000, 1000}); }
 
 }  // namespace
 
@@ -131,7 +129,10 @@ TEST(HttpClient, ReplyLongerThanAllowedIsRefused) {
         qsizetype size;
         bool announced;  // Content-Length sent
         bool ok;
-    } cases[] = {{1000, true, true}, {1001, true, false}, {1000, false, true}, {1001, false, false},
+    } cases[] = {{1000, true, true},
+                 {1001, true, false},
+                 {1000, false, true},
+                 {1001, false, false},
                  {300000, false, false}};
     net::HttpRequestOptions options;
     options.refuseAbove = 1000;
@@ -152,7 +153,10 @@ TEST(HttpClient, ReplyLongerThanAllowedIsRefused) {
 
 TEST(HttpClient, RefusedConnectionFails) {
     int port = 0;
-    { HttpTestServer gone; port = gone.port(); }
+    {
+        HttpTestServer gone;
+        port = gone.port();
+    }
     const auto r = shortClient().get(QStringLiteral("http://127.0.0.1:%1/x").arg(port));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());

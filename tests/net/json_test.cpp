@@ -35,51 +35,50 @@ struct ReadCase {
 };
 
 const ReadCase kReadCases[] = {
-        ReadCase{"CommasOptional", R"({"a":1 "b":2})", R"({"a": 1,"b": 2})", ""},
-        ReadCase{"DuplicateKeyKeepsFirstAndStops", R"({"a":1,"a":2,"c":3})", R"({"a": 1})",
-                 "This key is already associated with an element of this collection: a|"},
-        ReadCase{"BlanksRemovedFromKeys", R"({"first name":"x", last	name : 'y'})",
-                 R"({"firstname": "x","lastname": "y"})", ""},
-        ReadCase{"SingleQuotes", R"({'a':'x"y'})", R"({"a": "x\"y"})", ""},
-        ReadCase{"UnicodeEscape", R"(["caf\u00e9", "\u00E9t\u00e9"])", R"(["café","été"])", ""},
-        // Fewer than 4 hex digits: the digits there count, 4 characters are skipped anyway
-        // (here "41", the quote and the comma), so the string runs on to the next quote.
-        ReadCase{"ShortUnicodeEscape", R"(["\u41", "b"])", R"(["A "])", "Type mismatch: b\"]|"},
-        ReadCase{"UnicodeWithoutDigits", R"(["x\uzzzzy"])", "[\"x\\u0000y\"]", ""},
-        ReadCase{"Escapes", R"(["\"\\\/\'\b\f\n\r\t\x"])", R"(["\"\\/'\b\f\n\r\tx"])", ""},
-        // Quoted keys take escapes as texts do; blanks and "'" in keys are written as escapes.
-        ReadCase{"KeyEscapes", R"({"a\"b":1, 'c\\d':2, "\u0020e\tf":3, "g\u0027h":4, i\j:5})",
-                 R"({"a\"b": 1,"c\\d": 2,"\u0020e\tf": 3,"g\u0027h": 4,"i\\j": 5})", ""},
-        ReadCase{"UnterminatedStringEndsWithInput", R"(["abc)", R"(["abc"])", "Missing ']': [\"abc|"},
-        ReadCase{"LineComment", "// note\n{\"a\": // one\n 1}", R"({"a": 1})", ""},
-        ReadCase{"BlockComment", "/* note */ [ /* x */ 1, /* ***/ 2]", "[1,2]", ""},
-        // A second "/" ends a line comment; a block ends at "/" after an odd run of "*".
-        ReadCase{"CommentQuirks", "[ // a / 1, /* ** / 2 * / 3]", "[1,3]", ""},
-        ReadCase{"ParenthesesAreBlanks", "({\"a\": (1), \"b\": ([true])})", R"({"a": 1,"b": [true]})", ""},
-        ReadCase{"KindsOfValues", R"({"t":true,"f":false,"n":null,"s":"","o":{},"l":[]})",
-                 R"({"t": true,"f": false,"n": null,"s": "","o": {},"l": []})", ""},
-        ReadCase{"KeysAreCaseSensitive", R"({"a":1,"A":2})", R"({"a": 1,"A": 2})", ""},
-        ReadCase{"NumbersExact", "[0.1, -2.50, 1e3, 1.5E-2, 79228162514264337593543950335]",
-                 "[0.1,-2.5,1000,0.015,79228162514264337593543950335]", ""},
-        // The empty value a cut-off number gives is written as null.
-        ReadCase{"TruncatedNumberGivesEmptyItem", "[1", "[null]", "Missing ']': [1|"},
-        ReadCase{"TruncatedObject", R"({"a":1,"b)", R"({"a": 1,"b": null})",
-                 "Missing '}': {\"a\":1,\"b|"},
-        ReadCase{"TruncatedReply", R"({"name": "자동업데이트_런처",")", R"({"name": "자동업데이트_런처","": null})",
-                 "Missing '}': name\": \"자동업데이트_런처\",\"|"},
-        ReadCase{"KeyWithoutColon", R"({"a" 1})", R"({"a": 1})", "Invalid Key at position 6 : a|"},
-        ReadCase{"MalformedNumberInObject", R"({"a":1,"b":1-2,"c":3})", R"({"a": 1})", "Type mismatch: b|"},
-        ReadCase{"MalformedNumberInArray", "[1, -, 3]", "[1]", "Type mismatch: , 3]|"},
-        ReadCase{"TooLargeNumber", "[1e40]", "[]", "Overflow: ]|"},
-        ReadCase{"BadBooleanInObject", R"({"a":tru})", R"({"a": false,"tru}": null})",
-                 "Invalid Boolean at position 6 : tru}|Missing '}': {\"a\":tru}|"},
-        // A bad literal in an array consumes nothing: reading stops instead of looping.
-        ReadCase{"BadBooleanInArray", "[1, tru, 2]", "[1]", "Invalid Boolean at position 5 : tru, 2]|"},
-        ReadCase{"BadNullInArray", "[nil]", "[]", "Invalid null value at position 2 : nil]|"},
-        ReadCase{"TrailingTextIgnored", "[1] garbage", "[1]", ""},
-        ReadCase{"BlanksOnly", " \t\r\n ", "<none>", "Invalid JSON"},
-        ReadCase{"NotAContainer", "\"text\"", "<none>", "Invalid JSON"},
-        ReadCase{"Empty", "", "<none>", "Invalid JSON"}};
+    ReadCase{"CommasOptional", R"({"a":1 "b":2})", R"({"a": 1,"b": 2})", ""},
+    ReadCase{"DuplicateKeyKeepsFirstAndStops", R"({"a":1,"a":2,"c":3})", R"({"a": 1})",
+             "This key is already associated with an element of this collection: a|"},
+    ReadCase{"BlanksRemovedFromKeys", R"({"first name":"x", last	name : 'y'})",
+             R"({"firstname": "x","lastname": "y"})", ""},
+    ReadCase{"SingleQuotes", R"({'a':'x"y'})", R"({"a": "x\"y"})", ""},
+    ReadCase{"UnicodeEscape", R"(["caf\u00e9", "\u00E9t\u00e9"])", R"(["café","été"])", ""},
+    // Fewer than 4 hex digits: the digits there count, 4 characters are skipped anyway
+    // (here "41", the quote and the comma), so the string runs on to the next quote.
+    ReadCase{"ShortUnicodeEscape", R"(["\u41", "b"])", R"(["A "])", "Type mismatch: b\"]|"},
+    ReadCase{"UnicodeWithoutDigits", R"(["x\uzzzzy"])", "[\"x\\u0000y\"]", ""},
+    ReadCase{"Escapes", R"(["\"\\\/\'\b\f\n\r\t\x"])", R"(["\"\\/'\b\f\n\r\tx"])", ""},
+    // Quoted keys take escapes as texts do; blanks and "'" in keys are written as escapes.
+    ReadCase{"KeyEscapes", R"({"a\"b":1, 'c\\d':2, "\u0020e\tf":3, "g\u0027h":4, i\j:5})",
+             R"({"a\"b": 1,"c\\d": 2,"\u0020e\tf": 3,"g\u0027h": 4,"i\\j": 5})", ""},
+    ReadCase{"UnterminatedStringEndsWithInput", R"(["abc)", R"(["abc"])", "Missing ']': [\"abc|"},
+    ReadCase{"LineComment", "// note\n{\"a\": // one\n 1}", R"({"a": 1})", ""},
+    ReadCase{"BlockComment", "/* note */ [ /* x */ 1, /* ***/ 2]", "[1,2]", ""},
+    // A second "/" ends a line comment; a block ends at "/" after an odd run of "*".
+    ReadCase{"CommentQuirks", "[ // a / 1, /* ** / 2 * / 3]", "[1,3]", ""},
+    ReadCase{"ParenthesesAreBlanks", "({\"a\": (1), \"b\": ([true])})", R"({"a": 1,"b": [true]})", ""},
+    ReadCase{"KindsOfValues", R"({"t":true,"f":false,"n":null,"s":"","o":{},"l":[]})",
+             R"({"t": true,"f": false,"n": null,"s": "","o": {},"l": []})", ""},
+    ReadCase{"KeysAreCaseSensitive", R"({"a":1,"A":2})", R"({"a": 1,"A": 2})", ""},
+    ReadCase{"NumbersExact", "[0.1, -2.50, 1e3, 1.5E-2, 79228162514264337593543950335]",
+             "[0.1,-2.5,1000,0.015,79228162514264337593543950335]", ""},
+    // The empty value a cut-off number gives is written as null.
+    ReadCase{"TruncatedNumberGivesEmptyItem", "[1", "[null]", "Missing ']': [1|"},
+    ReadCase{"TruncatedObject", R"({"a":1,"b)", R"({"a": 1,"b": null})", "Missing '}': {\"a\":1,\"b|"},
+    ReadCase{"TruncatedReply", R"({"name": "자동업데이트_런처",")",
+             R"({"name": "자동업데이트_런처","": null})", "Missing '}': name\": \"자동업데이트_런처\",\"|"},
+    ReadCase{"KeyWithoutColon", R"({"a" 1})", R"({"a": 1})", "Invalid Key at position 6 : a|"},
+    ReadCase{"MalformedNumberInObject", R"({"a":1,"b":1-2,"c":3})", R"({"a": 1})", "Type mismatch: b|"},
+    ReadCase{"MalformedNumberInArray", "[1, -, 3]", "[1]", "Type mismatch: , 3]|"},
+    ReadCase{"TooLargeNumber", "[1e40]", "[]", "Overflow: ]|"},
+    ReadCase{"BadBooleanInObject", R"({"a":tru})", R"({"a": false,"tru}": null})",
+             "Invalid Boolean at position 6 : tru}|Missing '}': {\"a\":tru}|"},
+    // A bad literal in an array consumes nothing: reading stops instead of looping.
+    ReadCase{"BadBooleanInArray", "[1, tru, 2]", "[1]", "Invalid Boolean at position 5 : tru, 2]|"},
+    ReadCase{"BadNullInArray", "[nil]", "[]", "Invalid null value at position 2 : nil]|"},
+    ReadCase{"TrailingTextIgnored", "[1] garbage", "[1]", ""},
+    ReadCase{"BlanksOnly", " \t\r\n ", "<none>", "Invalid JSON"},
+    ReadCase{"NotAContainer", "\"text\"", "<none>", "Invalid JSON"},
+    ReadCase{"Empty", "", "<none>", "Invalid JSON"}};
 
 class JsonRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -110,7 +109,8 @@ TEST(JsonReader, ErrorLogStartsEmptyOnEveryParse) {
 }
 
 TEST(JsonReader, ValuesServeLookups) {
-    const auto v = JsonParse(QStringLiteral(R"({"ver": 12, "servers": [{"name": "자동업데이트_런처", "host": "10.0.0.5"}]})"));
+    const auto v = JsonParse(
+        QStringLiteral(R"({"ver": 12, "servers": [{"name": "자동업데이트_런처", "host": "10.0.0.5"}]})"));
     ASSERT_TRUE(v && v->isDictionary());
     EXPECT_EQ((*v)[QStringLiteral("ver")].toText(), QStringLiteral("12"));
     const JsonValue& servers = (*v)[QStringLiteral("servers")];
@@ -178,7 +178,8 @@ TEST(JsonReader, LogGrowsWithTheText) {
 }
 
 TEST(JsonReader, TwentyEightDigitDecimalIsExact) {
-    const auto v = JsonParse(QStringLiteral("[1234567890.123456789012345678, 0.0000000000000000000000000001]"));
+    const auto v =
+        JsonParse(QStringLiteral("[1234567890.123456789012345678, 0.0000000000000000000000000001]"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->item(1).toText(), QStringLiteral("1234567890.123456789012345678"));
     EXPECT_EQ(v->item(2).toText(), QStringLiteral("0.0000000000000000000000000001"));
@@ -254,11 +255,12 @@ TEST(JsonWriter, TextsReadBackIdentically) {
 // The lines that Python's json module (a strict reader) refuses, one per line of the input.
 QString linesPythonRefuses(const QByteArray& lines) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import json, sys\n"
-                                                       "for line in sys.stdin.buffer.read().split(b'\\n')[:-1]:\n"
-                                                       "    try: json.loads(line.decode('utf-8'))\n"
-                                                       "    except ValueError as e: print(e, line[:100])\n")});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import json, sys\n"
+                                              "for line in sys.stdin.buffer.read().split(b'\\n')[:-1]:\n"
+                                              "    try: json.loads(line.decode('utf-8'))\n"
+                                              "    except ValueError as e: print(e, line[:100])\n")});
     python.write(lines);
     python.closeWriteChannel();
     if (!python.waitForFinished(60000) || python.exitCode() != 0)

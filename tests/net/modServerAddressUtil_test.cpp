@@ -81,8 +81,9 @@ TEST_F(ServerAddress, RequestCarriesTheCachedVersionAndTheUserUnencoded) {
 
 TEST_F(ServerAddress, SuccessRewritesTheCacheWithTheWritersTextAndABom) {
     writeCache("{\"ver\": 12, \"servers\": []}");
-    serveReply("{'success': true, 'data': {ver: 13, servers: [{'name': '자동업데이트_런처', 'host': '127.0.15.9'}],"
-               " \"extra\": null}}");
+    serveReply(
+        "{'success': true, 'data': {ver: 13, servers: [{'name': '자동업데이트_런처', 'host': '127.0.15.9'}],"
+        " \"extra\": null}}");
     ASSERT_TRUE(net::UpdateServerAddressSetting(QString()));
     EXPECT_EQ(support::ReadFileBytes(cache()),
               kBom + QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": "
@@ -100,7 +101,8 @@ TEST_F(ServerAddress, SuccessRewritesTheCacheWithTheWritersTextAndABom) {
 }
 
 TEST_F(ServerAddress, ReplyIsReadInTheCharacterSetItDeclares) {
-    const QString data = QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": \"h\"}]}");
+    const QString data =
+        QStringLiteral("{\"ver\": 13,\"servers\": [{\"name\": \"자동업데이트_런처\",\"host\": \"h\"}]}");
     const QString reply = QStringLiteral("{\"success\": true, \"data\": ") + data + QLatin1Char('}');
     HttpTestServer::Reply korean;
     korean.body = platform::EncodeCharset(reply, "cp949");
@@ -125,9 +127,9 @@ TEST_F(ServerAddress, RepliesThatMustLeaveTheCache) {
         int status;
         bool result;
     } cases[] = {
-        {"{\"success\": 1, \"data\": {\"ver\": 99}}", 200, true},        // only the literal true counts
+        {"{\"success\": 1, \"data\": {\"ver\": 99}}", 200, true},  // only the literal true counts
         {"{\"success\": \"true\", \"data\": {\"ver\": 99}}", 200, true},
-        {"{\"success\": true}", 200, true},                             // no list to keep
+        {"{\"success\": true}", 200, true},  // no list to keep
         {"{\"success\": true, \"data\": \"x\"}", 200, true},
         {"{\"success\": true, \"data\": {\"ver\": 99}}", 500, false},
         {"<html>busy</html>", 200, false},
@@ -190,7 +192,8 @@ TEST_F(ServerAddress, UnreadableCacheIsReportedAndStopsTheRefresh) {
     EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), "");
     ASSERT_EQ(ui.boxes.size(), 2u);  // once in the refresh, once in the load
     for (const auto& box : ui.boxes) {
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("파일 읽기 중 오류 발생: "))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("파일 읽기 중 오류 발생: ")))
+            << box.text.toStdString();
         EXPECT_GT(box.text.size(), QStringLiteral("파일 읽기 중 오류 발생: ").size());
         EXPECT_EQ(box.title, platform::AppInfo::title());
     }
@@ -246,12 +249,13 @@ TEST_F(ServerAddress, CacheThatCannotBeWrittenIsReportedAndTheRefreshStillSuccee
 
 TEST_F(ServerAddress, LookupsByEntryName) {
     EXPECT_EQ(net::GetServerHost(QStringLiteral("a")), "");  // nothing loaded
-    writeCache("{\"ver\": 1, \"servers\": ["
-               "{\"host\": \"no-name\"},"
-               "{\"name\": \"사내메신저DB서버\", \"host\": \"127.0.15.2\"},"
-               "{\"name\": \"사내메신저DB서버\", \"host\": \"127.0.15.3\"},"
-               "{\"name\": \"자동업데이트_런처\"},"
-               "{\"name\": 7, \"host\": \"seven\"}]}");
+    writeCache(
+        "{\"ver\": 1, \"servers\": ["
+        "{\"host\": \"no-name\"},"
+        "{\"name\": \"사내메신저DB서버\", \"host\": \"127.0.15.2\"},"
+        "{\"name\": \"사내메신저DB서버\", \"host\": \"127.0.15.3\"},"
+        "{\"name\": \"자동업데이트_런처\"},"
+        "{\"name\": 7, \"host\": \"seven\"}]}");
     net::LoadServerAddressSetting();
     const struct {
         QString name;
@@ -259,7 +263,7 @@ TEST_F(ServerAddress, LookupsByEntryName) {
     } cases[] = {
         {QStringLiteral("사내메신저DB서버"), "127.0.15.2"},  // the first of two
         {QStringLiteral("사내메신저DB서버 "), ""},           // a trailing blank is another name
-        {QStringLiteral("자동업데이트_런처"), ""},            // entry without "host"
+        {QStringLiteral("자동업데이트_런처"), ""},           // entry without "host"
         {QStringLiteral("7"), "seven"},
         {QString(), ""},
         {QStringLiteral("없음"), ""},

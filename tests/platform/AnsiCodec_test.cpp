@@ -71,9 +71,9 @@ TEST(AnsiCodec, ConverterChoicesByCharsetName) {
     }
     // Every name of the table is covered above.
     for (const CharsetConverter& cv : CharsetConverters())
-        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
-                                [&](const Case& c) { return QByteArray(c.name) == cv.name; }))
-            << cv.name;
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+            return QByteArray(c.name) == cv.name;
+        })) << cv.name;
 }
 
 TEST(AnsiCodec, UnknownCharsetNameIsAnErrorNotUtf8) {

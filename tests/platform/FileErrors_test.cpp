@@ -79,7 +79,8 @@ TEST(ReplaceFileContents, KeepsTheModeAndWritesThroughALink) {
     platform::ReplaceFileContents(link, "new", QString());
     EXPECT_EQ(contentOf(file), QByteArray("new"));
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
-    EXPECT_EQ(QFile::permissions(file) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);  // owner, group, others
+    EXPECT_EQ(QFile::permissions(file) & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner);  // owner, group, others
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 2);
 }
 

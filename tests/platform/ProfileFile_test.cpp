@@ -24,8 +24,9 @@ TEST(ProfileFile, MatchesSectionAndKeyWithoutCaseAndKeepsOtherLines) {
     ASSERT_TRUE(WritePrivateProfileString("lpid", "admn", "42", ini));
     ASSERT_TRUE(WritePrivateProfileString("LPID2", "admn", "41", ini));
     ASSERT_TRUE(WritePrivateProfileString("Other", "new", "1", ini));
-    EXPECT_EQ(support::ReadFileBytes(ini),
-              "; comment\r\n[Other]\r\nk=x\r\nnew=1\r\n\r\n[LPID]\r\nadmn=42\r\nz=9\r\n[LPID2]\r\nadmn=41\r\n");
+    EXPECT_EQ(
+        support::ReadFileBytes(ini),
+        "; comment\r\n[Other]\r\nk=x\r\nnew=1\r\n\r\n[LPID]\r\nadmn=42\r\nz=9\r\n[LPID2]\r\nadmn=41\r\n");
 }
 
 TEST(ProfileFile, BufferSizeCutsTheValue) {

@@ -45,7 +45,8 @@ protected:
 };
 
 TEST_F(Settings, FileAndTheFoldersMadeForItAreTheOwnersAlone) {
-    platform::SaveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Password"), QStringLiteral("비밀1234"));
+    platform::SaveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Password"),
+                          QStringLiteral("비밀1234"));
     EXPECT_EQ(modeOf(file()), 0600u);
     EXPECT_EQ(modeOf(folder()), 0700u);
     EXPECT_EQ(modeOf(home.path("config")), 0700u);
@@ -56,8 +57,9 @@ TEST_F(Settings, FileAndTheFoldersMadeForItAreTheOwnersAlone) {
     platform::SaveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Save"), QStringLiteral("1"));
     platform::DeleteSetting(kApp, QStringLiteral("Config"), QStringLiteral("Password"));
     EXPECT_EQ(modeOf(file()), 0600u);
-    EXPECT_EQ(platform::GetSetting(kApp, QStringLiteral("Config"), QStringLiteral("Password"), QStringLiteral("-")),
-              QStringLiteral("-"));
+    EXPECT_EQ(
+        platform::GetSetting(kApp, QStringLiteral("Config"), QStringLiteral("Password"), QStringLiteral("-")),
+        QStringLiteral("-"));
 }
 
 TEST_F(Settings, FileLeftReadableByAnOlderVersionIsClosedAndAFolderNotOursKept) {
@@ -72,7 +74,8 @@ TEST_F(Settings, FileLeftReadableByAnOlderVersionIsClosedAndAFolderNotOursKept) 
     platform::SaveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Password"), QStringLiteral("x"));
     EXPECT_EQ(modeOf(file()), 0600u);
     EXPECT_EQ(modeOf(folder()), 0755u);
-    EXPECT_EQ(platform::GetSetting(kApp, QStringLiteral("Config"), QStringLiteral("Save")), QStringLiteral("1"));
+    EXPECT_EQ(platform::GetSetting(kApp, QStringLiteral("Config"), QStringLiteral("Save")),
+              QStringLiteral("1"));
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST(Settings, SavedValueReadsBackAndDeletedValueGivesDefault) {
               QStringLiteral("dflt"));
 #ifdef Q_OS_WIN
     // Where every program of the platform keeps its settings, as REG_SZ.
-    EXPECT_EQ(registryValue(L"Software\\VB and VBA Program Settings\\VeltorinSettingsTest\\Login", L"Pwd"), korean);
+    EXPECT_EQ(registryValue(L"Software\\VB and VBA Program Settings\\VeltorinSettingsTest\\Login", L"Pwd"),
+              korean);
 #endif
     DeleteSetting(kApp, QStringLiteral("Login"), QStringLiteral("Pwd"));
     EXPECT_EQ(GetSetting(kApp, QStringLiteral("Login"), QStringLiteral("Pwd"), QStringLiteral("gone")),

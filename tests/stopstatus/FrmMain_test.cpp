@@ -292,11 +292,21 @@ TEST_F(FrmMainTest, SortedRowsAreEditedByTheirOwnKey) {
 // lies wholly inside the grid shows its values whole (a picture of it goes with the test output).
 TEST_F(FrmMainTest, FirstStartAfterF5ShowsTheVisibleValuesWhole) {
     seed.addApp(12, QStringLiteral("쿼린 회계관리"));
-    const struct { const char* id; const char* name; const char* email; int app; const char* end; const char* handler; const char* reason; int fee; } rows[] = {
+    const struct {
+        const char* id;
+        const char* name;
+        const char* email;
+        int app;
+        const char* end;
+        const char* handler;
+        const char* reason;
+        int fee;
+    } rows[] = {
         {"kimcs", "김철수", "kimcs1234@naver.com", 7, "2024-01-31", "이영희", "폐업", 55000},
         {"hongkd", "홍길동", "hong.gd@daum.net", 12, "2024-02-02", "", "", 33000},
         {"namgung", "남궁민수", "namgung77@gmail.com", 7, "2024-02-03", "박지훈", "가격 부담", 1234500},
-        {"hanbit", "(주)한빛유통", "office@hanbit.co.kr", 12, "2024-02-07", "최수진", "다른 프로그램으로 이전", 99000},
+        {"hanbit", "(주)한빛유통", "office@hanbit.co.kr", 12, "2024-02-07", "최수진",
+         "다른 프로그램으로 이전", 99000},
         {"seoyeon", "이서연", "seoyeon.lee@kakao.com", 7, "2024-02-09", "김지훈", "연락두절", 22000},
     };
     for (const auto& r : rows) {
@@ -333,7 +343,8 @@ TEST_F(FrmMainTest, FirstStartAfterF5ShowsTheVisibleValuesWhole) {
     // The dates, the phone number and the e-mail address are among them.
     for (int col : {int(kColAppName), 4, 6, 7, int(kColFee), 37, 39})
         EXPECT_TRUE(whole.contains(col)) << col;
-    qInfo() << "wholly visible at first start:" << whole << "of a viewport" << sp->viewport()->width() << "wide";
+    qInfo() << "wholly visible at first start:" << whole << "of a viewport" << sp->viewport()->width()
+            << "wide";
 
     const QString folder = QStringLiteral(VELTORIN_E2E_OUTPUT "/first-start");
     QDir().mkpath(folder);

@@ -155,7 +155,8 @@ TEST_F(BreakdownWindowTest, ChartWritesFeesAsMoneyAndEveryLabelHasRoom) {
             const QRectF box = label->mapRectToParent(label->boundingRect());
             const qreal zero = chart->mapToPosition(QPointF(0, i)).x();
             const qreal end = chart->mapToPosition(QPointF(fees[i], i)).x();
-            EXPECT_TRUE(plot.contains(box)) << box.x() << " " << box.right() << " in " << plot.x() << " " << plot.right();
+            EXPECT_TRUE(plot.contains(box))
+                << box.x() << " " << box.right() << " in " << plot.x() << " " << plot.right();
             EXPECT_TRUE(box.left() > end || (box.left() > zero && box.right() < end))
                 << box.left() << "-" << box.right() << " against the bar " << zero << "-" << end;
         }

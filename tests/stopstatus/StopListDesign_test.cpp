@@ -96,7 +96,10 @@ TEST(StopListDesign, EveryColumnHasItsHeaderWidthShownStateAndType) {
 // Typical values of the shown columns fit their designed widths, measured as the view lays a
 // cell out (text and margins), with the default font and with the Korean font.
 TEST(StopListDesign, TypicalValuesShowWholeInTheirDesignedWidths) {
-    const struct { int col; const char* value; } typical[] = {
+    const struct {
+        int col;
+        const char* value;
+    } typical[] = {
         {1, "1024"},
         {2, "쿼린 유통"},
         {3, "user01"},
@@ -122,7 +125,8 @@ TEST(StopListDesign, TypicalValuesShowWholeInTheirDesignedWidths) {
             SCOPED_TRACE(font.family().toStdString() + " " + t.value);
             sp.setText(t.col, 1, QString::fromUtf8(t.value));
             const QModelIndex cell = sp.model()->index(0, t.col - 1);
-            EXPECT_LE(sp.sizeHintForIndex(cell).width(), sp.columnWidth(t.col - 1) - 1);  // a pixel of grid line
+            EXPECT_LE(sp.sizeHintForIndex(cell).width(),
+                      sp.columnWidth(t.col - 1) - 1);  // a pixel of grid line
         }
     }
 }

@@ -14,12 +14,16 @@ using namespace stopstatus;
 
 namespace {
 const QString kSelectAndJoins = QStringLiteral(
-    "SELECT a.app_id, a.app_name, u.user_id, u.user_name, u.registdate, u.last_point, u.hpno, u.email, u.hp_confirm, "
+    "SELECT a.app_id, a.app_name, u.user_id, u.user_name, u.registdate, u.last_point, u.hpno, u.email, "
+    "u.hp_confirm, "
     "u.email_confirm, p.limitdate, p.limituser, p.use_demo, p.app_dbsize, p.app_image_size, u.last_login, "
-    "p.app_dbname, p.app_dbip, p.eorderlimit, p.regdate, p.extlmtuser, p.pgoptions, p.app_active, p.bigo, p.bigo2, "
-    "p.monfee, p.fee_diff_confirm, p.dbcheckdate, p.pda_sock_ip, p.pda_sock_port, p.proversion, p.smartapp1_users, "
+    "p.app_dbname, p.app_dbip, p.eorderlimit, p.regdate, p.extlmtuser, p.pgoptions, p.app_active, p.bigo, "
+    "p.bigo2, "
+    "p.monfee, p.fee_diff_confirm, p.dbcheckdate, p.pda_sock_ip, p.pda_sock_port, p.proversion, "
+    "p.smartapp1_users, "
     "p.smartapp2_users, p.pda_r_use, p.hide_expire_msg, p.sales_name, p.stop_reason, p.smtorderlimit, "
-    "p.accountinglimit, p.stopexcept, p.stopname FROM app a, app_user u, app_priv p WHERE a.app_id = p.app_id AND "
+    "p.accountinglimit, p.stopexcept, p.stopname FROM app a, app_user u, app_priv p WHERE a.app_id = "
+    "p.app_id AND "
     "u.user_id = p.user_id");
 
 StopListFilter exampleFilter() {
@@ -34,10 +38,11 @@ StopListFilter exampleFilter() {
 }  // namespace
 
 TEST(StopListSql, ExampleStatementIsExact) {
-    EXPECT_EQ(BuildStopListSql(exampleFilter()),
-              kSelectAndJoins +
-                  " AND p.limitdate BETWEEN '2024-01-01' AND '2024-01-21' AND p.use_demo = 0 AND p.stopexcept = 0"
-                  " ORDER BY p.limitdate asc");
+    EXPECT_EQ(
+        BuildStopListSql(exampleFilter()),
+        kSelectAndJoins +
+            " AND p.limitdate BETWEEN '2024-01-01' AND '2024-01-21' AND p.use_demo = 0 AND p.stopexcept = 0"
+            " ORDER BY p.limitdate asc");
 }
 
 TEST(StopListSql, EachFilterAddsItsClauseBeforeTheOrder) {
@@ -65,7 +70,8 @@ TEST(StopListSql, EachFilterAddsItsClauseBeforeTheOrder) {
         f.processed = c.processed;
         f.threeMonthLimit = c.threeMonths;
         EXPECT_EQ(BuildStopListSql(f),
-                  kSelectAndJoins + " AND p.limitdate BETWEEN '2024-01-01' AND '2024-01-21' AND p.use_demo = 0" +
+                  kSelectAndJoins +
+                      " AND p.limitdate BETWEEN '2024-01-01' AND '2024-01-21' AND p.use_demo = 0" +
                       QString::fromUtf8(c.clauses) + " ORDER BY p.limitdate asc")
             << c.stopExcept << "/" << c.processed << "/" << c.threeMonths;
     }
@@ -77,12 +83,12 @@ TEST(StopListSql, PeriodNeverReachesTheLastTwentyDays) {
         const char *lower, *upper;
     };
     const Case cases[] = {
-        {QDate(2024, 5, 1), QDate(2024, 5, 31), "2024-05-01", "2024-05-11"},  // start-up: today-30 .. today
+        {QDate(2024, 5, 1), QDate(2024, 5, 31), "2024-05-01", "2024-05-11"},   // start-up: today-30 .. today
         {QDate(2024, 3, 10), QDate(2024, 3, 10), "2024-02-19", "2024-02-19"},  // From = To: a single day
         {QDate(2024, 3, 1), QDate(2024, 3, 10), "2024-02-19", "2024-02-19"},   // From inside the last 20 days
         {QDate(2024, 2, 19), QDate(2024, 3, 10), "2024-02-19", "2024-02-19"},  // From exactly on the bound
         {QDate(2024, 2, 18), QDate(2024, 3, 10), "2024-02-18", "2024-02-19"},
-        {QDate(2025, 1, 1), QDate(2024, 3, 10), "2024-02-19", "2024-02-19"},   // From after To
+        {QDate(2025, 1, 1), QDate(2024, 3, 10), "2024-02-19", "2024-02-19"},  // From after To
     };
     for (const Case& c : cases) {
         const DateBounds b = StopListDateBounds(c.from, c.to);
@@ -115,7 +121,8 @@ TEST(MonthSelector, MovesCarryIntoTheYearAndClampTheDay) {
     EXPECT_EQ(intoFeb.monthText, "2023-02");
     EXPECT_EQ(intoFeb.selectedDay, "28");
     EXPECT_EQ(MonthSelectorMove({"2023-03", "30"}, 1).selectedDay, "30");
-    EXPECT_EQ(MonthSelectorMove({"2023-03", "30"}, 5).monthText, "2023-04");  // any forward index is one month
+    EXPECT_EQ(MonthSelectorMove({"2023-03", "30"}, 5).monthText,
+              "2023-04");  // any forward index is one month
     const MonthSelection picked = MonthSelectorPick(QDate(2024, 7, 9));
     EXPECT_EQ(picked.monthText, "2024-07");
     EXPECT_EQ(picked.selectedDay, "09");
@@ -128,9 +135,11 @@ TEST(FilterSettings, DefaultsAndDamagedValuesFallBack) {
     EXPECT_EQ(LoadFilterSetting(app, kStopExceptSetting), 1);
     EXPECT_EQ(LoadFilterSetting(app, kProcessedSetting), 0);
     EXPECT_EQ(LoadFilterSetting(app, kThreeMonthSetting), 0);
-    const std::pair<const char*, int> stored[] = {{"2", 2}, {"0", 0}, {"abc", 1}, {"3", 1}, {"-1", 1}, {"1.5", 1}};
+    const std::pair<const char*, int> stored[] = {{"2", 2}, {"0", 0},  {"abc", 1},
+                                                  {"3", 1}, {"-1", 1}, {"1.5", 1}};
     for (const auto& [text, expected] : stored) {
-        platform::SaveSetting(app, "Config", QString::fromUtf8(kStopExceptSetting.key), QString::fromUtf8(text));
+        platform::SaveSetting(app, "Config", QString::fromUtf8(kStopExceptSetting.key),
+                              QString::fromUtf8(text));
         EXPECT_EQ(LoadFilterSetting(app, kStopExceptSetting), expected) << text;
     }
     SaveFilterSetting(app, kThreeMonthSetting, 1);
@@ -141,11 +150,14 @@ TEST(FilterSettings, DefaultsAndDamagedValuesFallBack) {
 TEST(CallScript, TextIsExact) {
     const QString expected = QStringLiteral(
         "안녕 하세요 고객님\r\n\r\n"
-        "저희쪽에 매월 비용이 발생하는 cs 제품을 사용해 주셨고 이번달에 기간 연장이 되지 않으셨는데요 개인정보법 "
+        "저희쪽에 매월 비용이 발생하는 cs 제품을 사용해 주셨고 이번달에 기간 연장이 되지 않으셨는데요 "
+        "개인정보법 "
         "변경에\r\n\r\n"
-        "따라 사용이 중지된 데이터를 고객의 동의를 받아 보관하지 않으면 삭제를 해야하기때문에 연락 드렸습니다~\r\n\r\n"
+        "따라 사용이 중지된 데이터를 고객의 동의를 받아 보관하지 않으면 삭제를 해야하기때문에 연락 "
+        "드렸습니다~\r\n\r\n"
         "이제 프로그램 사용을 중지 하시는 건가요?\r\n\r\n"
-        "사용 하지 않는경우 -> 차후 재사용시 쓰실수 있데 데이터를 보관해드릴까요? 사용 중지사유를 남기게 전산화 되어 "
+        "사용 하지 않는경우 -> 차후 재사용시 쓰실수 있데 데이터를 보관해드릴까요? 사용 중지사유를 남기게 "
+        "전산화 되어 "
         "있어서 중지사유를 좀 알수 있을까요?\r\n\r\n"
         "사용하는경우 -> 그에 맞게 진행");
     EXPECT_EQ(CallScriptText(), expected);

@@ -18,17 +18,19 @@ void StopStatusDb::addApp(int appId, const QString& name) {
 void StopStatusDb::addUser(const QString& userId, const QString& name, const QString& lastLogin,
                            const QString& registdate) {
     auto orNull = [this](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : Literal(db_, v); };
-    db_.exec(QStringLiteral("INSERT INTO app_admin.app_user (user_id, user_name, last_login, registdate, hpno, email) "
-                            "VALUES (%1, %2, %3, %4, '010-1234-5678', 'a@example.co.kr')")
+    db_.exec(QStringLiteral(
+                 "INSERT INTO app_admin.app_user (user_id, user_name, last_login, registdate, hpno, email) "
+                 "VALUES (%1, %2, %3, %4, '010-1234-5678', 'a@example.co.kr')")
                  .arg(Literal(db_, userId), Literal(db_, name), orNull(lastLogin), orNull(registdate)));
 }
 
 void StopStatusDb::addPriv(const QString& userId, int appId, const QString& limitdate, const QString& extra) {
-    db_.exec(QStringLiteral("INSERT INTO app_admin.app_priv SET user_id = %1, app_id = %2, limitdate = '%3'%4")
-                 .arg(Literal(db_, userId))
-                 .arg(appId)
-                 .arg(limitdate)
-                 .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra));
+    db_.exec(
+        QStringLiteral("INSERT INTO app_admin.app_priv SET user_id = %1, app_id = %2, limitdate = '%3'%4")
+            .arg(Literal(db_, userId))
+            .arg(appId)
+            .arg(limitdate)
+            .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra));
 }
 
 QString StopStatusDb::privValue(const QString& userId, int appId, const QString& column) {

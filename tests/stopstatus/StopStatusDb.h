@@ -7,7 +7,6 @@
 #include <QString>
 #include <ostream>
 
-
 namespace stopstatus_test {
 
 class StopStatusDb {
@@ -20,7 +19,8 @@ public:
     void addUser(const QString& userId, const QString& name, const QString& lastLogin = QString(),
                  const QString& registdate = QString());
     // extra: further "column = value" pairs of app_priv, comma-separated (may be empty).
-    void addPriv(const QString& userId, int appId, const QString& limitdate, const QString& extra = QString());
+    void addPriv(const QString& userId, int appId, const QString& limitdate,
+                 const QString& extra = QString());
     QString privValue(const QString& userId, int appId, const QString& column);
 
     // Statements of each kind the server has run so far (to prove that nothing was sent).

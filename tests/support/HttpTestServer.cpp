@@ -115,9 +115,7 @@ HttpTestServer::~HttpTestServer() {
     closeSocket(listenFd_);
 }
 
-QString HttpTestServer::hostPort() const {
-    return QStringLiteral("127.0.0.1:%1").arg(port_);
-}
+QString HttpTestServer::hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
 QString HttpTestServer::url(const QString& path) const {
     return QStringLiteral("http://") + hostPort() + path;
@@ -228,7 +226,7 @@ void HttpTestServer::handle(qintptr fd) {
         return;
     }
     QByteArray headers = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
-                      "\r\nContent-Type: " + reply.contentType;
+                         "\r\nContent-Type: " + reply.contentType;
     if (reply.contentLength)
         headers += "\r\nContent-Length: " + QByteArray::number(reply.body.size());
     headers += "\r\nConnection: close\r\n\r\n";

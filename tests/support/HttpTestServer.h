@@ -35,8 +35,8 @@ public:
     };
 
     struct Request {
-        QByteArray line;      // "GET /path?query HTTP/1.1"
-        QByteArray target;    // "/path?query", as sent
+        QByteArray line;    // "GET /path?query HTTP/1.1"
+        QByteArray target;  // "/path?query", as sent
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray header(const QByteArray& name) const;  // first match, case-insensitive
     };

@@ -20,7 +20,7 @@ struct ShownBox {
 
 class ScriptedUi : public platform::UiService {
 public:
-    ScriptedUi();  // installs itself
+    ScriptedUi();            // installs itself
     ~ScriptedUi() override;  // puts the Qt service back
 
     // Answers, used in order; without one a box answers OK (or Yes for Yes/No) and an input box cancels.

@@ -8,8 +8,6 @@ TempProgramFolder::TempProgramFolder() : previous_(platform::AppInfo::programFol
     platform::AppInfo::setProgramFolder(folder_.path());
 }
 
-TempProgramFolder::~TempProgramFolder() {
-    platform::AppInfo::setProgramFolder(previous_);
-}
+TempProgramFolder::~TempProgramFolder() { platform::AppInfo::setProgramFolder(previous_); }
 
 }  // namespace support

@@ -23,8 +23,8 @@ TestDb::TestDb(const QString& host) {
     mysql_ = mysql_init(nullptr);
     mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const QByteArray h = host.toLatin1();
-    if (!mysql_real_connect(mysql_, h.constData(), "root", VELTORIN_TEST_ROOT_PASSWORD, nullptr, 3306, nullptr,
-                            0)) {
+    if (!mysql_real_connect(mysql_, h.constData(), "root", VELTORIN_TEST_ROOT_PASSWORD, nullptr, 3306,
+                            nullptr, 0)) {
         ADD_FAILURE() << "cannot reach the test MariaDB at " << h.constData() << ": " << mysql_error(mysql_);
     }
 }
@@ -59,7 +59,8 @@ std::vector<QStringList> TestDb::rows(const QString& sql) {
         unsigned long* len = mysql_fetch_lengths(r);
         QStringList l;
         for (unsigned i = 0; i < n; ++i)
-            l.append(row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(len[i])) : QStringLiteral("<NULL>"));
+            l.append(row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(len[i]))
+                            : QStringLiteral("<NULL>"));
         out.push_back(l);
     }
     mysql_free_result(r);

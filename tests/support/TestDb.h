@@ -12,8 +12,8 @@ namespace support {
 
 class TestDb {
 public:
-    static QString licenseHost();   // the built-in licensing-server address
-    static QString inhouseHost();   // the built-in in-house address
+    static QString licenseHost();  // the built-in licensing-server address
+    static QString inhouseHost();  // the built-in in-house address
     static int port() { return 3306; }
     static QString rootPassword();
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 using util::cStringBuilder;
 
 namespace {

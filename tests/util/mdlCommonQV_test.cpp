@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using util::FormatDecimal;
 using util::GetDecFormat;
 
@@ -36,13 +35,13 @@ TEST(mdlCommonQV, FormatDecimalCases) {
         {999.5, 0, true, true, "1,000"},
         {123, 0, false, true, "123"},
         {0, 0, true, false, ""},
-        {0.4, 0, true, false, ""},          // rounds to nothing with "#"
+        {0.4, 0, true, false, ""},  // rounds to nothing with "#"
         {1234.5, 2, true, true, "1,234.5"},
         {1234.567, 2, true, true, "1,234.57"},
-        {1.005, 2, false, true, "1.01"},    // decimal rounding of the shown digits, not binary
-        {3, 2, true, true, "3"},            // whole values get no decimal places and no point
+        {1.005, 2, false, true, "1.01"},  // decimal rounding of the shown digits, not binary
+        {3, 2, true, true, "3"},          // whole values get no decimal places and no point
         {0.5, 2, false, false, "0.5"},
-        {1.999, 2, false, true, "2"},       // rounds to a whole number: the point goes too
+        {1.999, 2, false, true, "2"},  // rounds to a whole number: the point goes too
         {1e15, 0, true, true, "1,000,000,000,000,000"},
     };
     for (const Case& c : cases)

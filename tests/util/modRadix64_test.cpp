@@ -12,20 +12,20 @@ TEST(DecodeStr, DecodesGroupsOfFourAndHonoursPadding) {
         QString in;
         QString out;
     };
-    for (const Case& c : {Case{QString(), QString()},
-                          Case{QStringLiteral("YWJj"), QStringLiteral("abc")},
-                          Case{QStringLiteral("YWI="), QStringLiteral("ab")},
-                          Case{QStringLiteral("YQ=="), QStringLiteral("a")},
-                          Case{QStringLiteral("YWJjZA"), QStringLiteral("abc")},  // a partial group is ignored
-                          Case{QStringLiteral("TGljM25zZSEyMDI0"), QStringLiteral("Lic3nse!2024")},
-                          Case{QStringLiteral("T3RoZXJQYXNzIzE="), QStringLiteral("OtherPass#1")},
-                          Case{QStringLiteral("Pz8+Pw=="), QStringLiteral("??>?")}})
+    for (const Case& c :
+         {Case{QString(), QString()}, Case{QStringLiteral("YWJj"), QStringLiteral("abc")},
+          Case{QStringLiteral("YWI="), QStringLiteral("ab")},
+          Case{QStringLiteral("YQ=="), QStringLiteral("a")},
+          Case{QStringLiteral("YWJjZA"), QStringLiteral("abc")},  // a partial group is ignored
+          Case{QStringLiteral("TGljM25zZSEyMDI0"), QStringLiteral("Lic3nse!2024")},
+          Case{QStringLiteral("T3RoZXJQYXNzIzE="), QStringLiteral("OtherPass#1")},
+          Case{QStringLiteral("Pz8+Pw=="), QStringLiteral("?\?>?")}})
         EXPECT_EQ(util::DecodeStr(c.in), c.out) << c.in.toStdString();
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(DecodeStr, ACharacterOutsideTheAlphabetShowsOverflowAndGivesEmpty) {
-    for (const QString bad : {QStringLiteral("YWJj\nZGVm"), QStringLiteral("YW Jj"), QStringLiteral("YWJ-"),
+    for (const QString& bad : {QStringLiteral("YWJj\nZGVm"), QStringLiteral("YW Jj"), QStringLiteral("YWJ-"),
                               QStringLiteral("YWJ가"), QStringLiteral("YWJé")}) {
         support::ScriptedUi ui;
         EXPECT_EQ(util::DecodeStr(bad), QString()) << bad.toStdString();

@@ -17,7 +17,8 @@ namespace {
 // A sheet computed cell by cell, so big sheets cost no memory in the test either.
 class FunctionSheet : public xls::SheetSource {
 public:
-    FunctionSheet(int rows, int cols, std::function<Cell(int, int)> f) : rows_(rows), cols_(cols), f_(std::move(f)) {}
+    FunctionSheet(int rows, int cols, std::function<Cell(int, int)> f)
+        : rows_(rows), cols_(cols), f_(std::move(f)) {}
     int rowCount() const override { return rows_; }
     int columnCount() const override { return cols_; }
     Cell cell(int r, int c) const override { return f_(r, c); }
@@ -31,8 +32,19 @@ private:
     std::function<Cell(int, int)> f_;
 };
 
-Cell num(double v) { Cell c; c.kind = Cell::Number; c.number = v; return c; }
-Cell text(const QString& s, bool bold = false) { Cell c; c.kind = Cell::Text; c.text = s; c.bold = bold; return c; }
+Cell num(double v) {
+    Cell c;
+    c.kind = Cell::Number;
+    c.number = v;
+    return c;
+}
+Cell text(const QString& s, bool bold = false) {
+    Cell c;
+    c.kind = Cell::Text;
+    c.text = s;
+    c.bold = bold;
+    return c;
+}
 
 bool write(const QString& path, const xls::SheetSource& s, QString* error = nullptr) {
     QString e;
@@ -47,7 +59,8 @@ bool write(const QString& path, const xls::SheetSource& s, QString* error = null
 TEST(XlsWriter, CellsTypesBoldKoreanWidthsAndHiddenColumnsReadBack) {
     support::TempFolder dir;
     // Numbers chosen for each of the compact forms and for the full 8-byte one.
-    const QList<double> numbers{0, 1, -7, 536870911, 536870912, 12.34, -0.05, 0.5, 1234567.891, 1e300, -3.0e-10};
+    const QList<double> numbers{0,     1,   -7,          536870911, 536870912, 12.34,
+                                -0.05, 0.5, 1234567.891, 1e300,     -3.0e-10};
     const QStringList texts{QStringLiteral("고객명"), QStringLiteral("plain"), QStringLiteral("café"),
                             QStringLiteral("중지 사유: 폐업"), QStringLiteral("고객명")};
     FunctionSheet s(3, 11, [&](int r, int c) -> Cell {
@@ -131,7 +144,12 @@ TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
     support::TempFolder dir;
     // A folder that can't be written: its place is taken by a file.
     QFile(dir.path("not-a-folder")).open(QIODevice::WriteOnly);
-    struct Case { int rows, cols; const char* sheet; const char* file; xls::Failure failure; };
+    struct Case {
+        int rows, cols;
+        const char* sheet;
+        const char* file;
+        xls::Failure failure;
+    };
     const Case cases[] = {
         {xls::kMaxRows + 1, 1, "Sheet1", "rows.xls", xls::Failure::TooManyRows},
         {1, xls::kMaxColumns + 1, "Sheet1", "cols.xls", xls::Failure::TooManyColumns},
