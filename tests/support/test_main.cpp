@@ -14,12 +14,13 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", VELTORIN_TEST_QPA);
     support::TempFolder home;
     qputenv("XDG_CONFIG_HOME", home.path("config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path("runtime").toUtf8());
     QDir().mkpath(home.path("runtime"));
-    QFile::setPermissions(home.path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home.path("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 #ifdef Q_OS_WIN
     // The registry is one for every test program. In the throwaway Wine prefix of
     // scripts/windows-test each starts without program settings, as it does elsewhere with a
