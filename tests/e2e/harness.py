@@ -241,7 +241,7 @@ class Harness:
             # Wine takes the ANSI code page from the locale (949 for Korean). The program must
             # run from its folder alone: no plugin or DLL paths from the test environment.
             e.update({"LANG": "ko_KR.UTF-8", "LC_ALL": "ko_KR.UTF-8"})
-            for k in ("QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "WINEPATH"):
+            for k in ("QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "WINEQT_PLUGIN_PATH", "WINEPATH"):
                 e.pop(k, None)
         return e
 
