@@ -13,9 +13,33 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace xls {
 
 namespace {
+
+// Puts the finished workbook in place of any file of that name, in one step.
+void renameOver(const QString& from, const QString& to, std::error_code& error) {
+#ifdef _WIN32
+    // The C++ library's rename fails on Windows for a file just written by a QTemporaryFile
+    // ("Input/output error"); MoveFileEx is the system's own replace.
+    error.clear();
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        error = (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+                    ? std::make_error_code(std::errc::no_space_on_device)
+                    : std::error_code(int(code), std::system_category());
+    }
+#else
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
+#endif
+}
 
 bool validSheetName(const QString& name) {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
@@ -76,26 +100,30 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
 
     // Written beside the target and renamed at the end, so a failure leaves no file behind and
     // a file of the same name is replaced whole or not at all.
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".xls-XXXXXX")));
-    if (!file.open())
-        return failCreate(error, file, folder);
-    CompoundFileWriter cf(file);
-    const bool written =
-        WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) && cf.finish(QStringLiteral("Workbook"));
-    if (!written || !file.flush())
-        return failWrite(error, written ? OutOfSpace(file) : cf.outOfSpace(), path, file);
-    file.close();
-    // A workbook is an ordinary user file, not a private scratch file.
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QString finished;
+    {
+        QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".xls-XXXXXX")));
+        if (!file.open())
+            return failCreate(error, file, folder);
+        CompoundFileWriter cf(file);
+        const bool written = WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) &&
+                             cf.finish(QStringLiteral("Workbook"));
+        if (!written || !file.flush())
+            return failWrite(error, written ? OutOfSpace(file) : cf.outOfSpace(), path, file);
+        // A workbook is an ordinary user file, not a private scratch file.
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        file.setAutoRemove(false);
+        finished = file.fileName();
+    }  // a temporary file lets go of its handle only here, and Windows renames no open file
     std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
-                            QFile::encodeName(path).toStdString(), renameError);
-    if (renameError)
+    renameOver(finished, path, renameError);
+    if (renameError) {
+        QFile::remove(finished);
         return fail(
             error,
             renameError == std::errc::no_space_on_device ? Failure::DiskFull : Failure::FolderNotWritable,
             QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(renameError.message())));
-    file.setAutoRemove(false);  // it is the workbook now
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // ExportToExcel, read back with an independent reader: what the sheet holds for each kind of cell.
 #include "grid/SpreadGrid.h"
 #include "support/TempFolder.h"
+#include "xls/XlsWriter.h"
 #include "xls/XlsWriterReadBack.h"
 
 #include <QFile>
@@ -52,7 +53,8 @@ TEST(SpreadGridExportTest, SheetHoldsValuesResultsTicksBoldAndColumnLayout) {
     sp.setText(5, 3, "10");
 
     const QString file = dir.path("out.XLS"), log = dir.path("outLOG.TXT");
-    ASSERT_TRUE(sp.ExportToExcel(file, "Sheet1", log));
+    xls::WriteError why;
+    ASSERT_TRUE(sp.ExportToExcel(file, "Sheet1", log, &why)) << why.detail.toStdString();
     support_xls::ReadBack book = support_xls::ReadXls(file);
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     EXPECT_EQ(book.sheet["sheets"].toArray().at(0).toString(), "Sheet1");
