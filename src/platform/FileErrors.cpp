@@ -177,26 +177,33 @@ bool nameTaken(int systemError) {
 
 }  // namespace
 #else
+namespace {
+
+// Writes all the bytes: 0, or the system's error (a write that takes nothing: a full disk).
+int writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void AppendToFile(const QString& path, const QByteArray& bytes, const QString& source) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         raise(LastSystemError(), source);
     const off_t end = ::lseek(fd, 0, SEEK_END);
-    const char* p = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    int error = writeAll(fd, bytes);
     if (error && end >= 0)
         (void)::ftruncate(fd, end);
     if (::close(fd) != 0 && !error)
@@ -223,19 +230,8 @@ void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QSt
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode) &&
         ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
-    const char* p = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (!error && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (!error)
+        error = writeAll(fd, bytes);
     // Some file systems report a full disk only when the data goes out.
     if (!error && ::fsync(fd) != 0)
         error = errno;
