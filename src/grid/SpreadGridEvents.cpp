@@ -17,11 +17,13 @@
 namespace grid {
 
 void SpreadGrid::keyPressEvent(QKeyEvent* event) {
+    int code = 0;
 #ifdef Q_OS_WIN
-    int code = int(event->nativeVirtualKey());
-#else
-    int code = platform::PlatformKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    code = int(event->nativeVirtualKey());  // the key as Windows itself names it
 #endif
+    // Elsewhere, and for a key another program sends without a native code, from Qt's key.
+    if (code == 0)
+        code = platform::PlatformKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
     if (code)
         emit KeyDown(code, platform::PlatformShiftState(event->modifiers()));
     // The key is not consumed: the grid still moves, edits, ... as usual.
