@@ -97,6 +97,26 @@ void MakeFolder(const QString& path, const QString& source) {
 }
 
 #ifdef Q_OS_WIN
+namespace {
+
+// Writes all the bytes: 0, or the system's error (a write that takes nothing: a full disk).
+int writeAll(HANDLE h, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    DWORD left = static_cast<DWORD>(bytes.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteFile(h, p, left, &written, nullptr))
+            return LastSystemError();
+        if (written == 0)
+            return ERROR_DISK_FULL;
+        p += written;
+        left -= written;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void AppendToFile(const QString& path, const QByteArray& bytes, const QString& source) {
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -104,20 +124,7 @@ void AppendToFile(const QString& path, const QByteArray& bytes, const QString& s
     if (h == INVALID_HANDLE_VALUE)
         raise(LastSystemError(), source);
     LARGE_INTEGER end{};
-    const char* p = bytes.constData();
-    DWORD left = static_cast<DWORD>(bytes.size());
-    int error = 0;
-    if (!SetFilePointerEx(h, LARGE_INTEGER{}, &end, FILE_END))
-        error = LastSystemError();
-    while (!error && left > 0) {
-        DWORD written = 0;
-        if (!WriteFile(h, p, left, &written, nullptr))
-            error = LastSystemError();
-        else if (written == 0)
-            error = ERROR_DISK_FULL;
-        p += written;
-        left -= written;
-    }
+    int error = SetFilePointerEx(h, LARGE_INTEGER{}, &end, FILE_END) ? writeAll(h, bytes) : LastSystemError();
     if (error && SetFilePointerEx(h, end, nullptr, FILE_BEGIN))
         SetEndOfFile(h);
     if (!CloseHandle(h) && !error)
@@ -139,18 +146,7 @@ void ReplaceFileContents(const QString& path, const QByteArray& bytes, const QSt
     }
     if (h == INVALID_HANDLE_VALUE)
         raise(LastSystemError(), source);
-    const char* p = bytes.constData();
-    DWORD left = static_cast<DWORD>(bytes.size());
-    int error = 0;
-    while (!error && left > 0) {
-        DWORD written = 0;
-        if (!WriteFile(h, p, left, &written, nullptr))
-            error = LastSystemError();
-        else if (written == 0)
-            error = ERROR_DISK_FULL;
-        p += written;
-        left -= written;
-    }
+    int error = writeAll(h, bytes);
     if (!error && !FlushFileBuffers(h))
         error = LastSystemError();
     if (!CloseHandle(h) && !error)
