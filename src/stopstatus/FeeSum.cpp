@@ -11,16 +11,37 @@ namespace stopstatus {
 
 namespace {
 
+using Parts = FeeSum::Parts;
+
 constexpr int kScale = 9;
-constexpr __int128 kUnit = 1'000'000'000;  // 10^kScale
-// Amounts stay below 10^28 so that sums of millions of them still fit.
-constexpr __int128 kLimit = kUnit * kUnit * kUnit * 10;
+constexpr std::int64_t kNanosPerUnit = 1'000'000'000;  // 10^kScale
+// One fee stays below 10^18 (a DECIMAL(12,2) fee is below 10^10) and a sum below 4 * 10^18, so
+// that adding two sums can't overflow before the check.
+constexpr std::int64_t kFeeLimit = 1'000'000'000'000'000'000;
+constexpr std::int64_t kSumLimit = 4 * kFeeLimit;
 
 [[noreturn]] void overflow() { throw platform::AppError(platform::kErrOverflow, QStringLiteral("FeeSum")); }
 
-// A plain decimal ("-1234.5", "12.", ".5") with blanks around it, as units; nothing otherwise.
-// Digits beyond the ninth decimal place round half to even.
-std::optional<__int128> plainDecimal(QStringView text) {
+Parts negated(Parts p) {
+    if (p.nanos == 0)
+        return {-p.whole, 0};
+    return {-p.whole - 1, kNanosPerUnit - p.nanos};
+}
+
+Parts sumOf(Parts a, Parts b) {
+    Parts s{a.whole + b.whole, a.nanos + b.nanos};
+    if (s.nanos >= kNanosPerUnit) {
+        s.nanos -= kNanosPerUnit;
+        ++s.whole;
+    }
+    if (s.whole >= kSumLimit || s.whole < -kSumLimit)
+        overflow();
+    return s;
+}
+
+// A plain decimal ("-1234.5", "12.", ".5") with blanks around it; nothing otherwise. Digits
+// beyond the ninth decimal place round half to even.
+std::optional<Parts> plainDecimal(QStringView text) {
     qsizetype i = 0, end = text.size();
     while (i < end && text[i] == QLatin1Char(' '))
         ++i;
@@ -29,7 +50,7 @@ std::optional<__int128> plainDecimal(QStringView text) {
     bool negative = false;
     if (i < end && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         negative = text[i++] == QLatin1Char('-');
-    __int128 units = 0;
+    Parts p;
     int places = -1;  // decimal places read so far; -1 before the point
     int digits = 0;
     int roundDigit = -1;  // the first digit beyond the kept places
@@ -44,59 +65,56 @@ std::optional<__int128> plainDecimal(QStringView text) {
             return std::nullopt;
         ++digits;
         const int d = c.unicode() - '0';
-        if (places >= kScale) {
-            if (roundDigit < 0)
-                roundDigit = d;
-            else
-                stickyBeyond = stickyBeyond || d != 0;
-            continue;
-        }
-        units = units * 10 + d;
-        if (units >= kLimit)
-            overflow();
-        if (places >= 0)
+        if (places < 0) {
+            p.whole = p.whole * 10 + d;
+            if (p.whole >= kFeeLimit)
+                overflow();
+        } else if (places < kScale) {
+            p.nanos = p.nanos * 10 + d;
             ++places;
+        } else if (roundDigit < 0) {
+            roundDigit = d;
+        } else {
+            stickyBeyond = stickyBeyond || d != 0;
+        }
     }
     if (digits == 0)
         return std::nullopt;
-    for (int p = std::max(places, 0); p < kScale; ++p)
-        units *= 10;
-    if (units >= kLimit)
-        overflow();
-    if (roundDigit > 5 || (roundDigit == 5 && (stickyBeyond || units % 2 != 0)))
-        ++units;
-    return negative ? -units : units;
+    for (int k = std::max(places, 0); k < kScale; ++k)
+        p.nanos *= 10;
+    if (roundDigit > 5 || (roundDigit == 5 && (stickyBeyond || p.nanos % 2 != 0))) {
+        if (++p.nanos == kNanosPerUnit) {
+            p.nanos = 0;
+            if (++p.whole >= kFeeLimit)
+                overflow();
+        }
+    }
+    return negative ? negated(p) : p;
 }
 
 // Any other text: the leading number as the list reads it, through its shortest exact digits.
-__int128 leadingNumber(const QString& text) {
+Parts leadingNumber(const QString& text) {
     const double value = util::Val(text);
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(kFeeLimit))
         overflow();
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (r.ec != std::errc())
         overflow();
-    const std::optional<__int128> units = plainDecimal(QString::fromLatin1(buf, r.ptr - buf));
-    return units ? *units : 0;
-}
-
-QString digitsOf(unsigned __int128 v) {
-    QString s;
-    do {
-        s.prepend(QChar(char16_t('0' + int(v % 10))));
-        v /= 10;
-    } while (v != 0);
-    return s;
+    const std::optional<Parts> parts = plainDecimal(QString::fromLatin1(buf, r.ptr - buf));
+    return parts ? *parts : Parts{};
 }
 
 // Whole units, half away from zero.
-__int128 roundedUnits(__int128 units) {
-    const __int128 magnitude = units < 0 ? -units : units;
-    __int128 whole = magnitude / kUnit;
-    if ((magnitude % kUnit) * 2 >= kUnit)
-        ++whole;
-    return units < 0 ? -whole : whole;
+std::int64_t roundedWhole(Parts p) {
+    if (p.whole >= 0)
+        return p.whole + (p.nanos * 2 >= kNanosPerUnit ? 1 : 0);
+    const Parts magnitude = negated(p);
+    return -(magnitude.whole + (magnitude.nanos * 2 >= kNanosPerUnit ? 1 : 0));
+}
+
+double toDouble(Parts p) {
+    return static_cast<double>(p.whole) + static_cast<double>(p.nanos) / static_cast<double>(kNanosPerUnit);
 }
 
 }  // namespace
@@ -104,35 +122,31 @@ __int128 roundedUnits(__int128 units) {
 void FeeSum::add(const QString& feeText) {
     if (feeText.isEmpty())
         return;
-    const std::optional<__int128> plain = plainDecimal(feeText);
-    units_ += plain ? *plain : leadingNumber(feeText);
-    if (units_ >= kLimit * 1'000'000 || units_ <= -kLimit * 1'000'000)
-        overflow();
+    const std::optional<Parts> plain = plainDecimal(feeText);
+    parts_ = sumOf(parts_, plain ? *plain : leadingNumber(feeText));
 }
 
 FeeSum& FeeSum::operator+=(const FeeSum& other) {
-    units_ += other.units_;
+    parts_ = sumOf(parts_, other.parts_);
     return *this;
 }
 
 QString FeeSum::text() const {
-    const __int128 whole = roundedUnits(units_);
-    QString digits = digitsOf(static_cast<unsigned __int128>(whole < 0 ? -whole : whole));
+    const std::int64_t whole = roundedWhole(parts_);
+    QString digits = QString::number(whole < 0 ? -whole : whole);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char(','));
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-double FeeSum::rounded() const { return static_cast<double>(roundedUnits(units_)); }
+double FeeSum::rounded() const { return static_cast<double>(roundedWhole(parts_)); }
 
-double FeeSum::toDouble() const {
-    return static_cast<double>(static_cast<long double>(units_) / static_cast<long double>(kUnit));
-}
+double FeeSum::toDouble() const { return stopstatus::toDouble(parts_); }
 
 double FeeSum::shareOf(const FeeSum& total) const {
-    if (total.units_ == 0)
+    if (total.parts_ == Parts{})
         return 0;
-    return static_cast<double>(static_cast<long double>(units_) / static_cast<long double>(total.units_));
+    return stopstatus::toDouble(parts_) / stopstatus::toDouble(total.parts_);
 }
 
 }  // namespace stopstatus

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <compare>
+#include <cstdint>
 
 namespace stopstatus {
 
@@ -14,7 +15,8 @@ public:
 
     // Adds a fee as the list holds it: its leading number, as the list reads every number
     // ("55000.10", "" and text without a number count 0). Fees are kept to nine decimal places;
-    // an amount beyond any fee (10^28 or more) raises error 6 (overflow).
+    // an amount beyond any fee (10^18 or more) raises error 6 (overflow), as does a sum that
+    // grows past 4 * 10^18.
     void add(const QString& feeText);
     FeeSum& operator+=(const FeeSum& other);
 
@@ -27,11 +29,20 @@ public:
     // This amount as a fraction of total (0.25 for a quarter); 0 when total is 0.
     double shareOf(const FeeSum& total) const;
 
-    std::strong_ordering operator<=>(const FeeSum& other) const { return units_ <=> other.units_; }
+    // (whole, nanos) compares as the amount does, since nanos is never negative.
+    std::strong_ordering operator<=>(const FeeSum& other) const = default;
     bool operator==(const FeeSum& other) const = default;
 
+    // The amount is whole_ + nanos_ / 10^9 with 0 <= nanos_ < 10^9: -0.4 is (-1, 600000000).
+    // Two standard integers rather than a 128-bit one, which not every compiler has.
+    struct Parts {
+        std::int64_t whole = 0;
+        std::int64_t nanos = 0;
+        auto operator<=>(const Parts&) const = default;
+    };
+
 private:
-    __int128 units_ = 0;  // the amount in units of 10^-9
+    Parts parts_;
 };
 
 }  // namespace stopstatus

@@ -79,11 +79,32 @@ TEST(FeeSum, ReadsFeesAsTheListReadsNumbers) {
         {"12.", "12"},
         {"0.4999999994", "0"},
         {"0.4999999995", "1"},  // kept to 9 places
+        {"0.9999999995", "1"},  // rounding carries into the whole part
+        {"-0.5", "-1"},
+        {"-0.4", "0"},
+        {"999999999999999999", "999,999,999,999,999,999"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sumOf({c.text}).text(), QString::fromUtf8(c.sum)) << c.text;
     EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"1e30"}); }), platform::kErrOverflow);
     EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"99999999999999999999999999999"}); }),
+              platform::kErrOverflow);
+    EXPECT_EQ(support::ErrorNumberOf([] { sumOf({"1000000000000000000"}); }), platform::kErrOverflow);
+}
+
+TEST(FeeSum, SignedSumsCompareAndRoundAsAmounts) {
+    // Negative amounts with a fraction are kept as a lower whole part and a positive fraction.
+    EXPECT_EQ(sumOf({"-1.5", "0.7"}).text(), "-1");
+    EXPECT_EQ(sumOf({"-1.5", "0.7", "0.8"}), FeeSum());
+    EXPECT_LT(sumOf({"-0.4"}), FeeSum());
+    EXPECT_LT(sumOf({"-1.6"}), sumOf({"-1.5"}));
+    EXPECT_LT(FeeSum(), sumOf({"0.000000001"}));
+    EXPECT_DOUBLE_EQ(sumOf({"-2.25"}).toDouble(), -2.25);
+    EXPECT_DOUBLE_EQ(sumOf({"1.5"}).shareOf(sumOf({"6"})), 0.25);
+    // A sum may pass the largest fee, up to its own limit.
+    FeeSum big = sumOf({"999999999999999999", "999999999999999999", "999999999999999999"});
+    EXPECT_EQ(big.text(), "2,999,999,999,999,999,997");
+    EXPECT_EQ(support::ErrorNumberOf([&] { big += sumOf({"999999999999999999", "999999999999999999"}); }),
               platform::kErrOverflow);
 }
 
