@@ -32,8 +32,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,6 +58,27 @@ constexpr int kLineSpacing = 4;     // between lines of the top panel
 constexpr int kControlSpacing = 4;  // inside a group
 constexpr int kButtonWidth = 80;
 constexpr int kGridMargin = 2;
+
+// A date edit with a calendar pop-up is drawn as a combo box, but sizes itself as a spin box,
+// whose buttons are narrower than the combo's arrow in the Windows styles: there the date's last
+// digit was cut off. Wide enough for the widest date as a combo box, whatever the style and font.
+void fitWholeDate(QDateEdit* edit) {
+    const QFontMetrics fm = edit->fontMetrics();
+    QChar widestDigit(u'0');
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widestDigit))
+            widestDigit = QChar(d);
+    // Every field of "yyyy-MM-dd" in the widest digit, and the room the edit keeps for its cursor.
+    const QString widest =
+        edit->displayFormat().replace(QRegularExpression(QStringLiteral("[yMd]")), QString(widestDigit));
+    const int text = fm.horizontalAdvance(widest + QLatin1Char(' ')) + 2;
+    QStyleOptionComboBox opt;
+    opt.initFrom(edit);
+    opt.editable = true;
+    const QSize combo =
+        edit->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), edit);
+    edit->setMinimumWidth(std::max(edit->sizeHint().width(), combo.width()));
+}
 
 // Every event handler that can raise runs through this: its error shows the standard message
 // and the window goes on (an error escaping into Qt's event loop would end the program).
@@ -169,6 +192,7 @@ void FrmMain::buildTopPanel() {
         setIndexedName(dpDate_[i], "dpDate", i);
         dpDate_[i]->setCalendarPopup(true);
         dpDate_[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        fitWholeDate(dpDate_[i]);
         period->addWidget(dpDate_[i]);
         if (i == 0)
             period->addWidget(label(2, QStringLiteral("-")));

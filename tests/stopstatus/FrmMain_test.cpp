@@ -27,12 +27,12 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -496,6 +496,23 @@ QString describe(const QWidget* c) {
 // At the design size, the specified minimum and sizes between, no control lies over another or
 // outside the top panel, none is cut below its own minimum, the grid fills the rest above the
 // status bar, and the right-hand buttons keep their gaps. The grabs go to test-output/.
+// The period's dates show whole in this platform's style and font, in the widest digits too
+// (the Windows styles cut the last digit off a date edit that sized itself as a spin box).
+TEST_F(FrmMainTest, PeriodDatesShowWhole) {
+    auto w = load();
+    w->show();
+    for (int i = 0; i < 2; ++i) {
+        auto* edit = support::Control<QDateEdit>(*w, "dpDate", i);
+        edit->setDate(QDate(2888, 8, 28));
+        QCoreApplication::processEvents();
+        auto* field = edit->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right();
+        EXPECT_GE(room - 4, field->fontMetrics().horizontalAdvance(field->text()))  // 2 px each side
+            << i << ": " << field->text().toStdString() << " in a field of " << field->width() << " px";
+    }
+}
+
 TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
     auto w = load();
     w->show();
