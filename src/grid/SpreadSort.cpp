@@ -2,10 +2,9 @@
 
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
+#include "platform/TextCollator.h"
 #include "util/VbConvert.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -69,9 +68,7 @@ std::optional<double> DateTimeValue(QStringView s) {
 
 class KeyReader {
 public:
-    explicit KeyReader(const SpreadModel& model) : model_(model) {
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    }
+    explicit KeyReader(const SpreadModel& model) : model_(model) {}
 
     SortKey key(int col, int row) {
         if (model_.formulaAt(col, row)) {
@@ -95,7 +92,7 @@ public:
             return number(*v);
         if (const auto v = DateTimeValue(text))
             return SortKey{SortKey::Date, *v, -1};
-        texts_.push_back(collator_.sortKey(text));
+        texts_.push_back(collator_.key(text));
         return SortKey{SortKey::Text, 0, int(texts_.size() - 1)};
     }
 
@@ -104,7 +101,7 @@ public:
         if (a.cls != b.cls)
             return a.cls < b.cls ? -1 : 1;
         if (a.cls == SortKey::Text)
-            return texts_[size_t(a.text)].compare(texts_[size_t(b.text)]);
+            return platform::TextCollator::compare(texts_[size_t(a.text)], texts_[size_t(b.text)]);
         return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
     }
 
@@ -112,8 +109,8 @@ private:
     static SortKey number(double v) { return SortKey{SortKey::Number, v, -1}; }
 
     const SpreadModel& model_;
-    QCollator collator_{QLocale(QLocale::Korean, QLocale::SouthKorea)};
-    std::vector<QCollatorSortKey> texts_;
+    platform::TextCollator collator_;
+    std::vector<platform::TextCollator::Key> texts_;
 };
 
 }  // namespace

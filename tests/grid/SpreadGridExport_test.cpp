@@ -56,7 +56,7 @@ TEST(SpreadGridExportTest, SheetHoldsValuesResultsTicksBoldAndColumnLayout) {
     xls::WriteError why;
     ASSERT_TRUE(sp.ExportToExcel(file, "Sheet1", log, &why)) << why.detail.toStdString();
     support_xls::ReadBack book = support_xls::ReadXls(file);
-    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    ASSERT_READ_BACK(book);
     EXPECT_EQ(book.sheet["sheets"].toArray().at(0).toString(), "Sheet1");
     EXPECT_EQ(book.value(0, 2).toString(), "제목3");  // static text, not the formula
     EXPECT_TRUE(book.bold(0, 0));

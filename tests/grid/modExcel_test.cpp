@@ -101,7 +101,7 @@ TEST_F(ExportToExcel, WritesHeadingRowsThenDataOpensTheFileAndRestoresTheGrid) {
     EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
 
     const auto x = support_xls::ReadXls(xls);
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     EXPECT_EQ(x.sheet["sheets"].toArray(), QJsonArray{"Sheet1"});
     EXPECT_EQ(x.sheet["nrows"].toInt(), 5);
     EXPECT_EQ(x.value(0, 1).toString(), QStringLiteral("고객명"));
@@ -143,7 +143,7 @@ TEST_F(ExportToExcel, AnA1GridStaysA1AndUnprotected) {
     EXPECT_FALSE(g.protect());
     EXPECT_EQ(g.maxRows(), 3);
     const auto x = support_xls::ReadXls(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530.XLS")));
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     EXPECT_EQ(x.sheet["nrows"].toInt(), 4);  // one heading row
     EXPECT_TRUE(x.bold(0, 0));
     EXPECT_FALSE(x.bold(1, 0));

@@ -302,6 +302,9 @@ TEST(JsonWriter, WhatIsReadIsWrittenAsStrictJsonThatReadsBack) {
         ++count;
     }
     EXPECT_GE(count, 30);
+#ifdef _WIN32
+    GTEST_SKIP() << "the strict reader (Python's json) runs only on the build machine";
+#endif
     EXPECT_EQ(linesPythonRefuses(written), QString());
 }
 

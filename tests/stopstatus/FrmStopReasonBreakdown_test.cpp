@@ -231,7 +231,7 @@ TEST_F(BreakdownWindowTest, ExportIsReadBackAndCopyIsTabSeparated) {
     EXPECT_TRUE(ui.boxes.empty());
 
     const support_xls::ReadBack book = support_xls::ReadXls(path);
-    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    ASSERT_READ_BACK(book);
     EXPECT_EQ(book.sheet.value("sheets").toArray().at(0).toString(), QStringLiteral("중지사유 분석"));
     EXPECT_EQ(book.value(0, 0).toString(), QStringLiteral("요약"));
     EXPECT_TRUE(book.bold(0, 0));

@@ -20,6 +20,13 @@ int ReadBack::vAlign(int r, int c) const { return cellAt(sheet, r, c).at(4).toIn
 
 ReadBack ReadXls(const QString& path, bool summary) {
     ReadBack result;
+#ifdef _WIN32
+    Q_UNUSED(path);
+    Q_UNUSED(summary);
+    result.unavailable = true;
+    result.error = QStringLiteral("the .xls reader (python3-xlrd) runs only on the build machine");
+    return result;
+#endif
     QProcess p;
     QStringList args{QStringLiteral(XLS_DUMP_SCRIPT), path};
     if (summary)

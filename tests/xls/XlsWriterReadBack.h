@@ -3,11 +3,13 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace support_xls {
 
 struct ReadBack {
     bool ok = false;
+    bool unavailable = false;  // no reader can run here (see ASSERT_READ_BACK)
     QString error;
     // sheets, nrows, ncols, cells [[kind, value, bold, hor_align, vert_align]...],
     // cols {"c": [width, hidden]}
@@ -22,5 +24,20 @@ struct ReadBack {
 
 // summary: only the first and the last row come back (for big sheets).
 ReadBack ReadXls(const QString& path, bool summary = false);
+
+}  // namespace support_xls
+
+// Stops the test when the workbook could not be read back. Where no reader can run, the rest of
+// the test is skipped, after the checks before it: a Windows test program (under Wine) can't
+// start the build machine's Python, and the end-to-end scenario reads the Windows build's
+// exports back instead.
+#define ASSERT_READ_BACK(book)                                                                     \
+    do {                                                                                           \
+        if ((book).unavailable)                                                                    \
+            GTEST_SKIP() << (book).error.toStdString();                                            \
+        ASSERT_TRUE((book).ok) << (book).error.toStdString();                                      \
+    } while (0)
+
+namespace support_xls {
 
 }  // namespace support_xls

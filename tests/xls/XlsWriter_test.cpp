@@ -76,7 +76,7 @@ TEST(XlsWriter, CellsTypesBoldKoreanWidthsAndHiddenColumnsReadBack) {
     ASSERT_TRUE(write(path, s));
 
     const auto x = support_xls::ReadXls(path);
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     EXPECT_EQ(x.sheet["sheets"].toArray(), QJsonArray{"Sheet1"});
     EXPECT_EQ(x.sheet["nrows"].toInt(), 3);
     EXPECT_EQ(x.sheet["ncols"].toInt(), 11);
@@ -120,7 +120,7 @@ TEST(XlsWriter, LongAndManyStringsSurviveTheSplitOverContinueRecords) {
     const QString path = dir.path("long.xls");
     ASSERT_TRUE(write(path, s));
     const auto x = support_xls::ReadXls(path);
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     for (int r = 0; r < 59; ++r)
         for (int c = 0; c < 3; ++c)
             ASSERT_EQ(x.value(r, c).toString(), make(r, c)) << r << "," << c;
@@ -135,7 +135,7 @@ TEST(XlsWriter, FullHeightSheetNeedsTheExtendedAllocationIndex) {
     ASSERT_TRUE(write(path, s));
     EXPECT_GT(QFile(path).size(), 10 * 1024 * 1024);
     const auto x = support_xls::ReadXls(path, true);
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     EXPECT_EQ(x.sheet["nrows"].toInt(), xls::kMaxRows);
     EXPECT_EQ(x.value(1, 11).toDouble(), 65535 + 11 / 7.0);  // the last row (summary row 1)
 }
@@ -175,7 +175,7 @@ TEST(XlsWriter, EmptySheetIsAValidWorkbook) {
     FunctionSheet s(0, 0, [](int, int) { return Cell{}; });
     ASSERT_TRUE(write(dir.path("e.xls"), s));
     const auto x = support_xls::ReadXls(dir.path("e.xls"));
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     EXPECT_EQ(x.sheet["nrows"].toInt(), 0);
 }
 
@@ -195,7 +195,7 @@ TEST(XlsWriter, AlignmentAndBoldReadBackInEveryCombination) {
     });
     ASSERT_TRUE(write(dir.path("align.xls"), s));
     const auto x = support_xls::ReadXls(dir.path("align.xls"));
-    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    ASSERT_READ_BACK(x);
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 12; ++c) {
             SCOPED_TRACE(testing::Message() << r << "," << c);
