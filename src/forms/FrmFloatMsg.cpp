@@ -1,6 +1,7 @@
 #include "forms/FrmFloatMsg.h"
 
 #include "platform/Twips.h"
+#include "platform/UiFont.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -14,14 +15,14 @@ namespace {
 
 FrmFloatMsg* g_instance = nullptr;
 
-// "굴림" where it exists, otherwise a Korean font that does, so Hangul never shows as boxes.
-QString labelFamily() {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : {QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
-                             QStringLiteral("Noto Sans CJK KR"), QStringLiteral("UnDotum")})
-        if (families.contains(f, Qt::CaseInsensitive))
-            return f;
-    return QStringLiteral("굴림");
+// "굴림" where it exists, otherwise the UI font's Korean faces, so Hangul never shows as boxes.
+QFont labelFont() {
+    QFont font(QStringLiteral("굴림"), 12, QFont::Bold);
+    const QStringList families = platform::UiFontFamilies(
+        QFontDatabase::families(), {QStringLiteral("굴림"), QStringLiteral("Gulim")});
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    return font;
 }
 
 }  // namespace
@@ -32,8 +33,7 @@ FrmFloatMsg::FrmFloatMsg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     lblMsg_ = new QLabel(this);
     lblMsg_->setObjectName(QStringLiteral("lblMsg"));
     lblMsg_->setAlignment(Qt::AlignCenter);
-    QFont font(labelFamily(), 12, QFont::Bold);
-    lblMsg_->setFont(font);
+    lblMsg_->setFont(labelFont());
     lblMsg_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

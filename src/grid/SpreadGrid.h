@@ -196,6 +196,9 @@ public:
                        xls::WriteError* why = nullptr);
 
     SpreadModel* spreadModel() const { return model_.get(); }
+    // The text tip for a point of the viewport: the whole text of a cell that doesn't fit, or
+    // nothing.
+    QString textTipAt(const QPoint& viewportPos) const;
     const QWidget& control() const override { return *this; }
 
 signals:

@@ -59,21 +59,26 @@ void SpreadGrid::changeEvent(QEvent* event) {
     }
 }
 
+QString SpreadGrid::textTipAt(const QPoint& viewportPos) const {
+    const QModelIndex index = indexAt(viewportPos);
+    const QString text = index.data(Qt::ToolTipRole).toString();
+    const QVariant cellFont = index.data(Qt::FontRole);
+    const QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + 2 * textMarginPixels() <= visualRect(index).width())
+        return QString();
+    return text;
+}
+
 // Text tips: a cell whose text doesn't fit shows the whole text while the pointer rests on it.
 bool SpreadGrid::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
     auto* help = static_cast<QHelpEvent*>(event);
-    QModelIndex index = indexAt(help->pos());
-    QString text = index.data(Qt::ToolTipRole).toString();
-    QRect rect = visualRect(index);
-    QVariant cellFont = index.data(Qt::FontRole);
-    QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
-    if (text.isEmpty() || metrics.horizontalAdvance(text) + 2 * textMarginPixels() <= rect.width()) {
+    const QString text = textTipAt(help->pos());
+    if (text.isEmpty())
         QToolTip::hideText();
-        return true;
-    }
-    QToolTip::showText(help->globalPos(), text, viewport(), rect);
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -36,9 +37,10 @@ TEST_F(FloatMsg, DesignSizeFontAndTopmost) {
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(font.pointSize(), 12);
     // The face is "굴림" or, where that is missing, a Korean font that really draws Hangul.
-    EXPECT_TRUE(QFontInfo(font).family().contains(QStringLiteral("굴림")) ||
-                QFontInfo(font).family().contains(QStringLiteral("Nanum")))
-        << QFontInfo(font).family().toStdString();
+    const QString face = QFontInfo(font).family();
+    EXPECT_TRUE(face.contains(QRegularExpression(QStringLiteral("굴림|Gulim|Nanum|나눔"),
+                                                 QRegularExpression::CaseInsensitiveOption)))
+        << face.toStdString();
 }
 
 TEST_F(FloatMsg, SecondMessageClosesTheFirstAtOnce) {

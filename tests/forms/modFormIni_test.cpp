@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using grid::SpreadGrid;
@@ -174,17 +175,19 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
 }
 
 TEST_F(FormIni, APositionOffEveryScreenComesBackOntoTheScreen) {
-    // The offscreen platform's one screen; a place saved on a monitor to its right that is gone.
+    // The test platform's one screen; a place saved on a monitor to its right that is gone. The
+    // form is smaller than the screen (the minimal platform's screen is only 240 pixels wide).
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(std::min(300, screen.width() / 2), std::min(200, screen.height() / 2));
     put(QStringLiteral("FormPosition"), QStringLiteral("Left"),
         QString::number(platform::PixelsToTwipsX(screen.right() + 700)));
     put(QStringLiteral("FormPosition"), QStringLiteral("Top"), QString::number(platform::PixelsToTwipsY(40)));
     const auto twips = [](double v) { return QString::number(v); };
-    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), twips(platform::PixelsToTwipsX(300)));
-    put(QStringLiteral("FormPosition"), QStringLiteral("Height"), twips(platform::PixelsToTwipsY(200)));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Width"), twips(platform::PixelsToTwipsX(size.width())));
+    put(QStringLiteral("FormPosition"), QStringLiteral("Height"), twips(platform::PixelsToTwipsY(size.height())));
     forms::LoadFormIni(&form);
-    EXPECT_EQ(form.pos(), QPoint(screen.right() + 1 - 300, 40));
-    EXPECT_EQ(form.size(), QSize(300, 200));
+    EXPECT_EQ(form.pos(), QPoint(screen.right() + 1 - size.width(), 40));
+    EXPECT_EQ(form.size(), size);
     EXPECT_TRUE(ui.boxes.empty());
 
     // Partly on the screen: left where it was saved.

@@ -486,19 +486,28 @@ TEST_F(SpreadGridTest, TextTipShowsOnlyTextThatDoesNotFit) {
     sp.setColWidth(1, 4);
     sp.setText(1, 1, "a long text that cannot fit");
     sp.setText(1, 2, "ab");
-    auto tipAt = [&](int row) {
-        QToolTip::hideText();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-        QPoint at = sp.visualRect(sp.model()->index(row - 1, 0)).center();
-        QHelpEvent help(QEvent::ToolTip, at, sp.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(sp.viewport(), &help);
-        QTest::qWait(20);  // a hide takes effect a moment later
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    EXPECT_EQ(tipAt(1), "a long text that cannot fit");
-    EXPECT_EQ(tipAt(2), "");
+    auto cellCentre = [&](int row) { return sp.visualRect(sp.model()->index(row - 1, 0)).center(); };
+    EXPECT_EQ(sp.textTipAt(cellCentre(1)), "a long text that cannot fit");
+    EXPECT_EQ(sp.textTipAt(cellCentre(2)), "");
+
+    // The tip really shows, where the platform draws tool tips (the minimal one doesn't).
+    if (QGuiApplication::platformName() != QLatin1String("minimal")) {
+        auto tipAt = [&](int row) {
+            QToolTip::hideText();
+            EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+            const QPoint at = cellCentre(row);
+            QHelpEvent help(QEvent::ToolTip, at, sp.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(sp.viewport(), &help);
+            QTest::qWait(20);  // a hide takes effect a moment later
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        EXPECT_EQ(tipAt(1), "a long text that cannot fit");
+        EXPECT_EQ(tipAt(2), "");
+        sp.setTextTip(0);
+        EXPECT_EQ(tipAt(1), "");
+    }
     sp.setTextTip(0);
-    EXPECT_EQ(tipAt(1), "");
+    EXPECT_EQ(sp.textTipAt(cellCentre(1)), "");
 }
 
 TEST_F(SpreadGridTest, RowColoursAlternateAndFontsFollowTheCells) {

@@ -18,6 +18,11 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using support::HttpTestServer;
 
@@ -174,7 +179,9 @@ TEST_F(ServerAddress, SlowOrOversizeRepliesLeaveTheCache) {
         EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));
         EXPECT_EQ(support::ReadFileBytes(cache()), kBom + original);
     }
-    // A reply of the largest size allowed is taken.
+    // A reply of the largest size allowed is taken (given time to arrive: the size is checked
+    // here, not the speed, and 4 MB take over a second on a slow loopback such as Wine's).
+    net::SetDefaultHttpLimits({1000, 1000, 1000, 60000});
     serveReply(padded(net::kMaxAddressReplyBytes));
     EXPECT_TRUE(net::UpdateServerAddressSetting(QString()));
     EXPECT_EQ(support::ReadFileBytes(cache()), kBom + "{\"ver\": 13,\"servers\": []}");
@@ -182,8 +189,17 @@ TEST_F(ServerAddress, SlowOrOversizeRepliesLeaveTheCache) {
 }
 
 TEST_F(ServerAddress, UnreadableCacheIsReportedAndStopsTheRefresh) {
+#ifdef _WIN32
+    // A file that another program holds open without sharing it (a virus scanner, say).
+    writeCache("{\"ver\": 1}");
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(cache().utf16()), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::unique_ptr<void, decltype(&CloseHandle)> release(held, &CloseHandle);
+#else
     // A file that exists but fails to read (even for root): the process's own memory at 0.
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), cache()));
+#endif
     serveReply("{\"success\": true, \"data\": {\"ver\": 1}}");
 
     EXPECT_FALSE(net::UpdateServerAddressSetting(QString()));

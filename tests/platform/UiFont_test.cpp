@@ -20,4 +20,10 @@ TEST(UiFont, KoreanFamiliesFirstThenLatinInPreferenceOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(UiFontFamilies(c.installed), c.chosen) << c.installed.join(", ").toStdString();
+    // A face asked for first, where it is installed, then the UI font's.
+    const QStringList wine{"DejaVu Serif", QStringLiteral("나눔고딕"), "Tahoma"};
+    EXPECT_EQ(UiFontFamilies(wine, {QStringLiteral("굴림"), "Gulim"}),
+              (QStringList{QStringLiteral("나눔고딕"), "Tahoma"}));
+    EXPECT_EQ(UiFontFamilies({"gulim", "Malgun Gothic"}, {QStringLiteral("굴림"), "Gulim"}),
+              (QStringList{"gulim", "Malgun Gothic"}));
 }
