@@ -3,7 +3,6 @@
 
 #include <QJsonObject>
 #include <QString>
-#include <gtest/gtest.h>
 
 namespace support_xls {
 
