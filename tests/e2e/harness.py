@@ -94,6 +94,7 @@ class Harness:
         self.display = None
         self.mac = ""
         self.bound_keys = {}  # character -> keycode of its own (see _bind_characters)
+        self.helpers = []  # clipboard owners (see paste_text)
 
     # --- lifecycle -------------------------------------------------------------------------
     def __enter__(self):
@@ -127,12 +128,15 @@ class Harness:
             shutil.copytree(env("VELTORIN_WINDOWS_DIST"), self.program_folder, dirs_exist_ok=True)
         shutil.copy2(self.binary, self.program_folder)
         self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
+        self._start_xvfb()
         self._end_wine()  # Wine's desktop process must come up on this scenario's display
         if self.on_wine and os.environ.get("VELTORIN_TEST_FRESH_REGISTRY"):
-            # Each scenario starts without program settings, as with its own HOME elsewhere.
+            # Each scenario starts without program settings, as with its own HOME elsewhere. On
+            # this display: the Wine server and desktop this starts may live on into the
+            # program's start, whose windows then go to their display (started without one,
+            # the program now and then showed no window at all).
             subprocess.run(["wine", "reg", "delete", r"HKCU\Software\VB and VBA Program Settings", "/f"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._start_xvfb()
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.program_env())
         self._seed_database()
         self._start_http()
 
@@ -140,6 +144,11 @@ class Harness:
         for p in self.programs:
             p.stop()
         self.programs = []
+        for helper in self.helpers:
+            if helper.poll() is None:
+                helper.terminate()
+                helper.wait(timeout=10)
+        self.helpers = []
         self._end_wine()
         if self.http and self.http.poll() is None:
             self.http.terminate()
@@ -310,9 +319,28 @@ class Harness:
         time.sleep(0.2)
 
     def type_text(self, window, text, delay_ms=30):
+        if self.on_wine and any(ord(c) > 0x7E for c in text):
+            # Wine's X keyboard delivers no character that has no key of its own (Korean users
+            # type Hangul through an input method, which a test can't drive): such text goes in
+            # as staff also put a customer's name in, pasted from the clipboard.
+            self.paste_text(window, text)
+            return
         self._bind_characters(text)
         self.focus(window)
         self.x("type", "--delay", delay_ms, "--", text)
+
+    def paste_text(self, window, text):
+        """Puts the text on the X clipboard (Wine hands it to the program as Unicode) and pastes
+        it with Ctrl+V over the selection of the focused box."""
+        owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.program_env())
+        owner.stdin.write(text.encode("utf-8"))
+        owner.stdin.close()
+        self.helpers.append(owner)
+        self._wait_for(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                              env=self.program_env()).stdout == text.encode("utf-8"),
+                       10, "the clipboard to hold the text")
+        self.key(window, "ctrl+v")
 
     def _bind_characters(self, text):
         """Gives each character of the text that the keyboard map lacks (Hangul) a keycode of its
