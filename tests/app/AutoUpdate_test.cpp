@@ -1,5 +1,6 @@
 // The auto-update launcher against a real HTTP server on loopback, with real PE files as the
-// local version checker and small shell scripts as the companion "programs" it runs.
+// local version checker and stand-ins that record how they were run as the companion programs
+// it runs (shell scripts; a small program on Windows).
 #include "app/modAutoUpdateV1_Download.h"
 #include "app/modAutoUpdateV1_Launcher.h"
 #include "app/modMain.h"
@@ -44,9 +45,10 @@ void writeFile(const QString& path, const QByteArray& bytes, bool executable = f
         app::MakeExecutable(path);
 }
 
+#ifndef _WIN32
 // A stand-in "program": records its arguments and working folder into a file, and may leave
 // the new build behind as the real version checker would.
-QByteArray script(const char* record, bool leaveNewBuild = false) {
+QByteArray script(const char* record, bool leaveNewBuild) {
     QByteArray s = "#!/bin/sh\nprintf '%s\\n' \"$@\" > ";
     s += record;
     s += ".tmp\npwd >> ";
@@ -58,6 +60,7 @@ QByteArray script(const char* record, bool leaveNewBuild = false) {
     s += QByteArray("mv ") + record + ".tmp " + record + "\n";
     return s;
 }
+#endif
 
 class AutoUpdate : public ::testing::Test {
 protected:
@@ -78,6 +81,22 @@ protected:
     void serveLatest(const QByteArray& text, int status = 200) {
         server.serve(kFolder + "AutoVersionCheckerV1_lastver.txt", status, text);
     }
+    // The companion program `name` (without ".exe") as the stand-in that records its arguments
+    // and working folder into `record`: a shell script, or on Windows a small program told
+    // what to do by a file beside it.
+    QByteArray companion(const QString& name, const char* record, bool leaveNewBuild = false) {
+#ifdef _WIN32
+        writeFile(path(name + ".recorder"), QByteArray(record) + (leaveNewBuild ? "\nnew\n" : "\n"));
+        return readAll(QStringLiteral(VELTORIN_RECORDER_EXE));
+#else
+        Q_UNUSED(name);
+        return script(record, leaveNewBuild);
+#endif
+    }
+    QByteArray checker(bool leaveNewBuild = false) {
+        return companion(QStringLiteral("AutoVersionCheckerV1"), "checker.txt", leaveNewBuild);
+    }
+    QByteArray changer() { return companion(QStringLiteral("filechanger"), "changer.txt"); }
     void serveCompanions(const QByteArray& checker, const QByteArray& changer) {
         server.serve(kFolder + "AutoVersionCheckerV1.exe", 200, checker);
         server.serve(kFolder + "filechanger.exe", 200, changer);
@@ -188,7 +207,7 @@ TEST_F(AutoUpdate, FailedCheckerDownloadKeepsTheOldCheckerAndSkipsTheFileChanger
 TEST_F(AutoUpdate, WithoutNewBuildStartUpGoesOnSilentlyAfterTheCheckerRan) {
     writeFile(path(program()), "me", true);
     serveLatest("1");  // no local checker: build 0
-    serveCompanions(script("checker.txt"), script("changer.txt"));
+    serveCompanions(checker(), changer());
 
     EXPECT_FALSE(app::RunAutoUpdate(false));
     EXPECT_TRUE(ui.boxes.empty());
@@ -202,7 +221,7 @@ TEST_F(AutoUpdate, WithoutNewBuildStartUpGoesOnSilentlyAfterTheCheckerRan) {
 }
 
 TEST_F(AutoUpdate, WithoutTheProgramFileTheCheckerIsNotRun) {
-    writeFile(path("AutoVersionCheckerV1.exe"), script("checker.txt"), true);
+    writeFile(path("AutoVersionCheckerV1.exe"), checker(), true);
     EXPECT_FALSE(app::RunAutoUpdate(true));
     EXPECT_FALSE(QFile::exists(path("checker.txt")));
     EXPECT_TRUE(server.requestLines().isEmpty());
@@ -211,7 +230,7 @@ TEST_F(AutoUpdate, WithoutTheProgramFileTheCheckerIsNotRun) {
 TEST_F(AutoUpdate, NewBuildIsHandedToTheFileChangerAndTheProcessEnds) {
     writeFile(path(program()), "me", true);
     serveLatest("13");
-    serveCompanions(script("checker.txt", true), script("changer.txt"));
+    serveCompanions(checker(true), changer());
 
     try {
         app::RunAutoUpdate(false);
@@ -232,7 +251,7 @@ TEST_F(AutoUpdate, NewBuildIsHandedToTheFileChangerAndTheProcessEnds) {
 
 TEST_F(AutoUpdate, NewBuildWithoutFileChangerShowsTheMessageOpensTheFolderAndEnds) {
     writeFile(path(program()), "me", true);
-    writeFile(path("AutoVersionCheckerV1.exe"), script("checker.txt", true), true);
+    writeFile(path("AutoVersionCheckerV1.exe"), checker(true), true);
 
     EXPECT_THROW(app::RunAutoUpdate(true), ProcessEnded);
     ASSERT_EQ(ui.boxes.size(), 1u);
