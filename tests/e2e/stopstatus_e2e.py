@@ -65,15 +65,15 @@ def grid_cells(h, window):
     left, right = xs[0], xs[-1]
     # Just inside the right edge of the last column no text is drawn: only background and lines.
     rows = [[pixels[y][x] for x in range(right - 3, right)] for y in range(height)]
-    # The row lines are the most common thin line; the first row starts at the line above them
-    # (the header's bottom edge), wherever the top panel's height puts it.
+    # The row lines are the most common thin line, one row height apart; the first row starts a
+    # row height above the first of them, at the header's bottom edge, wherever the top panel's
+    # height puts it (the Windows style draws no line there under the last column).
     runs = [y for y in thin_uniform_runs(rows) if y < height - 40]
     check(len(runs) >= 3, "grid rows not found")
     grid_line = collections.Counter(rows[y][0] for y in runs).most_common(1)[0][0]
     lines = [y for y in runs if rows[y][0] == grid_line]
-    above = [y for y in runs if y < lines[0]]
-    ys = ([above[-1]] if above else []) + lines
-    check(len(ys) >= 3, "grid rows not found")
+    check(len(lines) >= 2, "grid rows not found")
+    ys = [lines[0] - (lines[1] - lines[0])] + lines
     # The last vertical lines close the shown columns from the right.
     edges = xs[-(len(SHOWN) + 1):]
     cells = {}
@@ -103,6 +103,13 @@ def listed_keys_and_fees(h):
         "AND p.use_demo = 0 AND p.stopexcept = 0")
     total = sum((Decimal(fee) for _, _, fee in rows), Decimal(0))
     return rows, (len(rows), int(total.quantize(Decimal(1), rounding=ROUND_HALF_UP)))
+
+
+def confirmation_gone(h):
+    """Waits for the floating confirmation of an edit to close itself (a Wine run is slow at it:
+    a key sent meanwhile goes to the message, not the main window)."""
+    time.sleep(1)
+    h.wait_for(lambda: not h.windows("^Veltorin$"), 10, "the confirmation to close itself")
 
 
 def heading(cells, column):
@@ -198,14 +205,14 @@ def scenario():
         h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '%s'"
                                      % NEW_REASON.replace("\\", "\\\\").replace("'", "\\'"))[0][0] == "1",
                    10, "the new stop reason in the database")
-        time.sleep(1)  # the confirmation closes itself
+        confirmation_gone(h)
 
         # The exclude flag by a single click on another row.
         x, y = cells[(53, visible - 2)]
         h.click(main, x, y)
         h.wait_for(lambda: int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopexcept = 1")[0][0])
                    == excluded_before + 1, 10, "one more excluded privilege")
-        time.sleep(1)
+        confirmation_gone(h)
 
         # Find a customer by name with Ctrl+F: the found row is the selected one, and an edit on
         # it reaches that customer's privilege.
@@ -236,12 +243,15 @@ def scenario():
         check(edited == [[user_id, app_id]],
               "the find selected %r, not %s's privilege %r" % (edited, name, [user_id, app_id]))
         h.log("found %s in row %s/%s" % (name, user_id, app_id))
-        time.sleep(1)
+        confirmation_gone(h)
 
         # Export with F8 and Yes.
         h.key(main, "F8")
         question = h.wait_window("^Veltorin$", program=prog)
+        time.sleep(0.5)
+        h.screenshot("export-question", None)
         h.key(question, "Return")
+        h.wait_for(lambda: not h.windows("^Veltorin$"), 10, "the export question to close")
         h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/Exp*.XLS")), 20, "the exported workbook")
         time.sleep(1)
         h.screenshot("main-after", main)
@@ -277,7 +287,7 @@ def scenario():
                                      % SORTED_REASON) != [], 10, "the reason of the first sorted row")
         edited = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'" % SORTED_REASON)
         check(edited == [list(lowest)], "the first row by fee edited %r, not %r" % (edited, lowest))
-        time.sleep(1)
+        confirmation_gone(h)
 
         # The export writes the rows as sorted.
         h.key(main, "F8")
@@ -302,7 +312,7 @@ def scenario():
         h.click(main, x, y)
         h.wait_for(lambda: h.db_rows("SELECT stopexcept FROM app_admin.app_priv WHERE user_id = '%s' AND app_id = %s"
                                      % highest)[0][0] == "1", 10, "the flag of the first row sorted downwards")
-        time.sleep(1)
+        confirmation_gone(h)
 
         # The breakdown of the list: its total is the status bar's (the count and the fee total of
         # the rows F5 listed; the edits since change neither), and the sorted row's new reason has
