@@ -66,9 +66,10 @@ std::optional<Parts> plainDecimal(QStringView text) {
         ++digits;
         const int d = c.unicode() - '0';
         if (places < 0) {
-            p.whole = p.whole * 10 + d;
-            if (p.whole >= kFeeLimit)
+            // Checked before the step, which could itself overflow.
+            if (p.whole > (kFeeLimit - 1 - d) / 10)
                 overflow();
+            p.whole = p.whole * 10 + d;
         } else if (places < kScale) {
             p.nanos = p.nanos * 10 + d;
             ++places;
