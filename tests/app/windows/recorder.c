@@ -4,25 +4,9 @@
  * its command-line tail and working folder (with forward slashes, as Qt writes paths), a line
  * each, to the record file in its working folder, renamed into place when complete; with "new" it
  * also writes "new" to "New_" + the part of its argument after ";". */
-#include <windows.h>
-#include <string.h>
-#include <wchar.h>
+#include "support/windows/StandIn.h"
 
-static const wchar_t* commandTail(const wchar_t* cmd) {
-    if (*cmd == L'"') {
-        ++cmd;
-        while (*cmd && *cmd != L'"')
-            ++cmd;
-        if (*cmd)
-            ++cmd;
-    } else {
-        while (*cmd && *cmd != L' ' && *cmd != L'\t')
-            ++cmd;
-    }
-    while (*cmd == L' ' || *cmd == L'\t')
-        ++cmd;
-    return cmd;
-}
+#include <string.h>
 
 static BOOL writeWhole(const wchar_t* path, const char* bytes, DWORD size) {
     HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -40,15 +24,9 @@ static int appendUtf8(char* out, int used, int room, const wchar_t* text) {
 }
 
 int main(void) {
-    /* The settings file: this program's path with ".recorder" for its extension. */
     wchar_t settings[MAX_PATH + 16];
-    const DWORD n = GetModuleFileNameW(NULL, settings, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
+    if (!pathBesideSelf(settings, L".recorder"))
         return 1;
-    wchar_t* dot = wcsrchr(settings, L'.');
-    if (dot && dot > wcsrchr(settings, L'\\'))
-        *dot = 0;
-    wcscat(settings, L".recorder");
     char config[600] = {0};
     HANDLE f = CreateFileW(settings, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (f == INVALID_HANDLE_VALUE)
