@@ -7,3 +7,9 @@ if(WIN32)
   target_sources(Veltorin PRIVATE ${VELTORIN_VERSION_RC})
   set_target_properties(Veltorin PROPERTIES WIN32_EXECUTABLE ON)
 endif()
+# IDI_ICON1 is the name Qt's Windows platform looks for as the windows' default icon.
+if(WIN32)
+  file(WRITE ${CMAKE_BINARY_DIR}/generated/VeltorinIcon.rc
+    "IDI_ICON1 ICON \"${PROJECT_SOURCE_DIR}/packaging/windows/veltorin.ico\"\n")
+  target_sources(Veltorin PRIVATE ${CMAKE_BINARY_DIR}/generated/VeltorinIcon.rc)
+endif()

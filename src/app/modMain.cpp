@@ -11,6 +11,7 @@
 #include "platform/AppInfo.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
+#include "platform/QtTranslation.h"
 #include "platform/UiFont.h"
 #include "platform/UiService.h"
 #include "net/modServerAddressUtil.h"
@@ -18,6 +19,7 @@
 #include "util/modRadix64.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 
 namespace app {
@@ -42,7 +44,9 @@ bool isKnownLicenseServer(const QString& host) {
 int Main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(platform::AppInfo::title());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltorin.png")));
     platform::ApplyUiFont();
+    platform::InstallQtTranslation();
     const int code = StartUp();
     return code >= 0 ? code : QApplication::exec();
 }
