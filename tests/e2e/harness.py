@@ -119,14 +119,20 @@ class Harness:
         os.makedirs(self.output)
         self.work = tempfile.mkdtemp(prefix="veltorin-e2e-")
         self.home = os.path.join(self.work, "home")
-        self.program_folder = os.path.join(self.work, "program")
+        # scripts/windows-test may run the scenarios against the program its installer put in
+        # place; each scenario then starts without the files the program writes beside itself.
+        self.installed = os.environ.get("VELTORIN_WINDOWS_INSTALLED") if self.on_wine else None
+        self.program_folder = self.installed or os.path.join(self.work, "program")
         for d in (self.home, self.program_folder, os.path.join(self.home, "config"),
                   os.path.join(self.home, "runtime")):
             os.makedirs(d, exist_ok=True)
         os.chmod(os.path.join(self.home, "runtime"), 0o700)
-        if self.on_wine:
-            shutil.copytree(env("VELTORIN_WINDOWS_DIST"), self.program_folder, dirs_exist_ok=True)
-        shutil.copy2(self.binary, self.program_folder)
+        if self.installed:
+            self._remove_written_files()
+        else:
+            if self.on_wine:
+                shutil.copytree(env("VELTORIN_WINDOWS_DIST"), self.program_folder, dirs_exist_ok=True)
+            shutil.copy2(self.binary, self.program_folder)
         self.exe = os.path.join(self.program_folder, os.path.basename(self.binary))
         self._start_xvfb()
         self._end_wine()  # Wine's desktop process must come up on this scenario's display
@@ -160,9 +166,22 @@ class Harness:
             # Keep the program folder's files with the output for a look after a failure.
             shutil.copytree(self.program_folder, os.path.join(self.output, "program"), dirs_exist_ok=True,
                             ignore=shutil.ignore_patterns(os.path.basename(self.binary), "*.dll", "platforms",
-                                                          "styles"))
+                                                          "styles", "licenses", "*.qm"))
+            if self.installed:
+                self._remove_written_files()
             shutil.rmtree(self.work, ignore_errors=True)
             self.work = None
+
+    # What the program writes beside itself (the installer leaves these alone).
+    WRITTEN_FILES = ("config.ini", "server_address_setting.json", "FormIni", "log", "ExpExcel")
+
+    def _remove_written_files(self):
+        for name in self.WRITTEN_FILES:
+            path = os.path.join(self.program_folder, name)
+            if os.path.isdir(path):
+                shutil.rmtree(path)
+            elif os.path.exists(path):
+                os.remove(path)
 
     def _end_wine(self):
         if self.on_wine:
