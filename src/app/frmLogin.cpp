@@ -76,6 +76,11 @@ void frmLogin::BuildControls() {
     layout->addLayout(buttons);
     setMinimumWidth(340);
 
+    // What a screen reader says of each control (the labels' texts carry their access keys).
+    txtUserName->setAccessibleName(QStringLiteral("아이디"));
+    txtPassword->setAccessibleName(QStringLiteral("암호"));
+    chkpwdSave->setAccessibleName(QStringLiteral("암호 저장"));
+
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(chkpwdSave, &QCheckBox::stateChanged, this, [this] { chkpwdSave_Click(); });

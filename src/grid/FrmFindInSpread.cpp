@@ -98,6 +98,12 @@ FrmFindInSpread::FrmFindInSpread(QWidget* parent) : QDialog(parent) {
     textLabel->setBuddy(txtFindWd);
     auto* dirLabel = new QLabel(QStringLiteral("검색 방향(&D):"), this);
     dirLabel->setBuddy(cboFindDir);
+    // What a screen reader says of each control (the labels' texts carry their access keys).
+    txtFindWd->setAccessibleName(QStringLiteral("찾을 내용"));
+    cboFindDir->setAccessibleName(QStringLiteral("검색 방향"));
+    chkSameAll->setAccessibleName(QStringLiteral("완전일치"));
+    cmdFind->setAccessibleName(QStringLiteral("다음 찾기"));
+    cmdClose->setAccessibleName(QStringLiteral("닫기"));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(textLabel, 0, 0);

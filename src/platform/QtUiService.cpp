@@ -86,8 +86,9 @@ std::optional<QString> QtUiService::inputBox(const QString& prompt, const QStrin
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(defaultText);
-    if (!completions.isEmpty()) {
-        if (auto* edit = dialog.findChild<QLineEdit*>())
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->setAccessibleName(prompt);  // what a screen reader says of the box
+        if (!completions.isEmpty())
             OfferCompletions(*edit, completions);
     }
     if (dialog.exec() != QDialog::Accepted)

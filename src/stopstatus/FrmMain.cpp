@@ -97,6 +97,7 @@ FrmMain::FrmMain(Options options, QWidget* parent) : QMainWindow(parent), option
     if (options_.appTitle.isEmpty())
         options_.appTitle = platform::AppInfo::title();
     buildControls();
+    nameControlsForScreenReaders();
     wireEvents();
 }
 
@@ -114,6 +115,24 @@ FrmMain* FrmMain::Open(Options options) {
     w->Form_Load();
     w->show();
     return w;
+}
+
+// What a screen reader says of each control whose caption doesn't say what it is (a date box, a
+// drop-down, an arrow); buttons and check boxes with words say their captions.
+void FrmMain::nameControlsForScreenReaders() {
+    dpDate_[0]->setAccessibleName(QStringLiteral("중지일자 시작"));
+    dpDate_[1]->setAccessibleName(QStringLiteral("중지일자 끝"));
+    cmbYn_->setAccessibleName(QStringLiteral("처리여부"));
+    cmbStopExcept_->setAccessibleName(QStringLiteral("검색시 중지제외여부"));
+    cmdMoveMon_[0]->setAccessibleName(QStringLiteral("이전 달"));
+    cmdMoveMon_[1]->setAccessibleName(QStringLiteral("다음 달"));
+    btnDate_->setAccessibleName(QStringLiteral("조회 월 선택"));
+    bntHelpmark_->setAccessibleName(QStringLiteral("통화 안내"));
+    spMain_->setAccessibleName(QStringLiteral("중지 목록"));
+    MonthView1_->setAccessibleName(QStringLiteral("조회 월 달력"));
+    panelDate_->setAccessibleName(QStringLiteral("오늘 날짜"));
+    panelTime_->setAccessibleName(QStringLiteral("현재 시각"));
+    panelStopCnt_->setAccessibleName(QStringLiteral("중지건수와 중지금액"));
 }
 
 void FrmMain::buildControls() {

@@ -81,6 +81,7 @@ protected:
 
 private:
     void buildControls();
+    void nameControlsForScreenReaders();
     void buildTopPanel();
     void wireEvents();
     void Form_Resize();
