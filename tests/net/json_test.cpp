@@ -3,13 +3,13 @@
 #include "platform/AppError.h"
 
 #include "support/FileBytes.h"
+#include "support/HostPython.h"
 #include "support/JsonAsWritten.h"
 #include "support/QtTestPrinters.h"
 
 #include <QDir>
-#include <QProcess>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 using net::JsonErrors;
 using net::JsonParse;
@@ -253,19 +253,20 @@ TEST(JsonWriter, TextsReadBackIdentically) {
 }
 
 // The lines that Python's json module (a strict reader) refuses, one per line of the input.
-QString linesPythonRefuses(const QByteArray& lines) {
-    QProcess python;
-    python.start(
-        QStringLiteral("/usr/bin/python3"),
+// The lines that Python's strict JSON reader refuses, with its reasons; nullopt where the build
+// machine's Python can't be reached (the check is then skipped).
+std::optional<QString> linesPythonRefuses(const QByteArray& lines) {
+    const support::HostPythonRun run = support::RunHostPython(
         {QStringLiteral("-c"), QStringLiteral("import json, sys\n"
                                               "for line in sys.stdin.buffer.read().split(b'\\n')[:-1]:\n"
                                               "    try: json.loads(line.decode('utf-8'))\n"
-                                              "    except ValueError as e: print(e, line[:100])\n")});
-    python.write(lines);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput());
+                                              "    except ValueError as e: print(e, line[:100])\n")},
+        lines, 60000);
+    if (!run.available)
+        return std::nullopt;
+    if (!run.finished || run.exitCode != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(run.err);
+    return QString::fromUtf8(run.out);
 }
 
 // Whatever the reader accepts, the writer writes strict JSON that reads back as the same value
@@ -302,10 +303,10 @@ TEST(JsonWriter, WhatIsReadIsWrittenAsStrictJsonThatReadsBack) {
         ++count;
     }
     EXPECT_GE(count, 30);
-#ifdef _WIN32
-    GTEST_SKIP() << "the strict reader (Python's json) runs only on the build machine";
-#endif
-    EXPECT_EQ(linesPythonRefuses(written), QString());
+    const auto refused = linesPythonRefuses(written);
+    if (!refused)
+        GTEST_SKIP() << "the strict reader (the build machine's Python) can't be reached from here";
+    EXPECT_EQ(*refused, QString());
 }
 
 TEST(JsonWriter, LargeCollectionsAreWrittenWhole) {

@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include "support/HostPython.h"
 
 namespace support_xls {
 
@@ -20,24 +20,17 @@ int ReadBack::vAlign(int r, int c) const { return cellAt(sheet, r, c).at(4).toIn
 
 ReadBack ReadXls(const QString& path, bool summary) {
     ReadBack result;
-#ifdef _WIN32
-    Q_UNUSED(path);
-    Q_UNUSED(summary);
-    result.unavailable = true;
-    result.error = QStringLiteral("the .xls reader (python3-xlrd) runs only on the build machine");
-    return result;
-#endif
-    QProcess p;
     QStringList args{QStringLiteral(XLS_DUMP_SCRIPT), path};
     if (summary)
         args << QStringLiteral("summary");
-    p.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        result.error = QString::fromUtf8(p.readAllStandardError());
+    const support::HostPythonRun run = support::RunHostPython(args);
+    if (!run.available || !run.finished || run.exitCode != 0) {
+        result.unavailable = !run.available;
+        result.error = QString::fromUtf8(run.err);
         return result;
     }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &err);
     result.ok = err.error == QJsonParseError::NoError && doc.isObject();
     result.error = err.errorString();
     result.sheet = doc.object();

@@ -26,10 +26,9 @@ ReadBack ReadXls(const QString& path, bool summary = false);
 
 }  // namespace support_xls
 
-// Stops the test when the workbook could not be read back. Where no reader can run, the rest of
-// the test is skipped, after the checks before it: a Windows test program (under Wine) can't
-// start the build machine's Python, and the end-to-end scenario reads the Windows build's
-// exports back instead.
+// Stops the test when the workbook could not be read back. Where no reader can run (a Windows
+// test program started without scripts/windows-test's service for the build machine's Python),
+// the rest of the test is skipped, after the checks before it, and shows as skipped.
 #define ASSERT_READ_BACK(book)                                                                     \
     do {                                                                                           \
         if ((book).unavailable)                                                                    \
