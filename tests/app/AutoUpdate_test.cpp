@@ -239,11 +239,14 @@ TEST_F(AutoUpdate, NewBuildIsHandedToTheFileChangerAndTheProcessEnds) {
         EXPECT_EQ(end.exitCode, 0);
     }
     EXPECT_TRUE(QFile::exists(path("New_" + program())));
-    // The file changer runs on its own; wait for its record.
+    // The file changer runs on its own and renames its record into place when it is complete.
+    // A new process under Wine on a busy machine may take many seconds to start: the bound is
+    // for a hung changer, not a measure.
     QElapsedTimer timer;
     timer.start();
-    while (!QFile::exists(path("changer.txt")) && timer.elapsed() < 10000)
+    while (!QFile::exists(path("changer.txt")) && timer.elapsed() < 120000)
         QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(path("changer.txt"))) << "the file changer left no record in 120 s";
     EXPECT_EQ(readAll(path("changer.txt")),
               QStringLiteral("%1;New_%1\n%2\n").arg(program(), folder.path()).toUtf8());
     EXPECT_TRUE(ui.boxes.empty());
