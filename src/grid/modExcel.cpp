@@ -1,6 +1,7 @@
 #include "grid/modExcel.h"
 
 #include "forms/modMsgBox.h"
+#include "grid/ExportFailure.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/AppError.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace grid {
 
@@ -23,31 +23,6 @@ const QString kModule = QStringLiteral("modExcel");
 // A failed step is shown and the export goes on with the next one, so that the grid is put back
 // as it was whatever failed.
 const platform::ReportAndGoOn step(kProcedure, kModule);
-
-QString count(int n) { return QLocale(QLocale::Korean, QLocale::SouthKorea).toString(n); }
-
-// Why the workbook was not written, for the line under the failure message ("" when unknown).
-// headerRows: the heading rows added to the grid, which take rows of the sheet.
-QString failureReason(const xls::WriteError& error, int headerRows, const QString& folder,
-                      const QString& sheetName) {
-    switch (error.failure) {
-    case xls::Failure::TooManyRows:
-        return QStringLiteral("자료가 %1행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다.")
-            .arg(count(xls::kMaxRows - headerRows));
-    case xls::Failure::TooManyColumns:
-        return QStringLiteral("열이 %1개를 넘어 엑셀 파일(.XLS)에 담을 수 없습니다.")
-            .arg(count(xls::kMaxColumns));
-    case xls::Failure::FolderNotWritable:
-        return QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(folder);
-    case xls::Failure::DiskFull: return QStringLiteral("디스크 공간이 부족합니다.");
-    case xls::Failure::BadSheetName:
-        return QStringLiteral("시트 이름으로 쓸 수 없는 이름입니다: ") + sheetName;
-    case xls::Failure::TooLarge: return QStringLiteral("엑셀 파일(.XLS)이 가질 수 있는 크기를 넘습니다.");
-    case xls::Failure::WriteFailed: return QStringLiteral("파일을 쓰는 중에 오류가 났습니다.");
-    case xls::Failure::None: break;
-    }
-    return QString();
-}
 
 }  // namespace
 
@@ -146,12 +121,8 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
 
     QString result;
     if (!exported) {
-        // The message says why under it when the reason is known.
-        QString message = QStringLiteral("엑셀로 내보내기에 실패했습니다.");
-        const QString reason = failureReason(why, addedMaxRows, dir, options.sheetName);
-        if (!reason.isEmpty())
-            message += QStringLiteral("\n") + reason;
-        platform::ui().msgBox(message, platform::kExclamation, platform::AppInfo::title());
+        platform::ui().msgBox(ExportFailureMessage(why, {dir, options.sheetName, addedMaxRows}),
+                              platform::kExclamation, platform::AppInfo::title());
     } else {
         result = workbook;
         if (options.openAfter)

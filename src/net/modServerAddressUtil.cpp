@@ -5,6 +5,7 @@
 #include "net/ReplyCharset.h"
 #include "net/json.h"
 #include "platform/AppInfo.h"
+#include "platform/FileFailure.h"
 #include "platform/UiService.h"
 
 #include <QFile>
@@ -21,8 +22,10 @@ const QByteArray kUtf8Bom = "\xEF\xBB\xBF";
 std::optional<JsonValue> g_setting;
 QString g_serviceHost;
 
-void showFileError(const QString& prefix, const QString& reason) {
-    platform::ui().msgBox(prefix + reason, platform::kOkOnly, platform::AppInfo::title());
+// The reason is told in words of our own: the file's errorString is the system's English.
+void showFileError(const QString& prefix, const QFileDevice& file, bool writing) {
+    platform::ui().msgBox(prefix + platform::FileFailureReasonOf(file, writing), platform::kOkOnly,
+                          platform::AppInfo::title());
 }
 
 QString decodeUtf8(const QByteArray& bytes) {
@@ -130,12 +133,12 @@ bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path)
 QString ReadUtf8File(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        showFileError(QStringLiteral("파일 읽기 중 오류 발생: "), file.errorString());
+        showFileError(QStringLiteral("파일 읽기 중 오류 발생: "), file, false);
         return QString();
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        showFileError(QStringLiteral("파일 읽기 중 오류 발생: "), file.errorString());
+        showFileError(QStringLiteral("파일 읽기 중 오류 발생: "), file, false);
         return QString();
     }
     return decodeUtf8(bytes);
@@ -144,7 +147,7 @@ QString ReadUtf8File(const QString& path) {
 bool WriteUtf8File(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(kUtf8Bom + text.toUtf8()) < 0 || !file.commit()) {
-        showFileError(QStringLiteral("파일 저장 중 오류 발생: "), file.errorString());
+        showFileError(QStringLiteral("파일 저장 중 오류 발생: "), file, true);
         return false;
     }
     return true;

@@ -1,7 +1,5 @@
 #include "stopstatus/BreakdownTables.h"
 
-#include "xls/XlsWriter.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -158,8 +156,10 @@ QStringList FeeBarLabels(const std::vector<FeeBar>& bars, int maxChars) {
     return labels;
 }
 
-bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, QString* error) {
+bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, xls::WriteError* error) {
     return xls::WriteXls(path, kSheetName, TablesSheet(tables), error);
 }
+
+QString BreakdownSheetName() { return kSheetName; }
 
 }  // namespace stopstatus

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "stopstatus/StopReasonBreakdown.h"
+#include "xls/XlsWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,11 +35,14 @@ QString TablesAsTsv(const std::vector<BreakdownTable>& tables);
 
 // The tables one under the other on one sheet of an .XLS workbook, titles and headings in bold.
 // False (and no file) when it can't be written; *error says why.
-bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, QString* error);
+bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, xls::WriteError* error);
+
+// The name of that sheet.
+QString BreakdownSheetName();
 
 // The chart's bar labels: long reasons cut to maxChars with "…", a never-entered reason shown as
-// such, the folded bar as "기타", and every label made unique (a chart axis can't show one text
-// twice) by " (2)", " (3)"... in order.
+// such, the folded bar as "기타", and every label made unique (two reasons cut to one text would
+// read as one) by " (2)", " (3)"... in order.
 QStringList FeeBarLabels(const std::vector<FeeBar>& bars, int maxChars = 18);
 
 }  // namespace stopstatus

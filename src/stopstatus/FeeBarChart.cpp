@@ -1,135 +1,114 @@
 #include "stopstatus/FeeBarChart.h"
 
 #include "stopstatus/BreakdownTables.h"
-#include "util/mdlCommonQV.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QBrush>
-#include <QCategoryAxis>
-#include <QGraphicsSimpleTextItem>
-#include <QHorizontalBarSeries>
+#include <QEvent>
+#include <QPainter>
 #include <cmath>
+#include <limits>
 
 namespace stopstatus {
 
 namespace {
 
-// Room past the largest bar, as a share of it: enough for its label beside the bar's end.
-constexpr double kHeadRoom = 0.15;
-constexpr int kMarksWanted = 5;  // steps on the fee axis, about
-constexpr qreal kLabelGap = 4;   // pixels between a bar's end and its label
-
-// The smallest of 1, 2, 5 times a power of ten (and at least 1: fees are shown whole) that
-// covers `span` in kMarksWanted steps.
-double roundStep(double span) {
-    const double rough = span / kMarksWanted;
-    if (rough <= 1)
-        return 1;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double m : {1.0, 2.0, 5.0})
-        if (m * power >= rough)
-            return m * power;
-    return 10 * power;
-}
-
-QString money(double value) { return util::FormatDecimal(value, 0, true, true); }
-
-// The fee axis's marks for bars up to `largest` (and down to `smallest` when below 0): 0 and
-// whole round steps, the last one past the largest bar by at least kHeadRoom of it.
-std::vector<double> feeAxisMarks(double smallest, double largest) {
-    const double top = std::max(largest, 0.0) * (1 + kHeadRoom);
-    const double bottom = std::min(smallest, 0.0) * (1 + kHeadRoom);
-    const double step = roundStep(top - bottom > 0 ? top - bottom : 1);
-    const double first = std::floor(bottom / step);
-    const double last = std::max(std::ceil(top / step), first + 1);
-    std::vector<double> marks;
-    for (double k = first; k <= last; ++k)
-        marks.push_back(k * step);
-    return marks;
-}
+// Fixed colours, not the platform's palette: the chart reads the same on every desktop.
+const QColor kBackground(255, 255, 255);
+const QColor kText(32, 32, 32);
+const QColor kGrid(224, 224, 224);
+const QColor kAxis(128, 128, 128);
+const QColor kBar(59, 111, 182);
+const QColor kTextOnBar(255, 255, 255);
 
 }  // namespace
 
-FeeBarChart::FeeBarChart() {
-    setTitle(QStringLiteral("중지사유별 금액"));
-    legend()->hide();
-    connect(this, &QChart::plotAreaChanged, this, [this] { placeFeeLabels(); });
+FeeBarChart::FeeBarChart(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("중지사유별 금액 차트"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    describe();
+}
+
+QColor FeeBarChart::barColor() { return kBar; }
+
+QFont FeeBarChart::titleFont() const {
+    QFont f = font();
+    f.setBold(true);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+    else
+        f.setPixelSize(int(std::lround(f.pixelSize() * 1.2)));
+    return f;
 }
 
 void FeeBarChart::setBars(const std::vector<FeeBar>& bars) {
-    removeAllSeries();
-    for (QAbstractAxis* axis : axes()) {
-        removeAxis(axis);
-        delete axis;
-    }
-    for (QGraphicsSimpleTextItem* label : feeLabels_)
-        delete label;
-    feeLabels_.clear();
-    fees_.clear();
-
-    const QStringList names = FeeBarLabels(bars);
-    // A horizontal chart draws its first category at the bottom: the largest goes in last.
-    auto* set = new QBarSet(QStringLiteral("금액"));
-    QStringList categories;
-    double low = 0, high = 0;
-    for (size_t i = bars.size(); i-- > 0;) {
-        const double value = bars[i].fee.rounded();
-        set->append(value);
-        categories.append(names[qsizetype(i)]);
-        low = std::min(low, value);
-        high = std::max(high, value);
-        fees_.push_back(value);
-        auto* label = new QGraphicsSimpleTextItem(bars[i].fee.text(), this);
-        label->setZValue(10);  // over the bars
-        feeLabels_.push_back(label);
-    }
-    auto* series = new QHorizontalBarSeries();
-    series->append(set);
-    addSeries(series);
-
-    auto* reasonAxis = new QBarCategoryAxis();
-    reasonAxis->append(categories);
-    addAxis(reasonAxis, Qt::AlignLeft);
-    series->attachAxis(reasonAxis);
-
-    // Marks of our own, so that the axis writes money as the rest of the program does.
-    const std::vector<double> marks = feeAxisMarks(low, high);
-    auto* feeAxis = new QCategoryAxis();
-    feeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    feeAxis->setStartValue(marks.front());
-    for (const double mark : marks)
-        feeAxis->append(money(mark), mark);
-    feeAxis->setRange(marks.front(), marks.back());
-    addAxis(feeAxis, Qt::AlignBottom);
-    series->attachAxis(feeAxis);
-
-    for (QGraphicsSimpleTextItem* label : feeLabels_)
-        label->setFont(feeAxis->labelsFont());
-    placeFeeLabels();
+    bars_ = bars;
+    describe();
+    updateGeometry();  // more bars need more height
+    update();
 }
 
-void FeeBarChart::placeFeeLabels() {
-    const QList<QAbstractSeries*> all = series();
-    if (all.isEmpty())
-        return;
-    const QRectF plot = plotArea();
-    const QList<QAbstractAxis*> feeAxes = axes(Qt::Horizontal);
-    const QBrush outside = feeAxes.isEmpty() ? QBrush(Qt::black) : feeAxes[0]->labelsBrush();
-    for (size_t i = 0; i < feeLabels_.size(); ++i) {
-        QGraphicsSimpleTextItem* label = feeLabels_[i];
-        const QSizeF size = label->boundingRect().size();
-        const QPointF end = mapToPosition(QPointF(fees_[i], qreal(i)), all[0]);
-        const QPointF zero = mapToPosition(QPointF(0, qreal(i)), all[0]);
-        const bool rightward = fees_[i] >= 0;
-        // Past the bar's end where the plot has room; otherwise inside the bar, in white.
-        qreal x = rightward ? end.x() + kLabelGap : end.x() - kLabelGap - size.width();
-        const bool fits = rightward ? x + size.width() <= plot.right() : x >= plot.left();
-        const bool inside = !fits && std::abs(end.x() - zero.x()) >= size.width() + 2 * kLabelGap;
-        if (inside)
-            x = rightward ? end.x() - kLabelGap - size.width() : end.x() + kLabelGap;
-        label->setBrush(inside ? QBrush(Qt::white) : outside);
-        label->setPos(x, end.y() - size.height() / 2);
+// What a screen reader says of the chart: its bars, as the picture shows them, with the names
+// whole.
+void FeeBarChart::describe() {
+    const QStringList names = FeeBarLabels(bars_, std::numeric_limits<int>::max());
+    QStringList lines;
+    for (size_t i = 0; i < bars_.size(); ++i)
+        lines << names[qsizetype(i)] + QStringLiteral(" ") + bars_[i].fee.text();
+    setAccessibleDescription(lines.isEmpty() ? QStringLiteral("막대 없음")
+                                             : lines.join(QStringLiteral("; ")));
+}
+
+FeeChartLayout FeeBarChart::chartLayout() const {
+    return LayOutFeeChart(bars_, QSizeF(size()), QFontMetricsF(font(), this),
+                          QFontMetricsF(titleFont(), this));
+}
+
+QSize FeeBarChart::minimumSizeHint() const {
+    return FeeChartMinimumSize(bars_, QFontMetricsF(font(), this), QFontMetricsF(titleFont(), this)).toSize();
+}
+
+QSize FeeBarChart::sizeHint() const {
+    const QSize least = minimumSizeHint();
+    return QSize(std::max(least.width(), fontMetrics().averageCharWidth() * 80),
+                 std::max(least.height(), fontMetrics().height() * 30));
+}
+
+void FeeBarChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void FeeBarChart::paintEvent(QPaintEvent*) {
+    const FeeChartLayout chart = chartLayout();
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+
+    p.setFont(titleFont());
+    p.setPen(kText);
+    p.drawText(chart.titleBox, Qt::AlignHCenter | Qt::AlignVCenter, chart.title);
+
+    // Grid lines, tick marks and the zero line first, so that the bars lie over them.
+    const QRectF& plot = chart.plot;
+    p.setFont(font());
+    for (const AxisTick& tick : chart.ticks) {
+        const qreal x = std::round(tick.x);
+        p.setPen(kGrid);
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        p.setPen(kAxis);
+        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, tick.textBox.top()));
+        p.setPen(kText);
+        p.drawText(tick.textBox, Qt::AlignCenter, tick.text);
+    }
+    p.setPen(kAxis);
+    p.drawLine(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), plot.bottom()));
+    p.drawLine(QPointF(chart.zeroX, plot.top()), QPointF(chart.zeroX, plot.bottom()));
+
+    for (const ChartBar& bar : chart.bars) {
+        p.fillRect(bar.bar, kBar);  // whole pixels, no smoothing: one colour edge to edge
+        p.setPen(kText);
+        p.drawText(bar.nameBox, Qt::AlignRight | Qt::AlignVCenter, bar.name);
+        p.setPen(bar.feeInside ? kTextOnBar : kText);
+        p.drawText(bar.feeBox, Qt::AlignCenter, bar.feeText);
     }
 }
 

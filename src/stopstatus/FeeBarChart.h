@@ -1,34 +1,44 @@
-// FeeBarChart: the breakdown's horizontal bar chart of the fee by reason, largest at the top.
-// Each bar carries its fee written as the program writes money ("2,013,000"), just past the
-// bar's end, or inside it where the plot has no room left past the end; the fee axis is labelled
-// in the same form and reaches past the largest bar, so that its label has room.
+// FeeBarChart: the breakdown's horizontal bar chart of the fee by reason, largest at the top,
+// painted by the program itself so that it looks the same on every platform. Each bar carries
+// its fee written as the program writes money ("2,013,000"); the fee axis is labelled in the
+// same form and reaches past the largest bar, so that its label has room. Where everything goes
+// is FeeChartLayout's work; this widget only paints it, in its own font (sized in points).
 #pragma once
 
-#include "stopstatus/StopReasonBreakdown.h"
+#include "stopstatus/FeeChartLayout.h"
 
-#include <QChart>
+#include <QColor>
+#include <QWidget>
 #include <vector>
-
-class QGraphicsSimpleTextItem;
 
 namespace stopstatus {
 
-class FeeBarChart : public QChart {
+class FeeBarChart : public QWidget {
     Q_OBJECT
 public:
-    FeeBarChart();
+    explicit FeeBarChart(QWidget* parent = nullptr);
 
     // Shows these bars (in FeeBars' order, the largest first) in place of the ones shown.
     void setBars(const std::vector<FeeBar>& bars);
 
-    // The fee labels, one per bar in the chart's order (from the bottom: the largest last).
-    const std::vector<QGraphicsSimpleTextItem*>& feeLabels() const { return feeLabels_; }
+    // Where each part is drawn at the widget's present size and font.
+    FeeChartLayout chartLayout() const;
+
+    // The colour of every bar (and of nothing else in the chart).
+    static QColor barColor();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void placeFeeLabels();
+    QFont titleFont() const;
+    void describe();
 
-    std::vector<QGraphicsSimpleTextItem*> feeLabels_;
-    std::vector<double> fees_;  // the bars' values, in the chart's order
+    std::vector<FeeBar> bars_;
 };
 
 }  // namespace stopstatus

@@ -1,5 +1,6 @@
 #include "stopstatus/FrmStopReasonBreakdown.h"
 
+#include "grid/ExportFailure.h"
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
 #include "platform/AppError.h"
@@ -18,10 +19,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#if VELTORIN_WITH_CHARTS
-#include <QChartView>
-#endif
 
 namespace stopstatus {
 
@@ -52,6 +49,7 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     : QWidget(parent, Qt::Window), list_(&list) {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("중지사유 분석"));
+    setAccessibleName(windowTitle());
     resize(1100, 680);
 
     auto* tablesPane = new QWidget(this);
@@ -61,9 +59,11 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     const std::vector<BreakdownTable> titles = BreakdownTables(StopReasonBreakdown());
     for (size_t i = 0; i < titles.size(); ++i) {
         auto* box = new QGroupBox(titles[i].title, tablesPane);
+        box->setAccessibleName(titles[i].title);
         auto* boxLayout = new QVBoxLayout(box);
         QTableWidget* t = newTable(box);
         t->setObjectName(QString::fromLatin1(names[i]));
+        t->setAccessibleName(titles[i].title + QStringLiteral(" 표"));
         boxLayout->addWidget(t);
         const int stretch[] = {0, 3, 1, 1};  // the reasons get the most room
         tablesLayout->addWidget(box, stretch[i]);
@@ -71,14 +71,11 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     }
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setAccessibleName(QStringLiteral("표와 차트"));
     splitter->addWidget(tablesPane);
-#if VELTORIN_WITH_CHARTS
-    chart_ = new FeeBarChart();
-    chartView_ = new QChartView(chart_, this);
-    chartView_->setObjectName(QStringLiteral("chtReason"));
-    chartView_->setRenderHint(QPainter::Antialiasing);
-    splitter->addWidget(chartView_);
-#endif
+    chart_ = new FeeBarChart(this);
+    chart_->setObjectName(QStringLiteral("chtReason"));
+    splitter->addWidget(chart_);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({440, 660});
@@ -91,8 +88,10 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {cmdExcel_, cmdCopy_, cmdClose_})
+    for (QPushButton* b : {cmdExcel_, cmdCopy_, cmdClose_}) {
+        b->setAccessibleName(b->text());  // screen readers name each control by its caption
         buttons->addWidget(b);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
@@ -135,9 +134,7 @@ void FrmStopReasonBreakdown::refresh() {
         pending_->stop();
         const StopReasonBreakdown b = current();
         showTables(BreakdownTables(b));
-#if VELTORIN_WITH_CHARTS
         chart_->setBars(FeeBars(b.reasons));
-#endif
     });
 }
 
@@ -176,19 +173,19 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
         const QString file = QDir(dir).filePath(QStringLiteral("중지사유분석_") +
                                                 platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
                                                 QStringLiteral(".XLS"));
-        QString error;
+        xls::WriteError why;
         bool written = false;
         {
             platform::WaitCursor hourglass;
             if (!QDir().mkpath(dir))
-                error = QStringLiteral("폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(dir);
+                why.failure = xls::Failure::FolderNotWritable;
             else
-                written = WriteTablesXls(file, BreakdownTables(current()), &error);
+                written = WriteTablesXls(file, BreakdownTables(current()), &why);
         }
         if (!written) {
-            platform::ui().msgBox(
-                QStringLiteral("엑셀로 내보내기에 실패했습니다.") + QStringLiteral("\n") + error,
-                platform::kExclamation, platform::AppInfo::title());
+            // Said as the list's own export says it; the writer's detail is not for the user.
+            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, BreakdownSheetName()}),
+                                  platform::kExclamation, platform::AppInfo::title());
             return;
         }
         path = file;

@@ -5,14 +5,11 @@
 #pragma once
 
 #include "stopstatus/BreakdownTables.h"
-#if VELTORIN_WITH_CHARTS
 #include "stopstatus/FeeBarChart.h"
-#endif
 
 #include <QPointer>
 #include <QWidget>
 
-class QChartView;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -39,12 +36,9 @@ public:
     QString cmdExcel_Click(const QString& folder = QString());
     void cmdCopy_Click();  // the tables, tab-separated, to the clipboard
 
-    // What the window shows: the summary, reason, handler and program tables, and the chart
-    // (in a build with Qt Charts).
+    // What the window shows: the summary, reason, handler and program tables, and the chart.
     QTableWidget* table(int index) const { return tables_.at(index); }
-#if VELTORIN_WITH_CHARTS
     FeeBarChart* chart() const { return chart_; }
-#endif
 
 private:
     StopReasonBreakdown current() const;  // of the list as it is now
@@ -54,10 +48,7 @@ private:
     QPointer<grid::SpreadGrid> list_;
     QTimer* pending_ = nullptr;
     std::vector<QTableWidget*> tables_;
-#if VELTORIN_WITH_CHARTS
     FeeBarChart* chart_ = nullptr;
-    QChartView* chartView_ = nullptr;
-#endif
     QPushButton* cmdExcel_ = nullptr;
     QPushButton* cmdCopy_ = nullptr;
     QPushButton* cmdClose_ = nullptr;

@@ -1,5 +1,7 @@
 // The stop-reason breakdown window under the offscreen platform: the figures and chart it
-// shows, how it follows the list, its export read back by an independent reader, the clipboard.
+// shows, how it follows the list, its export read back by an independent reader (and refused in
+// words of the program's own), the clipboard, what a screen reader is told.
+#include "ChartPicture.h"
 #include "SeededStopList.h"
 
 #include "stopstatus/FrmStopReasonBreakdown.h"
@@ -10,22 +12,24 @@
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
+#ifndef Q_OS_WIN
+#include "support/TmpfsMount.h"
+#endif
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QGraphicsSimpleTextItem>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonArray>
-#include <QHorizontalBarSeries>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace stopstatus;
 
@@ -43,16 +47,23 @@ protected:
             out << cell(table, r, col);
         return out;
     }
-    QBarSet* bars() {
-        const auto series = window->chart()->series();
-        if (series.size() != 1)
-            return nullptr;
-        const auto sets = static_cast<QHorizontalBarSeries*>(series[0])->barSets();
-        return sets.size() == 1 ? sets[0] : nullptr;
+    // The chart's bars from the top: their names, and their fees as labelled.
+    QStringList barNames() {
+        QStringList out;
+        for (const ChartBar& b : window->chart()->chartLayout().bars)
+            out << b.name;
+        return out;
     }
-    QStringList categories() {
-        const auto axes = window->chart()->axes(Qt::Vertical);
-        return axes.size() == 1 ? static_cast<QBarCategoryAxis*>(axes[0])->categories() : QStringList();
+    QStringList barFees() {
+        QStringList out;
+        for (const ChartBar& b : window->chart()->chartLayout().bars)
+            out << b.feeText;
+        return out;
+    }
+    static QString outputFolder() {
+        const QString dir = QStringLiteral(VELTORIN_BINARY_DIR "/e2e-output/breakdown");
+        QDir().mkpath(dir);
+        return dir;
     }
     void open() {
         window = std::make_unique<FrmStopReasonBreakdown>(sp);
@@ -100,72 +111,60 @@ TEST_F(BreakdownWindowTest, ShowsTheFiguresAndTheChartLargestFirstWithTheRestFol
     EXPECT_EQ(column(3, 0), (QStringList{QStringLiteral("쿼린 유통"), QStringLiteral("쿼린 회계")}));
     EXPECT_EQ(column(3, 2), (QStringList{"78,000", "7,501"}));
 
-    // Chart: ten bars and "기타" for the three smallest, the largest at the top (drawn last).
-    QBarSet* set = bars();
-    ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->count(), 11);
-    const QStringList names = categories();
+    // Chart: ten bars from the largest down and "기타" for the three smallest.
+    const QStringList names = barNames();
     ASSERT_EQ(names.size(), 11);
-    EXPECT_EQ(names.last(), QStringLiteral("사유 12"));
-    EXPECT_EQ(set->at(10), 12500.0);  // 12,500.25 in whole units, as the table shows it
+    EXPECT_EQ(names.first(), QStringLiteral("사유 12"));
+    EXPECT_EQ(barFees().first(), "12,500");  // 12,500.25 in whole units, as the table shows it
     EXPECT_EQ(names[5], QStringLiteral("(미입력)"));
-    EXPECT_EQ(names.first(), QStringLiteral("기타"));
-    EXPECT_EQ(set->at(0), 6000.0);  // 3,000 + 2,000 + 1,000
+    EXPECT_EQ(names.last(), QStringLiteral("기타"));
+    EXPECT_EQ(barFees().last(), "6,000");  // 3,000 + 2,000 + 1,000
 
     // The look, kept for people to see.
-    QTest::qWait(50);
-    const QString dir = QStringLiteral(VELTORIN_BINARY_DIR "/e2e-output/breakdown");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/breakdown.png")));
+    EXPECT_TRUE(window->grab().save(outputFolder() + QStringLiteral("/breakdown.png")));
 }
 
-// Fees of millions are written as money on the bars and the axis, and every bar's label shows
-// whole: past the bar's end, or inside a bar too long for the room left, never over a bar's end
-// or outside the plot, also for a bar of a few pixels and in a narrow window.
-TEST_F(BreakdownWindowTest, ChartWritesFeesAsMoneyAndEveryLabelHasRoom) {
+// Fees of millions are written as money on the bars and the axis; in the window at its usual
+// width and at a narrow one the chart follows the width, its bars painted to their fees and
+// every label whole, clear of its neighbours.
+TEST_F(BreakdownWindowTest, ChartWritesFeesAsMoneyAndFollowsTheWindowsWidth) {
     add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("폐업"), QStringLiteral("2013000"));
     add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("연락두절"), QStringLiteral("905000.50"));
     add(QStringLiteral("쿼린 회계"), QString(), QStringLiteral("가격"), QStringLiteral("3300"));
     open();
     FeeBarChart* chart = window->chart();
-    QStringList texts;
-    for (const QGraphicsSimpleTextItem* label : chart->feeLabels())
-        texts << label->text();
-    EXPECT_EQ(texts, (QStringList{"3,300", "905,001", "2,013,000"}));  // from the bottom
-    const auto feeAxes = chart->axes(Qt::Horizontal);
-    ASSERT_EQ(feeAxes.size(), 1);
-    auto* feeAxis = qobject_cast<QCategoryAxis*>(feeAxes[0]);
-    ASSERT_NE(feeAxis, nullptr);
-    EXPECT_EQ(feeAxis->categoriesLabels(),
-              (QStringList{"0", "500,000", "1,000,000", "1,500,000", "2,000,000", "2,500,000"}));
-    EXPECT_EQ(feeAxis->min(), 0);
-    EXPECT_EQ(feeAxis->max(), 2500000);
+    EXPECT_EQ(barFees(), (QStringList{"2,013,000", "905,001", "3,300"}));
+    QStringList ticks;
+    for (const AxisTick& t : chart->chartLayout().ticks)
+        ticks << t.text;
+    EXPECT_EQ(ticks, (QStringList{"0", "500,000", "1,000,000", "1,500,000", "2,000,000", "2,500,000"}));
 
-    const auto chartView = window->findChild<QChartView*>(QStringLiteral("chtReason"));
-    const double fees[] = {3300, 905001, 2013000};
+    int previousWidth = 0;
     for (const int width : {1100, 520}) {
         SCOPED_TRACE(width);
         window->resize(width, 680);
-        QTRY_VERIFY(qAbs(chart->size().width() - chartView->viewport()->width()) < 2);
-        QCoreApplication::processEvents();
-        const QRectF plot = chart->plotArea();
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i);
-            const QGraphicsSimpleTextItem* label = chart->feeLabels()[size_t(i)];
-            const QRectF box = label->mapRectToParent(label->boundingRect());
-            const qreal zero = chart->mapToPosition(QPointF(0, i)).x();
-            const qreal end = chart->mapToPosition(QPointF(fees[i], i)).x();
-            EXPECT_TRUE(plot.contains(box))
-                << box.x() << " " << box.right() << " in " << plot.x() << " " << plot.right();
-            EXPECT_TRUE(box.left() > end || (box.left() > zero && box.right() < end))
-                << box.left() << "-" << box.right() << " against the bar " << zero << "-" << end;
-        }
-        // The smallest bar, of a pixel or two, has its label beside it.
-        EXPECT_GT(chart->feeLabels()[0]->pos().x(), chart->mapToPosition(QPointF(fees[0], 0)).x());
-        QTest::qWait(20);
-        const QString dir = QStringLiteral(VELTORIN_BINARY_DIR "/e2e-output/breakdown");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/breakdown-millions-%1.png").arg(width)));
+        // The chart reaches to the window's right edge, less the layout's margin.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int right = chart->mapTo(window.get(), QPoint(chart->width(), 0)).x();
+                return right <= width && right > width - 30;
+            },
+            5000))
+            << "the chart never followed the window's width";
+        EXPECT_NE(chart->width(), previousWidth);
+        previousWidth = chart->width();
+
+        const FeeChartLayout layout = chart->chartLayout();
+        const QImage image = stopstatus_test::Picture(*chart);
+        stopstatus_test::ExpectLabelsPlaced(layout, image, QFontMetricsF(chart->font(), chart));
+        const stopstatus_test::Span largest = stopstatus_test::ColourSpan(
+            image, FeeBarChart::barColor(), int(layout.bars[0].bar.top()), int(layout.bars[0].bar.bottom()));
+        const stopstatus_test::Span second = stopstatus_test::ColourSpan(
+            image, FeeBarChart::barColor(), int(layout.bars[1].bar.top()), int(layout.bars[1].bar.bottom()));
+        EXPECT_GT(largest.length(), chart->width() / 3);
+        EXPECT_NEAR(second.length(), 905001.0 / 2013000.0 * largest.length(), 1.5);
+        EXPECT_TRUE(
+            window->grab().save(outputFolder() + QStringLiteral("/breakdown-millions-%1.png").arg(width)));
     }
 }
 
@@ -177,7 +176,8 @@ TEST_F(BreakdownWindowTest, FollowsTheListWhenItIsEditedOrRefilled) {
 
     // An edited reason (the editing writes the cell after the database took it).
     sp.setText(kColStopReason, 2, QStringLiteral("폐업"));
-    QTRY_COMPARE(window->table(1)->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->table(1)->rowCount() == 1; }, 5000))
+        << "the edited reason never merged into one line";
     EXPECT_EQ(cell(1, 0, 1), "2");
     EXPECT_EQ(cell(0, 0, 2), "55,000");
 
@@ -189,16 +189,17 @@ TEST_F(BreakdownWindowTest, FollowsTheListWhenItIsEditedOrRefilled) {
     add(QStringLiteral("쿼린 회계"), QStringLiteral("이서연"), QStringLiteral("가격"),
         QStringLiteral("11000"));
     sp.setReDraw(true);
-    QTRY_COMPARE(cell(0, 0, 1), QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 0, 1) == QStringLiteral("1"); }, 5000))
+        << "the refilled list was never read: " << cell(0, 0, 1).toStdString();
     EXPECT_EQ(column(1, 0), QStringList{QStringLiteral("가격")});
-    EXPECT_EQ(bars()->count(), 1);
-    EXPECT_EQ(categories(), QStringList{QStringLiteral("가격")});
+    EXPECT_EQ(barNames(), QStringList{QStringLiteral("가격")});
 
     // An empty list: zero figures, an empty chart.
     sp.setMaxRows(0);
-    QTRY_COMPARE(cell(0, 0, 1), QStringLiteral("0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 0, 1) == QStringLiteral("0"); }, 5000))
+        << "the emptied list was never read: " << cell(0, 0, 1).toStdString();
     EXPECT_EQ(window->table(1)->rowCount(), 0);
-    EXPECT_EQ(bars()->count(), 0);
+    EXPECT_TRUE(barNames().isEmpty());
 }
 
 TEST_F(BreakdownWindowTest, FollowsASortOfTheList) {
@@ -210,8 +211,9 @@ TEST_F(BreakdownWindowTest, FollowsASortOfTheList) {
               (QStringList{QStringLiteral("폐업"), QStringLiteral("가격"), QStringLiteral("연락두절")}));
     // Equal fees keep the order of the list as it is shown now.
     sp.sortRows(kColStopReason, Qt::DescendingOrder);
-    QTRY_COMPARE(column(1, 0),
-                 (QStringList{QStringLiteral("폐업"), QStringLiteral("연락두절"), QStringLiteral("가격")}));
+    const QStringList sorted{QStringLiteral("폐업"), QStringLiteral("연락두절"), QStringLiteral("가격")};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column(1, 0) == sorted; }, 5000))
+        << "the sort never reached the reasons: " << column(1, 0).join(' ').toStdString();
     EXPECT_EQ(cell(0, 0, 2), "77,000");
 }
 
@@ -264,17 +266,93 @@ TEST_F(BreakdownWindowTest, ExportIsReadBackAndCopyIsTabSeparated) {
             "프로그램별\n프로그램\t건수\t금액\n쿼린 유통\t2\t55,001\n쿼린 회계\t1\t11,000\n"));
 }
 
-TEST_F(BreakdownWindowTest, ExportThatCannotBeWrittenSaysWhyAndOpensNothing) {
+// A refused export says why in the words the list's own export uses, never the writer's or the
+// system's English: a folder that can't be made (its name taken by a file), and on real file
+// systems a folder mounted read-only and a full disk. Nothing is opened, no file is left.
+TEST_F(BreakdownWindowTest, ExportThatCannotBeWrittenSaysWhyInKoreanAndOpensNothing) {
     add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("폐업"), QStringLiteral("33000"));
     open();
+    const QString failed = QStringLiteral("엑셀로 내보내기에 실패했습니다.\n");
     support::TempFolder folder;
+    struct Case {
+        const char* name;
+        QString dir;
+        QString mountOptions;  // "": no mount
+        bool fill = false;
+        QString reason;
+    };
+    const QString underAFile = folder.path(QStringLiteral("file/sub"));
+    const QString mounted = folder.path(QStringLiteral("mounted"));
+    std::vector<Case> cases{
+        {"a folder under a file", underAFile, QString(), false,
+         QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(underAFile)}};
+#ifndef Q_OS_WIN
+    cases.push_back({"read-only", mounted, QStringLiteral("ro"), false,
+                     QStringLiteral("폴더에 파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(mounted)});
+    cases.push_back(
+        {"full", mounted, QStringLiteral("size=64k"), true, QStringLiteral("디스크 공간이 부족합니다.")});
+#endif
     QFile blocker(folder.path(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(window->cmdExcel_Click(folder.path(QStringLiteral("file/sub"))), "");
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("엑셀로 내보내기에 실패했습니다.\n")))
-        << ui.boxes[0].text.toStdString();
-    EXPECT_GT(ui.boxes[0].text.size(), QStringLiteral("엑셀로 내보내기에 실패했습니다.\n").size());
-    EXPECT_TRUE(ui.opened.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+#ifndef Q_OS_WIN
+        std::optional<support::TmpfsMount> disk;
+        if (!c.mountOptions.isEmpty()) {
+            disk.emplace(c.dir, c.mountOptions);
+            ASSERT_TRUE(disk->mounted());
+            if (c.fill)
+                disk->fill();
+        }
+#endif
+        const QStringList before = QDir(c.dir).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(window->cmdExcel_Click(c.dir), "");
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, failed + c.reason);
+        EXPECT_EQ(ui.boxes[0].style, platform::kExclamation);
+        EXPECT_TRUE(ui.opened.isEmpty());
+        EXPECT_EQ(QDir(c.dir).entryList(QDir::Files | QDir::Hidden), before);
+    }
+}
+
+// Every control names itself in Korean for a screen reader, as its caption does; the chart
+// tells its bars.
+TEST_F(BreakdownWindowTest, EveryControlHasAKoreanAccessibleName) {
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral("폐업"), QStringLiteral("2013000"));
+    add(QStringLiteral("쿼린 유통"), QString(), QString(), QStringLiteral("905000.50"));
+    open();
+    auto nameOf = [](QObject* o) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+        return a ? a->text(QAccessible::Name) : QStringLiteral("<no interface>");
+    };
+    auto named = [&](const char* objectName) {
+        return nameOf(window->findChild<QWidget*>(QString::fromLatin1(objectName)));
+    };
+    EXPECT_EQ(nameOf(window.get()), QStringLiteral("중지사유 분석"));
+    EXPECT_EQ(named("tblSummary"), QStringLiteral("요약 표"));
+    EXPECT_EQ(named("tblReason"), QStringLiteral("중지사유별 표"));
+    EXPECT_EQ(named("tblHandler"), QStringLiteral("담당자별 표"));
+    EXPECT_EQ(named("tblProgram"), QStringLiteral("프로그램별 표"));
+    EXPECT_EQ(named("cmdExcel"), QStringLiteral("엑셀로 내보내기"));
+    EXPECT_EQ(named("cmdCopy"), QStringLiteral("클립보드 복사"));
+    EXPECT_EQ(named("cmdClose"), QStringLiteral("닫기"));
+    EXPECT_EQ(named("chtReason"), QStringLiteral("중지사유별 금액 차트"));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window->chart());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->text(QAccessible::Description), QStringLiteral("폐업 2,013,000; (미입력) 905,001"));
+
+    // And any control added later: buttons, tables, group boxes, the chart.
+    static const QRegularExpression hangul(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"));
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                             qobject_cast<FeeBarChart*>(w) ||
+                             (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w));
+        if (control && w->isVisibleTo(window.get())) {
+            EXPECT_TRUE(nameOf(w).contains(hangul))
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << ": "
+                << nameOf(w).toStdString();
+        }
+    }
 }
