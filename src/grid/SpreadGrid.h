@@ -9,6 +9,7 @@
 #pragma once
 
 #include "forms/LayoutGrid.h"
+#include "grid/CellTypes.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -24,30 +25,11 @@ namespace grid {
 
 class SpreadModel;
 
-// Cell types, with the control's numbers.
-enum CellType : int {
-    kCellTypeEdit = 1,        // default: text shown as stored
-    kCellTypeStaticText = 5,  // text shown as stored, never a formula result
-    kCellTypeCheckBox = 10,   // "1" ticked, "0" or empty not
-    kCellTypeNumber = 13,     // decimal places, thousands separator, range, negative red
-    kCellTypePercent = 14,    // value 0.25 shows 25%
-};
-
-// Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign).
-enum HAlign : int { kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
-enum VAlign : int { kVAlignTop = 0, kVAlignBottom = 1, kVAlignCenter = 2 };
-
 // Reference styles of formulas (SetRefStyle).
 enum RefStyle : int { kRefStyleDefault = 0, kRefStyleA1 = 1, kRefStyleR1C1 = 2 };
 
-// Search flags (SearchRow, SearchCol): whole-cell or partial match, letter case ignored.
-enum SearchFlags : int { kSearchWholeCell = 0, kSearchPartial = 2 };
-
 // UserColAction: what a click on a column heading does besides the Click event (1: sort).
 enum UserColAction : int { kUserColActionDefault = 0, kUserColActionSort = 1 };
-
-// The first column-header row as a row number (-1000), the second is -999, ...
-inline constexpr int kFirstHeaderRow = -1000;
 
 class SpreadGrid : public QTableView, public forms::LayoutGrid {
     Q_OBJECT
