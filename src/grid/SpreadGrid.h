@@ -172,10 +172,12 @@ public:
     int searchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
     int searchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
 
-    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success. On
-    // failure *why (when given) says why. The log is written whole or not at all.
+    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success. With
+    // headingRows, that many column-header rows lead the sheet as bold, centred headings. The
+    // grid is only read. On failure *why (when given) says why. The log is written whole or not
+    // at all.
     bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile,
-                       xls::WriteError* why = nullptr);
+                       xls::WriteError* why = nullptr, int headingRows = 0);
 
     SpreadModel* spreadModel() const { return model_.get(); }
     // The text tip for a point of the viewport: the whole text of a cell that doesn't fit, or
@@ -190,7 +192,8 @@ signals:
     void ColWidthChange(int col1, int col2);
     // Platform key code (F = 70, F5 = 116) and Shift state (1 Shift, 2 Ctrl, 4 Alt).
     void KeyDown(int keyCode, int shift);
-    // While ExportToExcel writes: rows written so far of all rows, every few hundred rows.
+    // While ExportToExcel writes: rows of the sheet written so far of all its rows (headings
+    // included), every few hundred rows.
     void ExportProgress(int rowsWritten, int rowCount);
 
 protected:
