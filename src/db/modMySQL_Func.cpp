@@ -126,7 +126,8 @@ long DBReadRows(const QString& sql, const std::function<void(const std::vector<Q
     const uint32_t t0 = platform::GetTickCount();
     const long result = conn->queryRows(sql, onRow, onRestart);
     const double elapsed = secondsSince(t0);
-    writeLog(QStringLiteral("DBReadRows"), [&] { WriteSQLLogFull(sql, QString::number(result), elapsed, false); });
+    writeLog(QStringLiteral("DBReadRows"),
+             [&] { WriteSQLLogFull(sql, QString::number(result), elapsed, false); });
     return result;
 }
 

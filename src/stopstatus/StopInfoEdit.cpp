@@ -81,7 +81,8 @@ StopTextCheck CheckStopText(int col, const QString& text) {
     if (!field)
         return {};
     db::cMySQL& connection = writeConnection();
-    const std::optional<StopFieldFacts> asked = StopFieldFactsFor(connection, QString::fromLatin1(field->name));
+    const std::optional<StopFieldFacts> asked =
+        StopFieldFactsFor(connection, QString::fromLatin1(field->name));
     if (!asked)
         return {Verdict::Unknown, QString()};
     const StopFieldFacts& facts = *asked;
@@ -131,7 +132,8 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
 namespace {
 
 void sayEditFailed() {
-    forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."), QStringLiteral("수정실패"));
+    forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."),
+                   QStringLiteral("수정실패"));
 }
 
 // What the input box gave: the text to store; nothing when the user cancelled or left the old

@@ -152,7 +152,8 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
     return FillStopList(BuildStopListSql(filter), sp, setStatus, onRows);
 }
 
-long FillStopList(const QString& sql, grid::SpreadGrid& sp, const std::function<void(const QString&)>& setStatus,
+long FillStopList(const QString& sql, grid::SpreadGrid& sp,
+                  const std::function<void(const QString&)>& setStatus,
                   const std::function<void(long)>& onRows) {
     long count = 0;
     FeeSum total;

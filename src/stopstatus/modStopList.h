@@ -36,7 +36,8 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus,
                    const std::function<void(long rows)>& onRows = {});
 // The same fill from a statement that selects the stop list's fields (BuildStopListSql's).
-long FillStopList(const QString& sql, grid::SpreadGrid& sp, const std::function<void(const QString&)>& setStatus,
+long FillStopList(const QString& sql, grid::SpreadGrid& sp,
+                  const std::function<void(const QString&)>& setStatus,
                   const std::function<void(long rows)>& onRows = {});
 
 }  // namespace stopstatus

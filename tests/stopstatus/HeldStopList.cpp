@@ -28,9 +28,10 @@ void MakeHeldDatabase(support::TestDb& root) {
                              "IF got = 1 THEN SET got = RELEASE_LOCK('%2'); END IF; END IF; "
                              "RETURN name; END")
                   .arg(d, kLock));
-    root.exec(QStringLiteral("CREATE VIEW %1.app AS SELECT app_id, %1.held_name(app_id, app_name) AS app_name "
-                             "FROM %1.app_stored")
-                  .arg(d));
+    root.exec(
+        QStringLiteral("CREATE VIEW %1.app AS SELECT app_id, %1.held_name(app_id, app_name) AS app_name "
+                       "FROM %1.app_stored")
+            .arg(d));
 }
 
 void SeedHeldRows(support::TestDb& root, int rows) {
@@ -38,11 +39,13 @@ void SeedHeldRows(support::TestDb& root, int rows) {
     root.exec(QStringLiteral("INSERT INTO %1.app_stored VALUES (7, '쿼린 유통'), (8, '쿼린 회계')").arg(d));
     // Products enough that the server looks each row's up by its key rather than joining a
     // buffer of them, which would have it sort the joined rows in a temporary table.
-    root.exec(QStringLiteral("INSERT INTO %1.app_stored SELECT seq, CONCAT('p', seq) FROM %1.seq_100_to_1099").arg(d));
-    root.exec(QStringLiteral("INSERT INTO %1.app_user (user_id, user_name) SELECT CONCAT('u', LPAD(seq, 5, '0')), "
-                             "CONCAT('고객', seq) FROM %1.seq_1_to_%2")
-                  .arg(d)
-                  .arg(rows + 1));
+    root.exec(QStringLiteral("INSERT INTO %1.app_stored SELECT seq, CONCAT('p', seq) FROM %1.seq_100_to_1099")
+                  .arg(d));
+    root.exec(
+        QStringLiteral("INSERT INTO %1.app_user (user_id, user_name) SELECT CONCAT('u', LPAD(seq, 5, '0')), "
+                       "CONCAT('고객', seq) FROM %1.seq_1_to_%2")
+            .arg(d)
+            .arg(rows + 1));
     root.exec(QStringLiteral("INSERT INTO %1.app_priv (user_id, app_id, limitdate, bigo, monfee) "
                              "SELECT CONCAT('u', LPAD(seq, 5, '0')), IF(seq > %2, 8, 7), "
                              "IF(seq > %2, '2024-01-31', '2024-01-01' + INTERVAL (seq MOD 28) DAY), "
@@ -63,7 +66,8 @@ stopstatus::StopListFilter HeldPeriod() {
 
 void ExpectRowsStreamed(support::TestDb& root) {
     root.exec(QStringLiteral("USE %1").arg(kHeldDb));
-    for (const QStringList& row : root.rows(QStringLiteral("EXPLAIN ") + stopstatus::BuildStopListSql(HeldPeriod())))
+    for (const QStringList& row :
+         root.rows(QStringLiteral("EXPLAIN ") + stopstatus::BuildStopListSql(HeldPeriod())))
         EXPECT_FALSE(row.join(QLatin1Char(' ')).contains(QStringLiteral("Using temporary")))
             << "the list is made whole before it is sent: " << row.join(QLatin1Char(' ')).toStdString();
 }

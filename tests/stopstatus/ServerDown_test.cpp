@@ -44,7 +44,7 @@ class LicensingServer : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
     void start() {
-        server.emplace(QStringLiteral("licensing"), kAddress);
+        server.emplace(QStringLiteral("down"), kAddress);
         support::TestDb root(kAddress);
         LoadLicensingSchema(root);
     }
@@ -59,8 +59,9 @@ protected:
 std::set<QString> connectionsTo(const QString& address) {
     // /proc/net/tcp writes an address as the bytes of memory, so 127.0.0.5 reads 0500007F.
     const QStringList octets = address.split(QLatin1Char('.'));
-    const QString remote = QString::asprintf("%02X%02X%02X%02X:%04X", octets.value(3).toUInt(), octets.value(2).toUInt(),
-                                             octets.value(1).toUInt(), octets.value(0).toUInt(), 3306u);
+    const QString remote =
+        QString::asprintf("%02X%02X%02X%02X:%04X", octets.value(3).toUInt(), octets.value(2).toUInt(),
+                          octets.value(1).toUInt(), octets.value(0).toUInt(), 3306u);
     std::set<QString> ports;
     QFile table(QStringLiteral("/proc/net/tcp"));
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -135,7 +136,8 @@ protected:
             {.readWriteTimeout = kReadTimeout, .connectTimeout = connectTimeout}));
     }
     long query(const std::function<void(long)>& onRows = {}) {
-        return QueryStopList(HeldPeriod(), sp, [this](const QString& t) { status = t; }, onRows);
+        return QueryStopList(
+            HeldPeriod(), sp, [this](const QString& t) { status = t; }, onRows);
     }
     void expectWholeList(long result) {
         EXPECT_EQ(result, kRows + 1);
@@ -224,11 +226,13 @@ protected:
     static QString statusText(FrmMain& w) { return w.findChild<QLabel*>("stopcnt")->text(); }
     static QString storedReason() {
         support::TestDb root(kAddress);
-        return root.scalar(QStringLiteral("SELECT stop_reason FROM app_admin.app_priv WHERE user_id = 'user01'"));
+        return root.scalar(
+            QStringLiteral("SELECT stop_reason FROM app_admin.app_priv WHERE user_id = 'user01'"));
     }
     // The connection's message for a server that refuses: the library's text, then the long hint.
     static void expectRefusedMessage(const QString& text) {
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Error 2002 ")) || text.startsWith(QStringLiteral("Error 2003 ")))
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error 2002 ")) ||
+                    text.startsWith(QStringLiteral("Error 2003 ")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(kCannotConnect + QStringLiteral("\r\n\r\n인터넷이 연결되어 있는지")))
             << text.toStdString();

@@ -329,13 +329,13 @@ TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
         bool stored;
     };
     const Case cases[] = {
-        {QStringLiteral("€"), true},   // A2E6
-        {QStringLiteral("®"), true},   // A2E7
-        {QStringLiteral("㉠"), true},  // A8B1
-        {QStringLiteral("½"), true},   // A8F6
-        {QStringLiteral("¤"), true},   // A2B4
-        {QStringLiteral("～"), true},  // A2A6, the full-width tilde
-        {QStringLiteral("ㆍ"), true},  // A4D4
+        {QStringLiteral("€"), true},         // A2E6
+        {QStringLiteral("®"), true},         // A2E7
+        {QStringLiteral("㉠"), true},        // A8B1
+        {QStringLiteral("½"), true},         // A8F6
+        {QStringLiteral("¤"), true},         // A2B4
+        {QStringLiteral("～"), true},        // A2A6, the full-width tilde
+        {QStringLiteral("ㆍ"), true},        // A4D4
         {QStringLiteral("\uFEFFx"), false},  // a byte-order mark has no code there
     };
     for (const Case& c : cases) {

@@ -40,16 +40,18 @@ protected:
         DesignMainGrid(sp);
     }
     void TearDown() override {
-        platform::DeleteSetting(platform::AppInfo::title(), QStringLiteral("Config"), QStringLiteral("SQLSlowTime"));
+        platform::DeleteSetting(platform::AppInfo::title(), QStringLiteral("Config"),
+                                QStringLiteral("SQLSlowTime"));
         forms::FrmFloatMsg::unload();
     }
     // The session as the main window opens it, on the held database.
     void openSession() {
-        db::DBInit(support::TestDb::licenseHost(), QStringLiteral("root"), support::TestDb::rootPassword(), kHeldDb,
-                   QString(), 0, QStringLiteral("euckr"));
+        db::DBInit(support::TestDb::licenseHost(), QStringLiteral("root"), support::TestDb::rootPassword(),
+                   kHeldDb, QString(), 0, QStringLiteral("euckr"));
     }
     long query(const std::function<void(long)>& onRows = {}) {
-        return QueryStopList(HeldPeriod(), sp, [this](const QString& t) { status = t; }, onRows);
+        return QueryStopList(
+            HeldPeriod(), sp, [this](const QString& t) { status = t; }, onRows);
     }
     long sessionThread() { return db::DBConnection(db::DBReadIndex())->thread_id(); }
     // The customers listed, each once.
@@ -83,7 +85,8 @@ TEST_F(StopListFaults, ASlowListWhoseLogCannotBeWrittenStandsAndTheFailureIsShow
         const char* report;
     };
     const Case cases[] = {
-        {"read-only", "ro", false, "Error 75 (Path/File access error) in procedure DBReadRows of Module modMySQL_Func"},
+        {"read-only", "ro", false,
+         "Error 75 (Path/File access error) in procedure DBReadRows of Module modMySQL_Func"},
         {"full", "size=64k", true, "Error 61 (Disk full) in procedure DBReadRows of Module modMySQL_Func"},
     };
     SeedHeldRows(root, 40);
@@ -124,14 +127,18 @@ TEST_F(StopListFaults, AnErrorWhileARowIsTakenLeavesTheGridOfAFailedStatement) {
         {"a fee past the sum's limit",
          [](support::TestDb& db) {
              SeedHeldRows(db, 1100);
-             db.exec(QStringLiteral("UPDATE %1.app_priv SET monfee = 900000000000000000, limitdate = '2024-01-30' "
-                                    "WHERE user_id IN ('u01001', 'u01002', 'u01003', 'u01004', 'u01005')")
+             db.exec(QStringLiteral(
+                         "UPDATE %1.app_priv SET monfee = 900000000000000000, limitdate = '2024-01-30' "
+                         "WHERE user_id IN ('u01001', 'u01002', 'u01003', 'u01004', 'u01005')")
                          .arg(kHeldDb));
          },
          [this] { return query(); }, platform::kErrOverflow},
         // A statement's rows all have its number of fields, so only its first row can be short.
         {"a short row", [](support::TestDb&) {},
-         [this] { return FillStopList(QStringLiteral("SELECT 'u1', 7"), sp, [this](const QString& s) { status = s; }); },
+         [this] {
+             return FillStopList(QStringLiteral("SELECT 'u1', 7"), sp,
+                                 [this](const QString& s) { status = s; });
+         },
          db::Recordset::kErrNotFound},
     };
     for (const Case& c : cases) {
@@ -197,8 +204,10 @@ TEST_F(StopListFaults, AConnectionKilledWhileTheRowsComeIsRemadeOnceAndTheListRe
             EXPECT_EQ(result, -1);
             expectFailedStatementsGrid();
             ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 "))) << ui.boxes[0].text.toStdString();
-            EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral(" in procedure query of Module cMySQL\r\n\r\nSELECT ")));
+            EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 ")))
+                << ui.boxes[0].text.toStdString();
+            EXPECT_TRUE(ui.boxes[0].text.contains(
+                QStringLiteral(" in procedure query of Module cMySQL\r\n\r\nSELECT ")));
         }
     }
 }
