@@ -179,7 +179,8 @@ TEST_F(FindInSpreadTest, EnterFindsNextAndTheTextIsSelectedOnEntry) {
     txtFindWd(dlg)->setText("엔터");
     cmdClose(dlg)->setFocus();
     txtFindWd(dlg)->setFocus();
-    QTRY_COMPARE(txtFindWd(dlg)->selectedText(), QStringLiteral("엔터"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return txtFindWd(dlg)->selectedText() == QStringLiteral("엔터"); }))
+        << "the text was not selected on entry: " << txtFindWd(dlg)->selectedText().toStdString();
     QTest::keyClick(txtFindWd(dlg), Qt::Key_Return);
     EXPECT_EQ(sp.activeCol(), 2);
     EXPECT_EQ(sp.activeRow(), 5);

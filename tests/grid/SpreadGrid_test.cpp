@@ -378,7 +378,8 @@ TEST_F(SpreadGridTest, UserDragOfAHeaderReportsTheColumnOnce) {
     }
     EXPECT_EQ(spy.count(), 0);  // not while dragging
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
-    QTRY_COMPARE(spy.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() > 0; })) << "the dragged width was never reported";
+    EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 2);
     EXPECT_EQ(spy[0][1].toInt(), 2);
     EXPECT_GT(sp.colWidth(2), 8.0);

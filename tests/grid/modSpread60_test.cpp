@@ -8,6 +8,7 @@
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -210,10 +211,15 @@ TEST_F(ModSpread60Test, CtrlEOnAnEmptyGridDoesNothing) {
 TEST_F(ModSpread60Test, CtrlHShowsTheShortcutListAndGivesTheFocusBack) {
     sp.show();
     QApplication::setActiveWindow(&sp);
-    QWidget other;
-    other.show();
-    bool focusedDuringBox = true;
-    ui.onBox = [&](const support::ShownBox&) { focusedDuringBox = sp.hasFocus(); };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sp));
+    // The box takes the focus while it is up; a box of the grid's own window stands in for it.
+    QLineEdit box(&sp);
+    box.show();
+    bool gridFocusedDuringBox = true;
+    ui.onBox = [&](const support::ShownBox&) {
+        box.setFocus();
+        gridFocusedDuringBox = sp.hasFocus();
+    };
     grid::SpreadKeyDownShortcut(sp, 72, 2);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "시트내 단축키 목록");
@@ -221,8 +227,8 @@ TEST_F(ModSpread60Test, CtrlHShowsTheShortcutListAndGivesTheFocusBack) {
     EXPECT_EQ(ui.boxes[0].text,
               " - Ctrl + H : 단축키 목록보기\r\n\r\n - Ctrl + F : 찾기\r\n\r\n"
               " - Ctrl + E : 행숨김\r\n\r\n - Ctrl + W : 행숨김 취소(아래/위행)");
-    QTRY_VERIFY(sp.hasFocus() || QApplication::focusWidget() == &sp);
-    (void)focusedDuringBox;
+    EXPECT_FALSE(gridFocusedDuringBox);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sp.hasFocus(); })) << "the grid did not get the focus back";
 }
 
 TEST_F(ModSpread60Test, CtrlFOpensTheFindDialogButCtrlShiftFDoesNot) {
