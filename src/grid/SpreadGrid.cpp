@@ -354,7 +354,8 @@ void SpreadGrid::applyAllToView() {
 
 // ---------------------------------------------------------------- cells and formats
 
-// Rows and the row-number column go to the header texts, data cells to the model's cells.
+// A data cell's text goes to the model's cells; a header row's, the corner's and a row number's
+// to the header texts.
 void SpreadGrid::setText(int col, int row, QAnyStringView text) {
     if (col >= 1 && row >= 1) {
         model_->setText(row - 1, col - 1, text);
