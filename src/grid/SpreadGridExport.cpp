@@ -20,22 +20,21 @@ namespace {
 class GridSheet : public xls::SheetSource {
 public:
     explicit GridSheet(SpreadGrid& g) : g_(g), m_(*g.spreadModel()) {}
-    int rowCount() const override { return m_.maxRows(); }
-    int columnCount() const override { return m_.maxCols(); }
+    int rowCount() const override { return m_.storedRowCount(); }
+    int columnCount() const override { return m_.storedColumnCount(); }
     double columnWidthChars(int column) const override { return g_.colWidth(column + 1); }
-    bool columnHidden(int column) const override { return m_.colHidden(column + 1); }
+    bool columnHidden(int column) const override { return m_.columnHidden(column); }
     xls::Cell cell(int row, int column) const override {
-        int c = column + 1, r = row + 1;
         if (column == 0 && row % kRowsPerProgress == 0 && row > 0)
-            emit g_.ExportProgress(row, m_.maxRows());
+            emit g_.ExportProgress(row, m_.storedRowCount());
         xls::Cell out;
-        CellFormat f = m_.format(c, r);
+        CellFormat f = m_.format(row, column);
         out.bold = f.bold;
         out.hAlign = sheetHAlign(f.hAlign);
         out.vAlign = sheetVAlign(f.vAlign);
-        if (m_.formulaAt(c, r)) {
+        if (m_.formulaAt(row, column)) {
             // A formula exports its result; one without a value (division by zero) stays empty.
-            if (auto v = m_.cellNumber(c, r)) {
+            if (auto v = m_.cellNumber(row, column)) {
                 out.kind = xls::Cell::Number;
                 out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
             }
@@ -44,14 +43,13 @@ public:
         bool numeric = f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
         if (numeric) {
             // Most number cells hold a plain decimal: read without building a QString.
-            if (std::optional<double> v = m_.plainNumber(c, r)) {
+            if (std::optional<double> v = m_.plainNumber(row, column)) {
                 out.kind = xls::Cell::Number;
                 out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
                 return out;
             }
         }
-        QString text;
-        m_.getText(c, r, text);
+        const QString text = m_.text(row, column);
         if (text.isEmpty())
             return out;
         if (numeric && util::IsNumeric(text)) {

@@ -4,6 +4,7 @@
 
 #include "grid/SpreadGrid.h"
 #include "support/Controls.h"
+#include "support/ModelContract.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ class FindInSpreadTest : public ::testing::Test {
 protected:
     support::ScriptedUi ui;
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         sp.setMaxCols(6);
         sp.setMaxRows(8);

@@ -3,6 +3,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
 #include "platform/AppError.h"
+#include "support/ModelContract.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ namespace {
 class SpreadGridTest : public ::testing::Test {
 protected:
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         sp.resize(800, 400);
         sp.setMaxCols(6);

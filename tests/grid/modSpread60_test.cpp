@@ -5,6 +5,7 @@
 #include "grid/SpreadGrid.h"
 #include "platform/Settings.h"
 #include "support/Controls.h"
+#include "support/ModelContract.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ class ModSpread60Test : public ::testing::Test {
 protected:
     support::ScriptedUi ui;
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         platform::DeleteSetting(kApp, QStringLiteral("Config"), kKey);
         grid::CommonSpreadDesign(sp);  // all five options True, as every grid here
