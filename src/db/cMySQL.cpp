@@ -394,11 +394,23 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
     mysql_free_result(res);  // reads and drops what is left after a stop
 }
 
-long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, bool Silent) {
+long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart,
+                       bool Silent) {
     long delivered = 0;
     std::exception_ptr handlerError;
-    const bool ok = withRetries(
-        sql, Silent, [&] { sendRows(sql, onRow, delivered, handlerError); }, [&] { return delivered == 0; });
+    auto attempt = [&] {
+        if (delivered > 0) {  // sent again over a new connection: the caller starts afresh
+            delivered = 0;
+            try {
+                onRestart();
+            } catch (...) {
+                handlerError = std::current_exception();
+                return;
+            }
+        }
+        sendRows(sql, onRow, delivered, handlerError);
+    };
+    const bool ok = withRetries(sql, Silent, attempt, [&] { return delivered == 0 || onRestart; });
     if (handlerError)
         std::rethrow_exception(handlerError);
     return ok ? delivered : -1;

@@ -86,10 +86,15 @@ public:
     std::unique_ptr<Recordset> query(const QString& sql, bool Silent = false);
     // A reading statement whose rows go to onRow one by one as they arrive, decoded (SQL NULL as
     // ""), without the whole result being kept: for long lists. Sent with query's retries and
-    // messages; a failure once rows have been handed over is reported, never retried. An error
-    // raised by onRow stops the reading and reaches the caller. The row count, -1 after a failure.
+    // messages. A connection lost after rows have been handed over is remade and the statement
+    // sent again from its first row (once per call, as query does) when onRestart is given: it
+    // hears of it before the first row comes again, so that the caller drops the rows it took.
+    // Without onRestart such a loss is reported, never retried. An error raised by onRow or
+    // onRestart stops the reading and reaches the caller. The row count, -1 after a failure.
     using RowHandler = std::function<void(const std::vector<QString>& values)>;
-    long queryRows(const QString& sql, const RowHandler& onRow, bool Silent = false);
+    using RestartHandler = std::function<void()>;
+    long queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart = {},
+                   bool Silent = false);
     std::unique_ptr<Recordset> real_query(const QString& query, long Length);
     void Refresh(long refresh_options);
     void select_db(const QString& db);

@@ -117,13 +117,17 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     return result;
 }
 
-long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow) {
+long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow,
+                const std::function<void()>& onRestart) {
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)
-        throw platform::AppError(platform::kErrObjectNotSet, QStringLiteral("modMySQL_Func"));
+        throw platform::AppError(platform::kErrObjectNotSet, kModule);
+    // The time runs until the last row has been taken, so it includes what onRow does with each.
     const uint32_t t0 = platform::GetTickCount();
-    const long result = conn->queryRows(sql, onRow);
-    WriteSQLLogFull(sql, QString::number(result), secondsSince(t0), false);
+    const long result = conn->queryRows(sql, onRow, onRestart);
+    const double elapsed = secondsSince(t0);
+    writeLog(QStringLiteral("DBReadRows"),
+             [&] { WriteSQLLogFull(sql, QString::number(result), elapsed, false); });
     return result;
 }
 

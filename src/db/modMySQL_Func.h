@@ -26,8 +26,12 @@ long DBExecute(const QString& sql, bool Silent = false, long unused = 0);
 long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql);
 void CloseRecordset(std::unique_ptr<Recordset>& rs);
 // A reading statement on the read connection whose rows go to onRow one by one as they arrive,
-// nothing of the result kept (for long lists): the row count, -1 after a failed statement.
-long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow);
+// nothing of the result kept (for long lists): the row count, -1 after a failed statement. A
+// connection lost while the rows come is remade once and the statement sent again from its first
+// row, onRestart (when given) hearing of it first; without onRestart such a loss is reported.
+// Logged as DBExecute's statements are; the time runs until the last row has been taken.
+long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow,
+                const std::function<void()>& onRestart = {});
 // The version of the component that supplies Recordset; "" when missing.
 QString GetMDACVersion();
 

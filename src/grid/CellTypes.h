@@ -1,6 +1,6 @@
-// The grid's cell vocabulary, with the grid control's numbers: cell types, alignments, search
-// flags and the numbers of the column-header rows. Shared by the model (SpreadModel) and the
-// control (SpreadGrid), so the model needs nothing of the view.
+// The cell types and alignments of the grid, with the grid control's numbers. Shared by the
+// model (SpreadModel, the sort) and the control (SpreadGrid), so the model needs nothing of the
+// view.
 #pragma once
 
 namespace grid {
@@ -17,11 +17,5 @@ enum CellType : int {
 // Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign).
 enum HAlign : int { kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
 enum VAlign : int { kVAlignTop = 0, kVAlignBottom = 1, kVAlignCenter = 2 };
-
-// Search flags (SearchRow, SearchCol): whole-cell or partial match, letter case ignored.
-enum SearchFlags : int { kSearchWholeCell = 0, kSearchPartial = 2 };
-
-// The first column-header row as a row number (-1000), the second is -999, ...
-inline constexpr int kFirstHeaderRow = -1000;
 
 }  // namespace grid

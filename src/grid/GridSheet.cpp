@@ -3,7 +3,6 @@
 #include "grid/CellTypes.h"
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
-#include "grid/modSpread60.h"
 #include "util/VbConvert.h"
 
 #include <algorithm>
@@ -38,37 +37,37 @@ double Rounded(double v, int places) {
 GridSheet::GridSheet(const SpreadGrid& grid, int headingRows)
     : grid_(grid), model_(*grid.spreadModel()), headingRows_(std::max(headingRows, 0)) {}
 
-int GridSheet::rowCount() const { return headingRows_ + model_.maxRows(); }
-int GridSheet::columnCount() const { return model_.maxCols(); }
+int GridSheet::rowCount() const { return headingRows_ + model_.storedRowCount(); }
+int GridSheet::columnCount() const { return model_.storedColumnCount(); }
 double GridSheet::columnWidthChars(int column) const { return grid_.colWidth(column + 1); }
-bool GridSheet::columnHidden(int column) const { return model_.colHidden(column + 1); }
+bool GridSheet::columnHidden(int column) const { return model_.columnHidden(column); }
 
 xls::Cell GridSheet::cell(int row, int column) const {
-    return row < headingRows_ ? headingCell(column + 1, row) : dataCell(column + 1, row - headingRows_ + 1);
+    return row < headingRows_ ? headingCell(row, column) : dataCell(row - headingRows_, column);
 }
 
 // A heading is static text: the header's own text, never a number or a formula's result. An
 // empty heading keeps its format too.
-xls::Cell GridSheet::headingCell(int col, int headerRow) const {
+xls::Cell GridSheet::headingCell(int headerRow, int column) const {
     xls::Cell out;
     out.bold = true;
     out.hAlign = xls::HAlign::Center;
     out.vAlign = xls::VAlign::Center;
-    out.text = GetSpreadText(grid_, col, kFirstHeaderRow + headerRow);
+    out.text = model_.headerText(headerRow, column);
     if (!out.text.isEmpty())
         out.kind = xls::Cell::Text;
     return out;
 }
 
-xls::Cell GridSheet::dataCell(int c, int r) const {
+xls::Cell GridSheet::dataCell(int row, int column) const {
     xls::Cell out;
-    const CellFormat f = model_.format(c, r);
+    const CellFormat f = model_.format(row, column);
     out.bold = f.bold;
     out.hAlign = SheetHAlign(f.hAlign);
     out.vAlign = SheetVAlign(f.vAlign);
-    if (model_.formulaAt(c, r)) {
+    if (model_.formulaAt(row, column)) {
         // A formula exports its result; one without a value (division by zero) stays empty.
-        if (auto v = model_.cellNumber(c, r)) {
+        if (auto v = model_.cellNumber(row, column)) {
             out.kind = xls::Cell::Number;
             out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
         }
@@ -78,14 +77,13 @@ xls::Cell GridSheet::dataCell(int c, int r) const {
         f.type == kCellTypeNumber || f.type == kCellTypePercent || f.type == kCellTypeCheckBox;
     if (numeric) {
         // Most number cells hold a plain decimal: read without building a QString.
-        if (std::optional<double> v = model_.plainNumber(c, r)) {
+        if (std::optional<double> v = model_.plainNumber(row, column)) {
             out.kind = xls::Cell::Number;
             out.number = f.type == kCellTypeNumber ? Rounded(*v, f.decPlaces) : *v;
             return out;
         }
     }
-    QString text;
-    model_.getText(c, r, text);
+    const QString text = model_.text(row, column);
     if (text.isEmpty())
         return out;
     if (numeric && util::IsNumeric(text)) {

@@ -23,8 +23,9 @@ public:
     bool columnHidden(int column) const override;
 
 private:
-    xls::Cell headingCell(int col, int headerRow) const;
-    xls::Cell dataCell(int col, int row) const;
+    // Rows and columns from 0, as the model counts them.
+    xls::Cell headingCell(int headerRow, int column) const;
+    xls::Cell dataCell(int row, int column) const;
 
     const SpreadGrid& grid_;
     const SpreadModel& model_;

@@ -54,6 +54,14 @@ SpreadGrid::SpreadGrid(QWidget* parent)
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
     connect(model_.get(), &SpreadModel::hiddenChanged, this, &SpreadGrid::applyAllToView);
+    // Rows inserted or removed through the model move the view's current cell with its row; the
+    // active cell goes with it.
+    auto followCurrent = [this] {
+        if (currentIndex().isValid())
+            d_->activeRow = currentIndex().row() + 1;
+    };
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, followCurrent);
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, followCurrent);
 
     // The corner above the row numbers shows the text of cell (0, 0), e.g. "No".
     d_->corner = findChild<QAbstractButton*>();
@@ -73,8 +81,40 @@ void SpreadGrid::setRow(int row) { d_->row = row; }
 int SpreadGrid::col() const { return d_->col; }
 int SpreadGrid::row() const { return d_->row; }
 
-// Header rows addressed as -1000, -999, ... are row 0 for formats.
-static int FormatRow(int row) { return row <= kFirstHeaderRow + 100 && row >= kFirstHeaderRow ? 0 : row; }
+// ---------------------------------------------------------------- the grid's numbering
+
+// The grid counts columns and rows from 1, with 0 for the headers and -1 for all of them; the
+// model counts from 0, as Qt does, with kHeader and kAll. These translate once, at the call.
+namespace {
+
+constexpr int kHeaderRowsAddressed = 100;  // -1000 ... -900 address column-header rows
+
+int ModelColumn(int col) {
+    return col >= 1    ? col - 1
+           : col == 0  ? SpreadModel::kHeader
+           : col == -1 ? SpreadModel::kAll
+                       : SpreadModel::kNowhere;
+}
+
+// Column-header rows, as 0 or as -1000, -999, ..., are the one header row of formats.
+int ModelRow(int row) {
+    if (row >= 1)
+        return row - 1;
+    if (row == 0 || (row >= kFirstHeaderRow && row <= kFirstHeaderRow + kHeaderRowsAddressed))
+        return SpreadModel::kHeader;
+    return row == -1 ? SpreadModel::kAll : SpreadModel::kNowhere;
+}
+
+// The column-header row a row number addresses for texts (0 and -1000: the first, -999: the
+// second, ...), or -1.
+int HeaderRowOf(int row) {
+    if (row == 0)
+        return 0;
+    return row >= kFirstHeaderRow && row <= kFirstHeaderRow + kHeaderRowsAddressed ? row - kFirstHeaderRow
+                                                                                   : -1;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- size and shape
 
@@ -82,32 +122,61 @@ void SpreadGrid::setMaxRows(int rows) {
     // An emptied grid is filled afresh, in the order it is written.
     if (rows <= 0)
         clearSort();
-    model_->setMaxRows(rows);
+    model_->setStoredRowCount(rows);
 }
-int SpreadGrid::maxRows() const { return model_->maxRows(); }
+int SpreadGrid::maxRows() const { return model_->storedRowCount(); }
 
 void SpreadGrid::setMaxCols(int cols) {
     cols = std::max(cols, 0);
     d_->widths.resize(cols + 1, kDefaultColWidth);
-    model_->setMaxCols(cols);
+    model_->setStoredColumnCount(cols);
     applyAllToView();
 }
-int SpreadGrid::maxCols() const { return model_->maxCols(); }
-int SpreadGrid::dataRowCnt() const { return model_->dataRowCnt(); }
+int SpreadGrid::maxCols() const { return model_->storedColumnCount(); }
+int SpreadGrid::dataRowCnt() const { return model_->usedRowCount(); }
 
 void SpreadGrid::setColHeaderRows(int rows) {
-    model_->setColHeaderRows(rows);
+    model_->setHeaderRowCount(rows);
     if (d_->headerRowHeight > 0)
         setRowHeight(0, d_->headerRowHeight);
 }
-int SpreadGrid::colHeaderRows() const { return model_->colHeaderRows(); }
+int SpreadGrid::colHeaderRows() const { return model_->headerRowCount(); }
 void SpreadGrid::setRowHeadersShow(bool show) { verticalHeader()->setVisible(show); }
 bool SpreadGrid::rowHeadersShow() const { return !verticalHeader()->isHidden(); }
 void SpreadGrid::setColHeadersShow(bool show) { horizontalHeader()->setVisible(show); }
 bool SpreadGrid::colHeadersShow() const { return !horizontalHeader()->isHidden(); }
 
-void SpreadGrid::insertRows(int row, int count) { model_->insertRows(row, count); }
-void SpreadGrid::deleteRows(int row, int count) { model_->deleteRows(row, count); }
+// The grid keeps its MaxRows through both: in the model's terms, rows inserted and as many taken
+// off the end, or rows removed and as many empty ones added at the end. The active cell and rows
+// of their own height go with their rows, with drawing on or off alike.
+void SpreadGrid::insertRows(int row, int count) {
+    const int rows = maxRows();
+    if (row < 1 || row > rows || count <= 0)
+        return;
+    count = std::min(count, rows - row + 1);
+    model_->insertRows(row - 1, count);
+    model_->removeRows(rows, count);
+    rowsMoved([=](int r) { return r < row ? r : r + count <= rows ? r + count : 0; }, rows);
+}
+
+void SpreadGrid::deleteRows(int row, int count) {
+    const int rows = maxRows();
+    if (row < 1 || row > rows || count <= 0)
+        return;
+    count = std::min(count, rows - row + 1);
+    model_->removeRows(row - 1, count);
+    model_->insertRows(rows - count, count);
+    rowsMoved([=](int r) { return r < row ? r : r < row + count ? 0 : r - count; }, row);
+}
+
+// After rows moved: newRow(r) is row r's new number, 0 when it went; an active cell on a row that
+// went moves to `orElse`.
+void SpreadGrid::rowsMoved(const std::function<int(int)>& newRow, int orElse) {
+    moveRowHeights(newRow);
+    const int active = d_->activeRow >= 1 ? newRow(d_->activeRow) : d_->activeRow;
+    setActiveCell(d_->activeCol, active == 0 ? orElse : active);
+    applyAllToView();
+}
 
 void SpreadGrid::addCellSpan(int col, int row, int cols, int rows) {
     d_->spans.push_back({col, row, cols, rows});
@@ -172,7 +241,7 @@ void SpreadGrid::setRowHeight(int row, double height) {
         verticalHeader()->setDefaultSectionSize(px);
         verticalHeader()->setMinimumSectionSize(std::min(px, verticalHeader()->minimumSectionSize()));
         verticalHeader()->resizeSections(QHeaderView::Fixed);
-    } else if (row == 0 || FormatRow(row) == 0) {
+    } else if (ModelRow(row) == SpreadModel::kHeader) {
         d_->headerRowHeight = height;
         horizontalHeader()->setFixedHeight(px * colHeaderRows());
     } else if (row >= 1 && row <= maxRows()) {
@@ -188,33 +257,48 @@ double SpreadGrid::rowHeight(int row) const {
     return it != d_->rowHeights.end() ? it->second : d_->defaultRowHeight;
 }
 
+void SpreadGrid::moveRowHeights(const std::function<int(int)>& newRow) {
+    if (d_->rowHeights.empty())
+        return;
+    std::map<int, double> moved;
+    for (const auto& [r, h] : d_->rowHeights) {
+        if (const int to = newRow(r); to >= 1)
+            moved.emplace(to, h);
+        if (r >= 1 && r <= model_->rowCount())
+            verticalHeader()->resizeSection(r - 1, verticalHeader()->defaultSectionSize());
+    }
+    d_->rowHeights.swap(moved);
+    for (const auto& [r, h] : d_->rowHeights)
+        applyRowToView(r);
+}
+
 // ---------------------------------------------------------------- hidden
 
 void SpreadGrid::setColHidden(bool hidden) {
-    model_->setColHidden(d_->col, hidden);
+    model_->setColumnHidden(ModelColumn(d_->col), hidden);
     if (d_->col == -1)
         applyAllToView();
     else
         applyColumnToView(d_->col);
 }
-bool SpreadGrid::colHidden() const { return model_->colHidden(d_->col); }
-bool SpreadGrid::colHidden(int col) const { return model_->colHidden(col); }
+bool SpreadGrid::colHidden() const { return colHidden(d_->col); }
+bool SpreadGrid::colHidden(int col) const { return model_->columnHidden(ModelColumn(col)); }
 
 void SpreadGrid::setRowHidden(bool hidden) {
-    model_->setRowHidden(d_->row, hidden);
+    model_->setRowHidden(ModelRow(d_->row), hidden);
     if (d_->row == -1)
         applyAllToView();
     else
         applyRowToView(d_->row);
 }
-bool SpreadGrid::rowHidden() const { return model_->rowHidden(d_->row); }
-bool SpreadGrid::rowHidden(int row) const { return model_->rowHidden(row); }
+bool SpreadGrid::rowHidden() const { return rowHidden(d_->row); }
+bool SpreadGrid::rowHidden(int row) const { return model_->rowHidden(ModelRow(row)); }
 
 // The row-number column: its own width, or wider when the largest row number needs it (drawn in
 // bold on the current row).
 int SpreadGrid::rowHeaderPixels() const {
     const int own = widthToPixels(d_->widths[0]);
-    if (own == 0 || model_->maxRows() == 0)
+    if (own == 0 || maxRows() == 0)
         return own;
     QHeaderView* header = verticalHeader();
     const QVariant rowFont = model_->headerData(0, Qt::Vertical, Qt::FontRole);
@@ -223,7 +307,7 @@ int SpreadGrid::rowHeaderPixels() const {
     QStyleOptionHeader opt;
     opt.initFrom(header);
     opt.orientation = Qt::Vertical;
-    opt.text = QString::number(model_->maxRows());
+    opt.text = QString::number(maxRows());
     opt.fontMetrics = QFontMetrics(font);
     const int needed = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
     return std::max(own, needed + gridLinePixels());
@@ -239,13 +323,13 @@ void SpreadGrid::applyColumnToView(int col) {
     d_->programmaticResize = true;
     horizontalHeader()->resizeSection(col - 1, widthToPixels(d_->widths[col]));
     d_->programmaticResize = false;
-    QTableView::setColumnHidden(col - 1, model_->colHidden(col) || d_->widths[col] == 0);
+    QTableView::setColumnHidden(col - 1, model_->columnHidden(col - 1) || d_->widths[col] == 0);
 }
 
 void SpreadGrid::applyRowToView(int row) {
     if (row < 1 || row > model_->rowCount())
         return;
-    QTableView::setRowHidden(row - 1, model_->rowHidden(row));
+    QTableView::setRowHidden(row - 1, model_->rowHidden(row - 1));
     auto it = d_->rowHeights.find(row);
     if (it != d_->rowHeights.end())
         verticalHeader()->resizeSection(row - 1,
@@ -259,7 +343,7 @@ void SpreadGrid::applyAllToView() {
     QHeaderView* v = verticalHeader();
     int rows = std::min(maxRows(), model_->rowCount());
     for (int r = 1; r <= rows; ++r) {
-        bool hidden = model_->rowHidden(r);
+        bool hidden = model_->rowHidden(r - 1);
         if (v->isSectionHidden(r - 1) != hidden)
             v->setSectionHidden(r - 1, hidden);
     }
@@ -270,82 +354,116 @@ void SpreadGrid::applyAllToView() {
 
 // ---------------------------------------------------------------- cells and formats
 
-void SpreadGrid::setText(int col, int row, QAnyStringView text) { model_->setText(col, row, text); }
-void SpreadGrid::setRowTexts(int row, int firstCol, std::span<const QAnyStringView> texts) {
-    model_->setRowTexts(row, firstCol, texts);
+// A data cell's text goes to the model's cells; a header row's, the corner's and a row number's
+// to the header texts.
+void SpreadGrid::setText(int col, int row, QAnyStringView text) {
+    if (col >= 1 && row >= 1) {
+        model_->setText(row - 1, col - 1, text);
+        return;
+    }
+    const int headerRow = HeaderRowOf(row);
+    if (headerRow >= 0 && headerRow < colHeaderRows()) {
+        if (col == 0)
+            model_->setCornerText(headerRow, text.toString());
+        else if (col >= 1)
+            model_->setHeaderText(headerRow, col - 1, text.toString());
+    } else if (col == 0) {
+        model_->setRowHeaderText(row - 1, text.toString());
+    }
 }
-bool SpreadGrid::getText(int col, int row, QString& value) const { return model_->getText(col, row, value); }
-QString SpreadGrid::displayText(int col, int row) const { return model_->displayText(col, row); }
+
+void SpreadGrid::setRowTexts(int row, int firstCol, std::span<const QAnyStringView> texts) {
+    if (row >= 1 && firstCol >= 1) {
+        model_->setRowTexts(row - 1, firstCol - 1, texts);
+        return;
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        setText(firstCol + int(i), row, texts[i]);
+}
+
+bool SpreadGrid::getText(int col, int row, QString& value) const {
+    const int headerRow = HeaderRowOf(row);
+    if (headerRow >= 0 && headerRow < colHeaderRows()) {
+        if (col < 0 || col > maxCols())
+            return false;
+        value = col == 0 ? model_->cornerText(headerRow) : model_->headerText(headerRow, col - 1);
+        return true;
+    }
+    if (col < 0 || row < 1 || col > maxCols() || row > maxRows())
+        return false;
+    value = col == 0 ? model_->rowHeaderText(row - 1) : model_->text(row - 1, col - 1);
+    return true;
+}
+
+QString SpreadGrid::displayText(int col, int row) const {
+    if (col >= 1 && row >= 1)
+        return model_->displayText(row - 1, col - 1);
+    QString text;
+    getText(col, row, text);  // headers show their text as it is
+    return text;
+}
 
 namespace {
-template <class Setter>
-void SetFormat(SpreadModel& m, int col, int row, FormatPatch::Field field, Setter set) {
-    CellFormat f;
-    set(f);
-    m.setFormat(col, FormatRow(row), field, f);
+// One format field of the current block.
+template <auto Field, class Value>
+void SetFormat(SpreadModel& m, int col, int row, Value value) {
+    m.setFormat(ModelRow(row), ModelColumn(col), FormatPatch::of<Field>(value));
+}
+CellFormat FormatOf(const SpreadModel& m, int col, int row) {
+    return m.format(ModelRow(row), ModelColumn(col));
 }
 }  // namespace
 
-void SpreadGrid::setCellType(int type) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::Type, [&](CellFormat& f) { f.type = type; });
-}
-int SpreadGrid::cellType() const { return model_->format(d_->col, FormatRow(d_->row)).type; }
+void SpreadGrid::setCellType(int type) { SetFormat<&CellFormat::type>(*model_, d_->col, d_->row, type); }
+int SpreadGrid::cellType() const { return FormatOf(*model_, d_->col, d_->row).type; }
 void SpreadGrid::setTypeNumberDecPlaces(int places) {
     if (places < 0 || places > 14)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::DecPlaces,
-              [&](CellFormat& f) { f.decPlaces = places; });
+    SetFormat<&CellFormat::decPlaces>(*model_, d_->col, d_->row, places);
 }
 void SpreadGrid::setTypeNumberShowSep(bool show) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::ShowSep, [&](CellFormat& f) { f.showSep = show; });
+    SetFormat<&CellFormat::showSep>(*model_, d_->col, d_->row, show);
 }
-void SpreadGrid::setTypeNumberMax(double max) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::Max, [&](CellFormat& f) { f.max = max; });
-}
-void SpreadGrid::setTypeNumberMin(double min) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::Min, [&](CellFormat& f) { f.min = min; });
-}
+void SpreadGrid::setTypeNumberMax(double max) { SetFormat<&CellFormat::max>(*model_, d_->col, d_->row, max); }
+void SpreadGrid::setTypeNumberMin(double min) { SetFormat<&CellFormat::min>(*model_, d_->col, d_->row, min); }
 void SpreadGrid::setTypeHAlign(int align) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::HAlign, [&](CellFormat& f) { f.hAlign = align; });
+    SetFormat<&CellFormat::hAlign>(*model_, d_->col, d_->row, align);
 }
 void SpreadGrid::setTypeVAlign(int align) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::VAlign, [&](CellFormat& f) { f.vAlign = align; });
+    SetFormat<&CellFormat::vAlign>(*model_, d_->col, d_->row, align);
 }
-void SpreadGrid::setTypeNegRed(bool red) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::NegRed, [&](CellFormat& f) { f.negRed = red; });
-}
-void SpreadGrid::setFontBold(bool bold) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::Bold, [&](CellFormat& f) { f.bold = bold; });
-}
-bool SpreadGrid::fontBold() const { return model_->format(d_->col, FormatRow(d_->row)).bold; }
+void SpreadGrid::setTypeNegRed(bool red) { SetFormat<&CellFormat::negRed>(*model_, d_->col, d_->row, red); }
+void SpreadGrid::setFontBold(bool bold) { SetFormat<&CellFormat::bold>(*model_, d_->col, d_->row, bold); }
+bool SpreadGrid::fontBold() const { return FormatOf(*model_, d_->col, d_->row).bold; }
 void SpreadGrid::setFontSize(double points) {
     if (points <= 0 || points > 400)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::FontSize, [&](CellFormat& f) { f.fontSize = points; });
+    SetFormat<&CellFormat::fontSize>(*model_, d_->col, d_->row, points);
 }
 double SpreadGrid::fontSize() const {
-    double s = model_->format(d_->col, FormatRow(d_->row)).fontSize;
+    double s = FormatOf(*model_, d_->col, d_->row).fontSize;
     return s > 0 ? s : font().pointSizeF();
 }
-void SpreadGrid::setLock(bool lock) {
-    SetFormat(*model_, d_->col, d_->row, FormatPatch::Lock, [&](CellFormat& f) { f.lock = lock; });
-}
-bool SpreadGrid::lock() const { return model_->format(d_->col, FormatRow(d_->row)).lock; }
+void SpreadGrid::setLock(bool lock) { SetFormat<&CellFormat::lock>(*model_, d_->col, d_->row, lock); }
+bool SpreadGrid::lock() const { return FormatOf(*model_, d_->col, d_->row).lock; }
 
 void SpreadGrid::setFormula(const QString& formula) {
     if (formula.trimmed().isEmpty()) {
-        model_->setFormula(d_->col, d_->row, nullptr);
+        model_->setFormula(ModelRow(d_->row), ModelColumn(d_->col), nullptr);
         return;
     }
     auto parsed = R1C1Formula::parse(formula, d_->refStyle == kRefStyleR1C1);
     if (!parsed)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    model_->setFormula(d_->col, d_->row, std::make_shared<const R1C1Formula>(std::move(*parsed)));
+    model_->setFormula(ModelRow(d_->row), ModelColumn(d_->col),
+                       std::make_shared<const R1C1Formula>(std::move(*parsed)));
 }
 
 void SpreadGrid::setProtect(bool protect) { model_->setProtect(protect); }
 bool SpreadGrid::protect() const { return model_->protect(); }
-bool SpreadGrid::cellLocked(int col, int row) const { return model_->cellLocked(col, row); }
+bool SpreadGrid::cellLocked(int col, int row) const {
+    return model_->cellLocked(ModelRow(row), ModelColumn(col));
+}
 
 // ---------------------------------------------------------------- look and behaviour
 
@@ -374,8 +492,8 @@ void SpreadGrid::setOddEvenRowColor(unsigned oddBack, unsigned oddFore, unsigned
                                     unsigned evenFore) {
     model_->setRowColors(oddBack, oddFore, evenBack, evenFore);
 }
-unsigned SpreadGrid::rowBackColor(int row) const { return model_->rowBackColor(row); }
-unsigned SpreadGrid::rowForeColor(int row) const { return model_->rowForeColor(row); }
+unsigned SpreadGrid::rowBackColor(int row) const { return model_->rowBackColor(row - 1); }
+unsigned SpreadGrid::rowForeColor(int row) const { return model_->rowForeColor(row - 1); }
 
 void SpreadGrid::setSelBackColor(unsigned color) {
     d_->selBackColor = color;
@@ -388,8 +506,7 @@ void SpreadGrid::setSelBackColor(unsigned color) {
 }
 unsigned SpreadGrid::selBackColor() const { return d_->selBackColor; }
 
-// Key code 0 switches the action's built-in key off; this grid has no built-in action keys
-// (clearing, the current-cell and pop-up keys), so the setting is only remembered.
+// Key code 0 switches the action's built-in key off (clearing, the current-cell and pop-up keys).
 void SpreadGrid::setActionKey(int action, bool shift, bool ctrl, int keyCode) {
     d_->actionKeys[action] = {shift, ctrl, keyCode};
 }
@@ -478,11 +595,17 @@ int SpreadGrid::topRow() const {
 
 // ---------------------------------------------------------------- search
 
+// The columns (rows) after the start one up to the end one, or to the last when the end is -1
+// or past it.
 int SpreadGrid::searchRow(int row, int startCol, int endCol, const QString& text, int flags) const {
-    return model_->searchRow(row, startCol, endCol, text, flags);
+    const int end = endCol < 0 || endCol > maxCols() ? maxCols() : endCol;
+    const int found = model_->findInRow(row - 1, startCol, end, text, flags & kSearchPartial);
+    return found < 0 ? -1 : found + 1;
 }
 int SpreadGrid::searchCol(int col, int startRow, int endRow, const QString& text, int flags) const {
-    return model_->searchCol(col, startRow, endRow, text, flags);
+    const int end = endRow < 0 || endRow > maxRows() ? maxRows() : endRow;
+    const int found = model_->findInColumn(col - 1, startRow, end, text, flags & kSearchPartial);
+    return found < 0 ? -1 : found + 1;
 }
 
 }  // namespace grid

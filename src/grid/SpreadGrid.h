@@ -14,6 +14,7 @@
 #include <QAnyStringView>
 #include <QString>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -28,8 +29,14 @@ class SpreadModel;
 // Reference styles of formulas (SetRefStyle).
 enum RefStyle : int { kRefStyleDefault = 0, kRefStyleA1 = 1, kRefStyleR1C1 = 2 };
 
+// Search flags (SearchRow, SearchCol): whole-cell or partial match, letter case ignored.
+enum SearchFlags : int { kSearchWholeCell = 0, kSearchPartial = 2 };
+
 // UserColAction: what a click on a column heading does besides the Click event (1: sort).
 enum UserColAction : int { kUserColActionDefault = 0, kUserColActionSort = 1 };
+
+// The first column-header row as a row number (-1000), the second is -999, ...
+inline constexpr int kFirstHeaderRow = -1000;
 
 class SpreadGrid : public QTableView, public forms::LayoutGrid {
     Q_OBJECT
@@ -123,34 +130,41 @@ public:
     unsigned rowForeColor(int row) const;
     void setSelBackColor(unsigned color);
     unsigned selBackColor() const;
-    void setActionKey(int action, bool shift, bool ctrl, int keyCode);
-    void setPrintColHeaders(bool print);
-    bool printColHeaders() const;
-    void setPrintRowHeaders(bool print);
-    bool printRowHeaders() const;
     void setAppearanceStyle(int v);
     int appearanceStyle() const;
     // 3 = single selection of one row at a time.
     void setOperationMode(int v);
     int operationMode() const;
+    // 0 = no block selection.
+    void setSelectBlockOptions(int v);
+    int selectBlockOptions() const;
+    void setUserColAction(int v);
+    int userColAction() const;
+    // Non-zero: a cell's full text shows as a tip when the pointer rests on it.
+    void setTextTip(int v);
+    int textTip() const;
+
+    // --- Settings that are only remembered ---
+    // The house design (CommonSpreadDesign) sets these, and the export the two print settings,
+    // as on the grid control the screens were designed on; their getters read them back, and
+    // nothing else does. This grid never beeps, has no built-in action keys, draws Qt's own
+    // cursor and background, sets no cell types by itself and doesn't print. They stay because
+    // the design steps call them, not for an effect.
+    void setActionKey(int action, bool shift, bool ctrl, int keyCode);
+    void setPrintColHeaders(bool print);
+    bool printColHeaders() const;
+    void setPrintRowHeaders(bool print);
+    bool printRowHeaders() const;
     void setCursorType(int v);
     int cursorType() const;
     void setCursorStyle(int v);
     int cursorStyle() const;
-    // 0 = no block selection.
-    void setSelectBlockOptions(int v);
-    int selectBlockOptions() const;
     void setNoBeep(bool v);
     bool noBeep() const;
-    void setUserColAction(int v);
-    int userColAction() const;
     void setDAutoCellTypes(bool v);
     bool dAutoCellTypes() const;
     void setBackColorStyle(int v);
     int backColorStyle() const;
-    // Non-zero: a cell's full text shows as a tip when the pointer rests on it.
-    void setTextTip(int v);
-    int textTip() const;
 
     // --- Active cell and scrolling ---
     void setActiveCell(int col, int row);
@@ -211,6 +225,10 @@ private:
     void applyColumnToView(int col);
     void applyRowToView(int row);
     void applyAllToView();
+    // Rows of their own height keep it where they go: newRow(r) is row r's new number, 0 when
+    // it went.
+    void moveRowHeights(const std::function<int(int)>& newRow);
+    void rowsMoved(const std::function<int(int)>& newRow, int orElse);
     void onSectionResized(int section, int oldSize, int newSize);
     void onHeadingClicked(int col);
     void clearSort();

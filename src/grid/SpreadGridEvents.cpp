@@ -100,7 +100,7 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
         opt.rect = d_->corner->rect();
         opt.position = QStyleOptionHeader::OnlyOneSection;
         opt.textAlignment = Qt::AlignCenter;
-        opt.text = model_->headerText(0, 0);
+        opt.text = model_->cornerText(0);
         style()->drawControl(QStyle::CE_Header, &opt, &painter, d_->corner);
         return true;
     }

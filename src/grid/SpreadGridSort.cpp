@@ -12,27 +12,13 @@ namespace grid {
 void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
     if (col < 1 || col > maxCols())
         return;
-    const std::vector<int> rowOrder = SortedRowOrder(*model_, col, order);
-    std::vector<int> newRowOf(rowOrder.size() + 1, 0);
+    const std::vector<int> rowOrder = SortedRowOrder(*model_, col - 1, order);
+    std::vector<int> newRowOf(rowOrder.size() + 1, 0);  // [row] -> its row after the sort, from 1
     for (size_t i = 0; i < rowOrder.size(); ++i)
-        newRowOf[size_t(rowOrder[i])] = int(i) + 1;
+        newRowOf[size_t(rowOrder[i]) + 1] = int(i) + 1;
     const int active = activeRow();
     model_->applyRowOrder(rowOrder);
-
-    // Rows of their own height keep it where they go.
-    if (!d_->rowHeights.empty()) {
-        std::map<int, double> moved;
-        for (const auto& [r, h] : d_->rowHeights) {
-            if (r >= 1 && r < int(newRowOf.size())) {
-                moved.emplace(newRowOf[size_t(r)], h);
-                if (r <= model_->rowCount())
-                    verticalHeader()->resizeSection(r - 1, verticalHeader()->defaultSectionSize());
-            }
-        }
-        d_->rowHeights.swap(moved);
-        for (const auto& [r, h] : d_->rowHeights)
-            applyRowToView(r);
-    }
+    moveRowHeights([&](int r) { return r >= 1 && r < int(newRowOf.size()) ? newRowOf[size_t(r)] : 0; });
     if (active >= 1 && active < int(newRowOf.size()))
         d_->activeRow = newRowOf[size_t(active)];
     d_->sortCol = col;

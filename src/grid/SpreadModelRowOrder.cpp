@@ -7,12 +7,12 @@ namespace grid {
 void SpreadModel::applyRowOrder(std::span<const int> order) {
     if (int(order.size()) != rows_)
         return;
-    std::vector<int> newRowOf(size_t(rows_) + 1, 0);  // [old row] -> new row
+    std::vector<int> newRowOf(size_t(rows_), -1);  // [old row] -> new row
     for (int i = 0; i < rows_; ++i) {
         const int old = order[size_t(i)];
-        if (old < 1 || old > rows_ || newRowOf[size_t(old)] != 0)
+        if (!isRow(old) || newRowOf[size_t(old)] != -1)
             return;
-        newRowOf[size_t(old)] = i + 1;
+        newRowOf[size_t(old)] = i;
     }
     const bool tell = redraw_;
     if (tell)
@@ -21,16 +21,16 @@ void SpreadModel::applyRowOrder(std::span<const int> order) {
     for (TextColumn& column : cells_) {
         TextColumn moved;  // written in row order: appends only
         for (int i = 0; i < rows_; ++i)
-            moved.set(i, column.view(order[size_t(i)] - 1));
+            moved.set(i, column.view(order[size_t(i)]));
         column = std::move(moved);
     }
     std::vector<char> hidden(rowHidden_.size());
     for (int i = 0; i < rows_; ++i)
-        hidden[size_t(i)] = rowHidden_[size_t(order[size_t(i)] - 1)];
+        hidden[size_t(i)] = rowHidden_[size_t(order[size_t(i)])];
     rowHidden_.swap(hidden);
 
-    // Row 0 (the header row) keeps its settings.
-    auto newRow = [&](int r) { return r >= 1 && r <= rows_ ? newRowOf[size_t(r)] : r; };
+    // The header row (kHeader) keeps its settings.
+    auto newRow = [&](int r) { return isRow(r) ? newRowOf[size_t(r)] : r; };
     std::map<int, FormatPatch> rowFormats;
     for (const auto& [r, p] : rowFormats_)
         rowFormats.emplace(newRow(r), p);
@@ -43,7 +43,7 @@ void SpreadModel::applyRowOrder(std::span<const int> order) {
     };
     moveCells(cellFormats_);
     moveCells(cellFormulas_);
-    lastDataRowExact_ = false;
+    usedRowsExact_ = false;
     searchPlanChanged();
 
     if (tell) {
@@ -52,7 +52,7 @@ void SpreadModel::applyRowOrder(std::span<const int> order) {
         QModelIndexList to;
         to.reserve(from.size());
         for (const QModelIndex& i : from)
-            to.append(i.row() < rows_ ? index(newRowOf[size_t(i.row()) + 1] - 1, i.column()) : i);
+            to.append(isRow(i.row()) ? index(newRowOf[size_t(i.row())], i.column()) : i);
         changePersistentIndexList(from, to);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
         emit hiddenChanged();

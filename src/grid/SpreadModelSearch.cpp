@@ -17,78 +17,73 @@ const FoldedNeedle& SpreadModel::needle(const QString& text) const {
 // formula shows its result instead, and a number cell is also found by the text it shows
 // ("1,234" for 1234): those cells are looked at one by one, number cells only when the search
 // text could be part of a number at all.
-bool SpreadModel::storedTextDecides(int col, const FoldedNeedle& n) const {
+bool SpreadModel::storedTextDecides(int column, const FoldedNeedle& n) const {
     if (searchPlan_.empty()) {
-        searchPlan_.assign(size_t(maxCols()) + 1, 0);
+        searchPlan_.assign(size_t(storedColumnCount()), 0);
         auto isNumber = [](int type) { return type == kCellTypeNumber || type == kCellTypePercent; };
         bool anyRowType = false;
         for (const auto& [r, p] : rowFormats_)
-            anyRowType = anyRowType || (r != 0 && p.sets(FormatPatch::Type));
-        for (int c = 1; c <= maxCols(); ++c) {
+            anyRowType = anyRowType || (r != kHeader && p.sets<&CellFormat::type>());
+        for (int c = 0; c < storedColumnCount(); ++c) {
             if (colFormulas_[c])
                 searchPlan_[c] |= kPlanFormula;
-            if (anyRowType || isNumber(format(c, 1).type))
+            if (anyRowType || isNumber(format(0, c).type))
                 searchPlan_[c] |= kPlanNumber;
         }
         for (const auto& [key, p] : cellFormats_)
-            if (key.second >= 1 && key.second <= maxCols() && p.sets(FormatPatch::Type))
+            if (isColumn(key.second) && p.sets<&CellFormat::type>())
                 searchPlan_[key.second] |= kPlanNumber;
         for (const auto& [key, f] : cellFormulas_)
-            if (f && key.second >= 1 && key.second <= maxCols())
+            if (f && isColumn(key.second))
                 searchPlan_[key.second] |= kPlanFormula;
     }
-    const char plan = searchPlan_[col];
+    const char plan = searchPlan_[column];
     return !(plan & kPlanFormula) && !((plan & kPlanNumber) && n.couldBeNumber());
 }
 
-bool SpreadModel::matches(int col, int row, const FoldedNeedle& n, bool partial) const {
+bool SpreadModel::matches(int row, int column, const FoldedNeedle& n, bool partial) const {
     QString value;
-    if (formulaAt(col, row)) {
+    if (formulaAt(row, column)) {
         if (!n.couldBeNumber())
             return false;  // a result is a number
-        getText(col, row, value);
+        value = text(row, column);
         if (n.matches(QStringView(value), partial))
             return true;
     } else {
-        if (cells_[col - 1].matches(row - 1, n, partial))
+        if (cells_[column].matches(row, n, partial))
             return true;
-        if (!n.couldBeNumber() || cells_[col - 1].isEmpty(row - 1))
+        if (!n.couldBeNumber() || cells_[column].isEmpty(row))
             return false;
-        value = cells_[col - 1].text(row - 1);
+        value = cells_[column].text(row);
     }
-    int type = format(col, row).type;
+    int type = format(row, column).type;
     if ((type == kCellTypeNumber || type == kCellTypePercent) && !value.isEmpty())
-        return n.matches(QStringView(displayText(col, row)), partial);
+        return n.matches(QStringView(displayText(row, column)), partial);
     return false;
 }
 
-int SpreadModel::searchRow(int row, int startCol, int endCol, const QString& text, int flags) const {
-    if (text.isEmpty() || row < 1 || row > rows_)
+int SpreadModel::findInRow(int row, int begin, int end, const QString& text, bool partial) const {
+    if (text.isEmpty() || !isRow(row))
         return -1;
     const FoldedNeedle& n = needle(text);
-    const bool partial = flags & kSearchPartial;
-    int last = (endCol < 0 || endCol > maxCols()) ? maxCols() : endCol;
-    for (int c = std::max(startCol + 1, 1); c <= last; ++c) {
-        if (storedTextDecides(c, n) ? cells_[c - 1].matches(row - 1, n, partial)
-                                    : matches(c, row, n, partial))
+    end = std::min(end, storedColumnCount());
+    for (int c = std::max(begin, 0); c < end; ++c) {
+        if (storedTextDecides(c, n) ? cells_[c].matches(row, n, partial) : matches(row, c, n, partial))
             return c;
     }
     return -1;
 }
 
-int SpreadModel::searchCol(int col, int startRow, int endRow, const QString& text, int flags) const {
-    if (text.isEmpty() || col < 1 || col > maxCols())
+int SpreadModel::findInColumn(int column, int begin, int end, const QString& text, bool partial) const {
+    if (text.isEmpty() || !isColumn(column))
         return -1;
     const FoldedNeedle& n = needle(text);
-    const bool partial = flags & kSearchPartial;
-    int first = std::max(startRow + 1, 1);
-    int last = (endRow < 0 || endRow > rows_) ? rows_ : endRow;
-    if (storedTextDecides(col, n)) {
-        int r = cells_[col - 1].find(first - 1, last, n, partial);
-        return r < 0 ? -1 : r + 1;
-    }
-    for (int r = first; r <= last; ++r)
-        if (matches(col, r, n, partial))
+    begin = std::max(begin, 0);
+    end = std::min(end, rows_);
+    if (storedTextDecides(column, n))
+        return cells_[column].find(begin, end, n, partial);
+    for (int r = begin; r < end; ++r)
+        if (matches(r, column, n, partial))
             return r;
     return -1;
 }

@@ -23,31 +23,26 @@ QString ColumnLetters(int col) {
 }  // namespace
 
 QVariant SpreadModel::data(const QModelIndex& index, int role) const {
-    int col = index.column() + 1, row = index.row() + 1;
-    if (!index.isValid() || col > maxCols() || row > rows_)
+    const int row = index.row(), column = index.column();
+    if (!index.isValid() || !isColumn(column) || !isRow(row))
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole: return displayText(col, row);
-    case Qt::EditRole: {
-        QString v;
-        getText(col, row, v);
-        return v;
-    }
+    case Qt::DisplayRole: return displayText(row, column);
+    case Qt::EditRole: return text(row, column);
     case Qt::ToolTipRole:
         if (textTip_) {
-            QString v = displayText(col, row);
+            QString v = displayText(row, column);
             return v.isEmpty() ? QVariant() : QVariant(v);
         }
         return QVariant();
     case Qt::CheckStateRole:
-        if (format(col, row).type == kCellTypeCheckBox) {
-            const TextColumn& column = cells_[col - 1];
-            return (!column.isEmpty(row - 1) && util::Val(column.text(row - 1)) != 0) ? Qt::Checked
-                                                                                      : Qt::Unchecked;
+        if (format(row, column).type == kCellTypeCheckBox) {
+            const TextColumn& cells = cells_[column];
+            return (!cells.isEmpty(row) && util::Val(cells.text(row)) != 0) ? Qt::Checked : Qt::Unchecked;
         }
         return QVariant();
     case Qt::TextAlignmentRole: {
-        CellFormat f = format(col, row);
+        CellFormat f = format(row, column);
         int h = f.hAlign;
         if (h < 0)
             h = (f.type == kCellTypeNumber || f.type == kCellTypePercent) ? kHAlignRight
@@ -62,16 +57,16 @@ QVariant SpreadModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(a);
     }
     case Qt::ForegroundRole: {
-        CellFormat f = format(col, row);
+        CellFormat f = format(row, column);
         if (f.negRed && (f.type == kCellTypeNumber || f.type == kCellTypePercent)) {
-            QString shown = displayText(col, row);
+            QString shown = displayText(row, column);
             if (shown.startsWith(u'-'))
                 return QBrush(Qt::red);
         }
         return QBrush(OleColor(rowForeColor(row)));
     }
     case Qt::BackgroundRole: return QBrush(OleColor(rowBackColor(row)));
-    case Qt::FontRole: return fontFor(format(col, row));
+    case Qt::FontRole: return fontFor(format(row, column));
     default: return QVariant();
     }
 }
@@ -88,15 +83,15 @@ QVariant SpreadModel::fontFor(const CellFormat& f) const {
 }
 
 bool SpreadModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    int col = index.column() + 1, row = index.row() + 1;
-    if (!index.isValid() || cellLocked(col, row))
+    const int row = index.row(), column = index.column();
+    if (!index.isValid() || cellLocked(row, column))
         return false;
     if (role == Qt::EditRole) {
-        setText(col, row, value.toString());
+        setText(row, column, value.toString());
         return true;
     }
     if (role == Qt::CheckStateRole) {
-        setText(col, row, value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+        setText(row, column, value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
         return true;
     }
     return false;
@@ -106,23 +101,21 @@ Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;  // the root holds no cell
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    int col = index.column() + 1, row = index.row() + 1;
-    if (col > maxCols() || row > rows_ || cellLocked(col, row))
+    const int row = index.row(), column = index.column();
+    if (!isColumn(column) || !isRow(row) || cellLocked(row, column))
         return f;
-    if (format(col, row).type == kCellTypeCheckBox)
+    if (format(row, column).type == kCellTypeCheckBox)
         return f | Qt::ItemIsUserCheckable;
     return f | Qt::ItemIsEditable;
 }
 
 QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole) {
-            QString v;
-            getText(0, section + 1, v);
-            return v;
-        }
+        if (role == Qt::DisplayRole)
+            return rowHeaderText(section);
         if (role == Qt::FontRole) {
-            CellFormat f = format(-1, 0);
+            // The header row's size goes for the row numbers too.
+            CellFormat f = format(kHeader, kAll);
             if (f.fontSize > 0) {
                 QFont font = baseFont_;
                 font.setPointSizeF(f.fontSize);
@@ -131,22 +124,21 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
         }
         return QVariant();
     }
-    int col = section + 1;
-    if (col > maxCols())
+    if (!isColumn(section))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole: {
         QStringList lines;
         bool any = false;
-        for (int h = 0; h < colHeaderRows(); ++h) {
-            lines << headers_[h][col];
-            any = any || !headers_[h][col].isEmpty();
+        for (const QStringList& headerRow : headers_) {
+            lines << headerRow[section];
+            any = any || !headerRow[section].isEmpty();
         }
         if (!any)
-            return r1c1Headers_ ? QString::number(col) : ColumnLetters(col);
+            return r1c1Headers_ ? QString::number(section + 1) : ColumnLetters(section + 1);
         return lines.join(u'\n');
     }
-    case Qt::FontRole: return fontFor(format(col, 0));
+    case Qt::FontRole: return fontFor(format(kHeader, section));
     default: return QVariant();
     }
 }

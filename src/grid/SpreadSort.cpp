@@ -70,17 +70,16 @@ class KeyReader {
 public:
     explicit KeyReader(const SpreadModel& model) : model_(model) {}
 
-    SortKey key(int col, int row) {
-        if (model_.formulaAt(col, row)) {
+    SortKey key(int row, int column) {
+        if (model_.formulaAt(row, column)) {
             // A formula by its result; one without a value (division by zero) as empty.
-            const std::optional<double> v = model_.cellNumber(col, row);
+            const std::optional<double> v = model_.cellNumber(row, column);
             return v ? number(*v) : SortKey{};
         }
-        QString text;
-        model_.getText(col, row, text);
+        const QString text = model_.text(row, column);
         if (text.trimmed().isEmpty())
             return SortKey{};
-        switch (model_.format(col, row).type) {
+        switch (model_.format(row, column).type) {
         case kCellTypeCheckBox: return number(util::Val(text) != 0 ? 1 : 0);
         case kCellTypeNumber:
         case kCellTypePercent:
@@ -115,24 +114,24 @@ private:
 
 }  // namespace
 
-std::vector<int> SortedRowOrder(const SpreadModel& model, int col, Qt::SortOrder order) {
-    const int rows = model.maxRows();
+std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order) {
+    const int rows = model.storedRowCount();
     std::vector<int> result(size_t(std::max(rows, 0)));
-    std::iota(result.begin(), result.end(), 1);
-    if (col < 1 || col > model.maxCols())
+    std::iota(result.begin(), result.end(), 0);
+    if (column < 0 || column >= model.storedColumnCount())
         return result;
     // Rows after the last one holding any text stay where they are: an empty row would
     // otherwise take part through its formulas (a difference of empty cells is 0).
-    const int used = std::min(model.dataRowCnt(), rows);
+    const int used = std::min(model.usedRowCount(), rows);
     KeyReader reader(model);
     std::vector<SortKey> keys;
     keys.reserve(size_t(used));
-    for (int r = 1; r <= used; ++r)
-        keys.push_back(reader.key(col, r));
+    for (int r = 0; r < used; ++r)
+        keys.push_back(reader.key(r, column));
     const bool descending = order == Qt::DescendingOrder;
     std::stable_sort(result.begin(), result.begin() + used, [&](int a, int b) {
-        const SortKey& x = keys[size_t(a - 1)];
-        const SortKey& y = keys[size_t(b - 1)];
+        const SortKey& x = keys[size_t(a)];
+        const SortKey& y = keys[size_t(b)];
         if (x.cls == SortKey::Empty || y.cls == SortKey::Empty)
             return x.cls != SortKey::Empty && y.cls == SortKey::Empty;
         const int c = reader.compare(x, y);

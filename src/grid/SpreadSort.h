@@ -10,11 +10,11 @@ namespace grid {
 
 class SpreadModel;
 
-// The order of the data rows sorted by `col`: entry i is the row (counted from 1) that becomes
-// row i + 1. A cell's key is its value, not the text it shows: a number or percent cell by its
+// The order of the model's rows sorted by `column`: entry i is the row that becomes row i (rows
+// and columns from 0, as the model counts them). A cell's key is its value, not the text it shows: a number or percent cell by its
 // number, a formula by its result, a check box by its tick; a text cell that reads as a plain
 // number sorts as that number. In ascending order numbers come before dates and dates before
 // text; descending reverses that, and empty cells stay last either way.
-std::vector<int> SortedRowOrder(const SpreadModel& model, int col, Qt::SortOrder order);
+std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order);
 
 }  // namespace grid

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "util/VbConvert.h"
+#include "util/mdlCommonQV.h"
 
 #include <charconv>
 #include <cmath>
@@ -132,13 +133,7 @@ FeeSum& FeeSum::operator+=(const FeeSum& other) {
     return *this;
 }
 
-QString FeeSum::text() const {
-    const std::int64_t whole = roundedWhole(parts_);
-    QString digits = QString::number(whole < 0 ? -whole : whole);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return whole < 0 ? QLatin1Char('-') + digits : digits;
-}
+QString FeeSum::text() const { return util::GroupThousands(QString::number(roundedWhole(parts_))); }
 
 double FeeSum::rounded() const { return static_cast<double>(roundedWhole(parts_)); }
 

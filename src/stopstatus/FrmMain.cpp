@@ -124,6 +124,10 @@ void FrmMain::nameControlsForScreenReaders() {
     dpDate_[1]->setAccessibleName(QStringLiteral("중지일자 끝"));
     cmbYn_->setAccessibleName(QStringLiteral("처리여부"));
     cmbStopExcept_->setAccessibleName(QStringLiteral("검색시 중지제외여부"));
+    // Readers on Linux take a box's name from the label it is labelled by.
+    label1_[1]->setBuddy(dpDate_[0]);
+    label1_[0]->setBuddy(cmbYn_);
+    label1_[5]->setBuddy(cmbStopExcept_);
     cmdMoveMon_[0]->setAccessibleName(QStringLiteral("이전 달"));
     cmdMoveMon_[1]->setAccessibleName(QStringLiteral("다음 달"));
     btnDate_->setAccessibleName(QStringLiteral("조회 월 선택"));

@@ -38,14 +38,13 @@ long connectionId(db::cMySQL& c) {
 
 }  // namespace
 
-StopFieldFacts StopFieldFactsFor(db::cMySQL& connection, const QString& column) {
+std::optional<StopFieldFacts> StopFieldFactsFor(db::cMySQL& connection, const QString& column) {
     Asked& a = asked();
     const long id = connectionId(connection);
     if (a.connection != &connection || a.threadId != id || id == 0) {
-        std::unique_ptr<db::Recordset> rs = connection.query(kLookup, true);
+        std::unique_ptr<db::Recordset> rs = connection.query(kLookup, false);
         if (connection.lastQueryFailed())
-            throw platform::AppError(connection.err_no(), QStringLiteral("cMysql::query"),
-                                     connection.err_description());
+            return std::nullopt;
         a.facts.clear();
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             StopFieldFacts f;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace db {
 class cMySQL;
@@ -18,8 +19,8 @@ struct StopFieldFacts {
 };
 
 // The facts of app_priv's column in the connection's database. Asked once per connection (a new
-// session or a reconnect asks again); raises the client library's error when the server can't
-// be asked.
-StopFieldFacts StopFieldFactsFor(db::cMySQL& connection, const QString& column);
+// session or a reconnect asks again); nothing when the server can't be asked (the connection has
+// reported why, as for any statement).
+std::optional<StopFieldFacts> StopFieldFactsFor(db::cMySQL& connection, const QString& column);
 
 }  // namespace stopstatus

@@ -75,12 +75,17 @@ QString escaped(const QString& text) {
 
 }  // namespace
 
-std::optional<QString> StopTextProblem(int col, const QString& text) {
+StopTextCheck CheckStopText(int col, const QString& text) {
+    using Verdict = StopTextCheck::Verdict;
     const TextField* field = textField(col);
     if (!field)
-        return std::nullopt;
+        return {};
     db::cMySQL& connection = writeConnection();
-    const StopFieldFacts facts = StopFieldFactsFor(connection, QString::fromLatin1(field->name));
+    const std::optional<StopFieldFacts> asked =
+        StopFieldFactsFor(connection, QString::fromLatin1(field->name));
+    if (!asked)
+        return {Verdict::Unknown, QString()};
+    const StopFieldFacts& facts = *asked;
     // Both the connection and the column must hold every character, or the server would store
     // a replacement in its place.
     QList<QByteArray> charsets{connection.characterSetName()};
@@ -91,17 +96,18 @@ std::optional<QString> StopTextProblem(int col, const QString& text) {
         storable = storable && survives(text, cs);
     if (!storable) {
         const QString lost = lostCharacters(text, charsets);
-        return QStringLiteral("저장할 수 없는 문자가 있습니다") +
-               (lost.isEmpty() ? QString() : QStringLiteral(": ") + lost) +
-               QStringLiteral("\r\n\r\n해당 문자를 빼고 다시 입력하세요.");
+        return {Verdict::Refused, QStringLiteral("저장할 수 없는 문자가 있습니다") +
+                                      (lost.isEmpty() ? QString() : QStringLiteral(": ") + lost) +
+                                      QStringLiteral("\r\n\r\n해당 문자를 빼고 다시 입력하세요.")};
     }
     // Longer text would be refused by a strict server and cut by any other.
     const qsizetype chars = text.toUcs4().size();
     if (facts.maxChars > 0 && chars > facts.maxChars)
-        return QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") + QString::number(facts.maxChars) +
-               QStringLiteral("자까지 저장할 수 있습니다. (입력: ") + QString::number(chars) +
-               QStringLiteral("자)");
-    return std::nullopt;
+        return {Verdict::Refused, QStringLiteral("입력한 내용이 너무 깁니다. 최대 ") +
+                                      QString::number(facts.maxChars) +
+                                      QStringLiteral("자까지 저장할 수 있습니다. (입력: ") +
+                                      QString::number(chars) + QStringLiteral("자)")};
+    return {};
 }
 
 QStringList ColumnCompletions(const grid::SpreadGrid& sp, int col) {
@@ -125,22 +131,36 @@ QString BuildKeyWhere(grid::SpreadGrid& sp, int row) {
 
 namespace {
 
+void sayEditFailed() {
+    forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."),
+                   QStringLiteral("수정실패"));
+}
+
+// What the input box gave: the text to store; nothing when the user cancelled or left the old
+// text; or unchecked when the server could not be asked whether the text fits.
+struct TypedStopText {
+    std::optional<QString> text;
+    bool checked = true;
+};
+
 // Asks for the new text of a stop text cell until it can be stored; a refused text is offered
-// again as typed, so that the user corrects it instead of typing it anew. Nothing when the user
-// cancels or leaves the old text.
-std::optional<QString> askStopText(grid::SpreadGrid& sp, int col, const QString& oldText) {
+// again as typed, so that the user corrects it instead of typing it anew.
+TypedStopText askStopText(grid::SpreadGrid& sp, int col, const QString& oldText) {
     const QString prompt = grid::GetSpreadText(sp, col, grid::kFirstHeaderRow);
     QString offered = oldText;
     for (;;) {
         const std::optional<QString> typed =
             platform::ui().inputBox(prompt, kEditTitle, offered, ColumnCompletions(sp, col));
         if (!typed || *typed == oldText)
-            return std::nullopt;
+            return {};
         const QString text = util::Trim(*typed);
-        const std::optional<QString> problem = StopTextProblem(col, text);
-        if (!problem)
-            return text;
-        forms::MsgInfo(*problem, kEditTitle);
+        const StopTextCheck check = CheckStopText(col, text);
+        switch (check.verdict) {
+        case StopTextCheck::Verdict::Fits: return {text};
+        case StopTextCheck::Verdict::Unknown: return {std::nullopt, false};
+        case StopTextCheck::Verdict::Refused: break;
+        }
+        forms::MsgInfo(check.reason, kEditTitle);
         offered = *typed;
     }
 }
@@ -161,10 +181,15 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
         newText = oldText == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
         assignment = QStringLiteral("stopexcept = ") + util::NumberText(util::Val(newText));
     } else {
-        const std::optional<QString> accepted = askStopText(sp, col, oldText);
-        if (!accepted)
+        const TypedStopText typed = askStopText(sp, col, oldText);
+        // A look-up that failed ends the edit as a failed change does: nothing written.
+        if (!typed.checked) {
+            sayEditFailed();
             return;
-        newText = *accepted;
+        }
+        if (!typed.text)
+            return;
+        newText = *typed.text;
         const TextField* field = textField(col);
         assignment =
             QString::fromUtf8(field->name) + QStringLiteral(" = '") + escaped(newText) + QStringLiteral("'");
@@ -172,8 +197,7 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row) {
 
     const long changed = db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + where, false, 0);
     if (changed < 1) {
-        forms::MsgInfo(QStringLiteral("이미 수정되었거나 수정도중 오류가 발생했습니다."),
-                       QStringLiteral("수정실패"));
+        sayEditFailed();
         return;
     }
     sp.setText(col, row, newText);

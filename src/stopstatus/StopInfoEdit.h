@@ -24,9 +24,14 @@ void UpdateStopInfo(grid::SpreadGrid& sp, int col, int row);
 // offers while the user types.
 QStringList ColumnCompletions(const grid::SpreadGrid& sp, int col);
 
-// Why a text can't be stored in the column's database field (characters its character set
-// lacks, or longer than the field, both as the server declares the field), or nothing when it
-// can be stored exactly.
-std::optional<QString> StopTextProblem(int col, const QString& text);
+// Whether a text can be stored exactly in the column's database field, as the server declares
+// the field: Refused gives the reason (characters its character set lacks, or longer than the
+// field); Unknown when the server could not be asked (the connection has said why).
+struct StopTextCheck {
+    enum class Verdict { Fits, Refused, Unknown };
+    Verdict verdict = Verdict::Fits;
+    QString reason;
+};
+StopTextCheck CheckStopText(int col, const QString& text);
 
 }  // namespace stopstatus

@@ -149,19 +149,23 @@ QString NoRowsMessage() { return QStringLiteral("관련자료가 한건도 없�
 long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus,
                    const std::function<void(long)>& onRows) {
-    const QString sql = BuildStopListSql(filter);
+    return FillStopList(BuildStopListSql(filter), sp, setStatus, onRows);
+}
+
+long FillStopList(const QString& sql, grid::SpreadGrid& sp,
+                  const std::function<void(const QString&)>& setStatus,
+                  const std::function<void(long)>& onRows) {
     long count = 0;
     FeeSum total;
     MadeText made;
     {
         RedrawOff redrawOff(sp);
         sp.setMaxRows(0);
-        setStatus(QStringLiteral("중지건수 : ") + QStringLiteral("0") + QStringLiteral(" 건") +
-                  QStringLiteral(", 중지금액 : 0"));
+        setStatus(StopCountText(0, FeeSum()));
         // Each row goes into the grid as it arrives: neither the client library's result nor a
         // copy of it is kept beside the grid. MaxRows grows ahead of the rows and is set to
         // their count at the end.
-        const long found = db::DBReadRows(sql, [&](const RowValues& values) {
+        auto takeRow = [&](const RowValues& values) {
             if (static_cast<int>(values.size()) < kFieldCount)
                 throw platform::AppError(db::Recordset::kErrNotFound, QStringLiteral("QueryStopList"));
             const int row = static_cast<int>(++count);
@@ -172,7 +176,25 @@ long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
             total.add(values[ColumnAt(kColFee).source.field]);
             if (onRows && row % kRowsPerProgress == 0)
                 onRows(row);
-        });
+        };
+        // The connection was lost after some rows and the statement goes again: from its first row.
+        auto startAgain = [&] {
+            count = 0;
+            total = FeeSum();
+            sp.setMaxRows(0);
+            if (onRows)
+                onRows(0);
+        };
+        long found = -1;
+        try {
+            found = db::DBReadRows(sql, takeRow, startAgain);
+        } catch (...) {
+            // Whatever stopped the list (a row it can't take, a fee past the sum's limit), the
+            // grid is left as a failed statement leaves it, with the zero status: never the rows
+            // read so far followed by the blank ones made ahead of them.
+            sp.setMaxRows(0);
+            throw;
+        }
         // A failing statement was reported by the session helper: the grid stays empty.
         if (found < 0) {
             sp.setMaxRows(0);

@@ -28,8 +28,16 @@ QString NoRowsMessage();
 // leaves an empty grid with the zero status) reach the caller; drawing is switched back on in
 // every case. Returns the number of rows listed, -1 after a failing statement. onRows, when
 // given, hears the number of rows listed so far every few hundred rows (for a progress bar).
+// Whatever stops the list part-way (a lost connection that can't be remade, an error raised
+// while a row is taken) leaves the grid empty with the zero status, as a failing statement does.
+// A connection lost while the rows come is remade once and the list starts again from its first
+// row (onRows then hears 0).
 long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus,
                    const std::function<void(long rows)>& onRows = {});
+// The same fill from a statement that selects the stop list's fields (BuildStopListSql's).
+long FillStopList(const QString& sql, grid::SpreadGrid& sp,
+                  const std::function<void(const QString&)>& setStatus,
+                  const std::function<void(long rows)>& onRows = {});
 
 }  // namespace stopstatus

@@ -67,6 +67,25 @@ std::pair<QString, QString> roundedDigits(double value, int places) {
 }
 }  // namespace
 
+QString GroupThousands(QStringView number) {
+    qsizetype first = 0;
+    if (first < number.size() && (number[first] == u'-' || number[first] == u'+'))
+        ++first;
+    qsizetype end = first;
+    while (end < number.size() && number[end] >= u'0' && number[end] <= u'9')
+        ++end;
+    QString grouped;
+    grouped.reserve(number.size() + (end - first) / 3);
+    grouped.append(number.first(first));
+    for (qsizetype i = first; i < end; ++i) {
+        if (i > first && (end - i) % 3 == 0)
+            grouped.append(u',');
+        grouped.append(number[i]);
+    }
+    grouped.append(number.sliced(end));
+    return grouped;
+}
+
 QString FormatNumber(double value, const QString& pattern) {
     if (!std::isfinite(value))
         return QString::number(value);
@@ -78,8 +97,7 @@ QString FormatNumber(double value, const QString& pattern) {
     if (whole.size() < p.minWhole)
         whole = QString(p.minWhole - whole.size(), QLatin1Char('0')) + whole;
     if (p.grouping)
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, QLatin1Char(','));
+        whole = GroupThousands(whole);
     QString text = whole;
     if (p.point)
         text += QLatin1Char('.') + fraction;

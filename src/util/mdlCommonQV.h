@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace util {
@@ -14,6 +15,10 @@ QString GetDecFormat(int16_t Decimals, bool Thousands, bool ZeroDigit);
 // decimal places, a trailing "." is dropped, and 0 gives "" unless ShowZero.
 // FormatDecimal(1234.75, 0, true, true) == "1,235".
 QString FormatDecimal(double Value, int16_t Decimals, bool Thousands, bool ShowZero);
+
+// A number's text with "," between each three digits of its whole part: "-1234567.891" gives
+// "-1,234,567.891". A sign before the digits and everything after them stay as they are.
+QString GroupThousands(QStringView number);
 
 // The value formatted with a pattern of "0", "#", "," and ".": "0" a digit always shown, "#" a
 // digit shown when significant, "," anywhere in the whole part groups by thousands.

@@ -34,12 +34,29 @@ bool actionable(QAccessible::Role role) {
     }
 }
 
+// A control's key: its object name, with its index for the arrays of controls ("dpDate_0").
+QString keyOf(const QObject& o) {
+    const QVariant index = o.property("index");
+    return index.isValid() ? o.objectName() + '_' + index.toString() : o.objectName();
+}
+
+// The name a screen reader reads. Qt gives a combo box's accessible name as its name on Windows
+// (UI Automation), but reports its current text there on Linux, where AT-SPI readers take the
+// name from the label it is labelled by; the name set on the control is what Windows reads.
+QString nameOf(QAccessibleInterface& node) {
+#ifndef Q_OS_WIN
+    if (node.role() == QAccessible::ComboBox)
+        return static_cast<QWidget*>(node.object())->accessibleName();
+#endif
+    return node.text(QAccessible::Name);
+}
+
 void walk(QAccessibleInterface* node, QMap<QString, Control>& out, int depth = 0) {
     if (!node || depth > 30)
         return;
     if (QObject* o = node->object(); o && o->isWidgetType() && actionable(node->role()) &&
                                      !o->objectName().isEmpty() && static_cast<QWidget*>(o)->isVisibleTo(nullptr))
-        out.insert(o->objectName(), {node->role(), node->text(QAccessible::Name)});
+        out.insert(keyOf(*o), {node->role(), nameOf(*node)});
     for (int i = 0; i < node->childCount(); ++i)
         walk(node->child(i), out, depth + 1);
 }

@@ -22,6 +22,26 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A text as it stands in the file: UTF-16 with its NUL.
+QByteArray utf16z(const QString& text) {
+    QByteArray out;
+    for (const QChar c : text + QChar(u'\0'))
+        out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
+
+// The UTF-16 text from `at` up to its NUL or `end`, read straight from the bytes.
+QString utf16At(const QByteArray& data, qsizetype at, qsizetype end) {
+    QString text;
+    for (; at + 2 <= end; at += 2) {
+        const char16_t c = char16_t(uchar(data[at]) | (uchar(data[at + 1]) << 8));
+        if (c == 0)
+            break;
+        text.append(QChar(c));
+    }
+    return text;
+}
+
 }  // namespace
 
 TEST(PeVersionInfo, ReadsTheStringsAndFixedVersionOfARealProgram) {
@@ -67,23 +87,55 @@ TEST(PeVersionInfo, TellsWhyThereIsNoVersion) {
 }
 
 // Every cut and every single damaged byte of a real image is read safely (the sanitizer build
-// catches any read outside the data) and never yields a wrong FileVersion.
+// catches any read outside the data) and never yields a wrong FileVersion: a byte damaged outside
+// the value gives the value, a cut of it (a block made shorter) or none; one damaged inside it
+// gives the damaged text, as the file now holds it.
 TEST(PeVersionInfo, DamagedImagesAreReadSafely) {
+    const QString version = QStringLiteral("1.0.0.12");
     const QByteArray image = readAll(fixture("checker12.exe"));
     ASSERT_GT(image.size(), 1000);
     for (qsizetype n = 0; n < image.size(); ++n) {
         const auto info = ParsePeVersionInfo(image.left(n));
         if (info && info->string("FileVersion")) {
-            EXPECT_TRUE(QStringLiteral("1.0.0.12").startsWith(*info->string("FileVersion"))) << n;
+            EXPECT_TRUE(version.startsWith(*info->string("FileVersion"))) << n;
         }
     }
+
+    // Where the FileVersion entry and its value lie in the file.
+    const qsizetype keyAt = image.indexOf(utf16z(QStringLiteral("FileVersion")));
+    ASSERT_GE(keyAt, 6);
+    ASSERT_EQ(image.indexOf(utf16z(QStringLiteral("FileVersion")), keyAt + 1), -1);
+    const qsizetype entryEnd = keyAt - 6 + (uchar(image[keyAt - 6]) | (uchar(image[keyAt - 5]) << 8));
+    const qsizetype valueAt = image.indexOf(utf16z(version), keyAt);
+    ASSERT_GT(valueAt, keyAt);
+    const qsizetype valueEnd = valueAt + utf16z(version).size();
+    ASSERT_LE(valueEnd, entryEnd);
+
+    int whole = 0, without = 0;
     for (const char value : {'\xFF', '\x00', '\x7F'}) {
         for (qsizetype i = 0; i < image.size(); ++i) {
             QByteArray damaged = image;
             damaged[i] = value;
-            ParsePeVersionInfo(damaged);
+            const auto info = ParsePeVersionInfo(damaged);
+            const std::optional<QString> read = info ? info->string("FileVersion") : std::nullopt;
+            if (i >= valueAt && i < valueEnd) {
+                EXPECT_EQ(read.value_or(QStringLiteral("(none)")).toStdString(),
+                          utf16At(damaged, valueAt, entryEnd).toStdString())
+                    << i << " set to " << int(uchar(value));
+            } else if (read) {
+                EXPECT_TRUE(version.startsWith(*read))
+                    << i << " set to " << int(uchar(value)) << " gave " << read->toStdString();
+            }
+            whole += read == version;
+            without += !read;
         }
     }
+    // Most bytes are code and data the look-up never reads; a damaged signature ends it.
+    EXPECT_GT(whole, image.size());
+    EXPECT_GT(without, 0);
+    QByteArray noSignature = image;
+    noSignature[0] = 'X';
+    EXPECT_FALSE(ParsePeVersionInfo(noSignature));
 }
 
 TEST(GetFileVer, NormalisesOrDropsTheLastPart) {

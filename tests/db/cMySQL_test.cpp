@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 using db::cMySQL;
@@ -379,21 +380,25 @@ TEST_F(CMySQLTest, LostConnectionIsRemadeOnceAndTheStatementAnswered) {
     EXPECT_EQ(c.db(), kScratch);
 }
 
-// Kills every connection of the account that runs the marked statement, up to a count.
+// Kills every connection of the account that runs the marked statement, up to a count of
+// connections: a killed thread that is still listed at the next look is not counted again.
 class StatementKiller {
 public:
     StatementKiller(const QString& user, const QString& marker, int kills) {
         thread_ = std::thread([=, this] {
             support::TestDb admin;
+            std::set<QString> killed;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (killed_ < kills && std::chrono::steady_clock::now() < until) {
+            while (static_cast<int>(killed.size()) < kills && std::chrono::steady_clock::now() < until) {
                 for (const QStringList& row : admin.rows(
                          QStringLiteral(
                              "SELECT id FROM information_schema.processlist WHERE user = '%1' AND info LIKE "
                              "'%2%'")
                              .arg(user, marker))) {
+                    if (!killed.insert(row.front()).second)
+                        continue;
                     admin.exec(QStringLiteral("KILL CONNECTION %1").arg(row.front()));
-                    ++killed_;
+                    killed_ = static_cast<int>(killed.size());
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -415,8 +420,8 @@ private:
 TEST_F(CMySQLTest, ASecondLossInOneCallIsReported) {
     cMySQL c;
     ASSERT_TRUE(Connect(c, BatchAccount()));
-    const QString sql = QStringLiteral("SELECT SLEEP(5) AS slow");
-    StatementKiller killer(BatchAccount().user, QStringLiteral("SELECT SLEEP(5)"), 2);
+    const QString sql = QStringLiteral("SELECT SLEEP(30) AS slow");
+    StatementKiller killer(BatchAccount().user, QStringLiteral("SELECT SLEEP(30)"), 2);
     EXPECT_FALSE(c.query(sql));
     EXPECT_EQ(killer.join(), 2);
     EXPECT_TRUE(c.lastQueryFailed());
@@ -450,14 +455,18 @@ protected:
             other.exec(QStringLiteral("UPDATE %1.dl SET v = v + 10 WHERE id = 1").arg(kScratch));
             other.exec(QStringLiteral("COMMIT"));
         });
+        // The other transaction must wait for this connection's lock before the victim's statement
+        // goes, or there is no deadlock to see.
         support::TestDb watch;
-        for (int i = 0; i < 500; ++i) {
-            if (watch.scalar(
-                    QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state = "
-                                   "'LOCK WAIT'")) == QLatin1String("1"))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bool waiting = false;
+        for (int i = 0; i < 3000 && !waiting; ++i) {
+            waiting = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE "
+                                                  "trx_state = 'LOCK WAIT'")) == QLatin1String("1");
+            if (!waiting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        if (!waiting)
+            ADD_FAILURE() << "the other transaction never waited for the lock";
         auto rs = c.query(victimSql);
         blocked.join();
         return rs;

@@ -261,6 +261,11 @@ TEST_F(Session, ALogThatCannotBeWrittenLeavesTheResultsAndIsReportedOnce) {
         EXPECT_EQ(rs->RecordCount(), 2);
         EXPECT_EQ(rs->Fields(0).Value(), QStringLiteral("가계부"));
         EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock' WHERE app_id = 2")), 1);
+        QStringList streamed;
+        EXPECT_EQ(db::DBReadRows(QStringLiteral("SELECT app_name FROM app ORDER BY app_id"),
+                                 [&](const std::vector<QString>& v) { streamed << v[0]; }),
+                  2);
+        EXPECT_EQ(streamed, (QStringList{QStringLiteral("가계부"), QStringLiteral("stock")}));
         EXPECT_EQ(ui.boxes.size(), 1u) << "once for the spell of failures";
     }
     EXPECT_EQ(db::DBOpenRecordset(rs, QStringLiteral("SELECT app_id FROM app WHERE app_id = 2")), 1);

@@ -333,9 +333,37 @@ class Harness:
         return self.x("getwindowname", window)
 
     def focus(self, window):
+        """Raises the window and waits until the X server gives it the keyboard: keys sent
+        before go to whichever window had it."""
         self.x("windowraise", window, check=False)
         self.x("windowfocus", "--sync", window, check=False)
-        time.sleep(0.2)
+        self._wait_for(lambda: self.has_focus(window), 10, "the keyboard focus in window %s" % window)
+
+    def has_focus(self, window):
+        """The X input focus is on the window or on a window inside it (Wine focuses its own
+        client windows)."""
+        x11 = libx11()
+        display = self._open_display(x11)
+        try:
+            focused, revert = ctypes.c_ulong(), ctypes.c_int()
+            x11.XGetInputFocus(display, ctypes.byref(focused), ctypes.byref(revert))
+            w = focused.value
+            while w > 1:  # 0: none, 1: PointerRoot
+                if w == int(window):
+                    return True
+                root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+                children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+                if not x11.XQueryTree(display, w, ctypes.byref(root), ctypes.byref(parent),
+                                      ctypes.byref(children), ctypes.byref(count)):
+                    return False
+                if children:
+                    x11.XFree(ctypes.cast(children, ctypes.c_void_p))
+                if w == root.value:
+                    return False
+                w = parent.value
+            return False
+        finally:
+            x11.XCloseDisplay(display)
 
     def type_text(self, window, text, delay_ms=30):
         if self.on_wine and any(ord(c) > 0x7E for c in text):
@@ -445,6 +473,46 @@ class Harness:
         finally:
             x11.XCloseDisplay(display)
 
+    def capture(self, window):
+        """The window's pixels: (RGB bytes row by row, width, height)."""
+        _, _, width, height = self.geometry(window)
+        raw = subprocess.run(["import", "-display", self.display, "-window", str(window), "-depth", "8", "rgb:-"],
+                             check=True, capture_output=True).stdout
+        if len(raw) < width * height * 3:
+            raise E2EFailure("short screen capture of window %s" % window)
+        return raw[:width * height * 3], width, height
+
+    def wait_painted(self, window, condition=None, changed_from=None, rows=None, timeout=30, what="the window"):
+        """Waits until the window's picture holds still (two captures a moment apart are the
+        same), differs from `changed_from` (a capture taken before the action) when given, and
+        `condition()` holds when given; returns the last capture. `rows` = (top, bottom) compares
+        only those pixel rows (bottom counted from the end when negative), leaving out a blinking
+        text cursor elsewhere."""
+        def part(capture):
+            raw, width, height = capture
+            top, bottom = rows if rows else (0, height)
+            if bottom < 0:
+                bottom += height
+            return raw[top * width * 3:bottom * width * 3]
+
+        before = part(changed_from) if changed_from else None
+        last = [None, None]
+
+        def settled():
+            capture = self.capture(window)
+            previous, last[0], last[1] = last[1], capture, part(capture)
+            if previous is None or last[1] != previous or last[1] == before:
+                return False
+            return condition is None or condition()
+
+        # A first capture, then each next one a moment later (the polling pause).
+        self._wait_for(settled, timeout, what + " to be drawn and hold still")
+        return last[0]
+
+    def watch_windows(self):
+        """Top-level windows mapped and unmapped from now on (see WindowWatch)."""
+        return WindowWatch(self)
+
     def screenshot(self, name, window=None):
         path = os.path.join(self.output, name + ".png")
         target = window if window is not None else "root"
@@ -492,6 +560,49 @@ class Harness:
         print("[%s] %s" % (self.name, text), flush=True)
 
 
+class WindowWatch:
+    """Records the top-level windows the X server maps and unmaps from its creation on, so that
+    a window that shows for a moment (the floating confirmation of an edit) is seen to have come
+    and gone however short its life, and however late it comes."""
+
+    class Event(ctypes.Structure):
+        # The leading fields of XMapEvent, XUnmapEvent and XDestroyWindowEvent, padded to XEvent.
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                    ("override_redirect", ctypes.c_int), ("pad", ctypes.c_long * 20)]
+
+    DESTROY_NOTIFY, UNMAP_NOTIFY, MAP_NOTIFY = 17, 18, 19
+    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+    def __init__(self, harness):
+        self.x11 = libx11()
+        self.display = harness._open_display(self.x11)
+        root = self.x11.XDefaultRootWindow(self.display)
+        self.x11.XSelectInput(self.display, root, self.SUBSTRUCTURE_NOTIFY_MASK)
+        self.x11.XSync(self.display, 0)
+        self.mapped = set()  # windows mapped since, not counting pop-ups (tool tips, menus)
+        self.gone = set()
+
+    def _read(self):
+        event = self.Event()
+        while self.x11.XPending(self.display):
+            self.x11.XNextEvent(self.display, ctypes.byref(event))
+            if event.type == self.MAP_NOTIFY and not event.override_redirect:
+                self.mapped.add(event.window)
+            elif event.type in (self.UNMAP_NOTIFY, self.DESTROY_NOTIFY):
+                self.gone.add(event.window)
+
+    def came_and_went(self):
+        """A window mapped since the watch began has been unmapped again."""
+        self._read()
+        return bool(self.mapped & self.gone)
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+
 def libx11():
     """Xlib through ctypes, for the few requests no command-line tool here makes."""
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -509,6 +620,14 @@ def libx11():
     x11.XGetKeyboardMapping.argtypes = [p, ctypes.c_ubyte, c_int, ctypes.POINTER(c_int)]
     x11.XChangeKeyboardMapping.argtypes = [p, c_int, c_int, ctypes.POINTER(c_ulong), c_int]
     x11.XFree.argtypes = [p]
+    x11.XGetInputFocus.argtypes = [p, ctypes.POINTER(c_ulong), ctypes.POINTER(c_int)]
+    x11.XQueryTree.argtypes = [p, c_ulong, ctypes.POINTER(c_ulong), ctypes.POINTER(c_ulong),
+                               ctypes.POINTER(ctypes.POINTER(c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+    x11.XDefaultRootWindow.restype = c_ulong
+    x11.XDefaultRootWindow.argtypes = [p]
+    x11.XSelectInput.argtypes = [p, c_ulong, ctypes.c_long]
+    x11.XPending.argtypes = [p]
+    x11.XNextEvent.argtypes = [p, p]
     return x11
 
 

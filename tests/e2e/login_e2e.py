@@ -3,7 +3,6 @@ with a typed password -> main window; a second start is refused with its message
 main window ends the program."""
 import codecs
 import json
-import time
 
 from harness import DEMO_PASSWORD, Harness, check, run
 
@@ -20,7 +19,7 @@ def scenario():
         # opens the window's own in-house connection: once that connection shows, typing is safe.
         h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM information_schema.processlist "
                                      "WHERE user = 'qv_inhouse'")[0][0] != "0", 60, "the login's connection")
-        time.sleep(0.3)
+        h.wait_painted(login, what="the login window")
         h.screenshot("login-window", login)
 
         # Everything before the login window ran in the right order over HTTP.
@@ -54,7 +53,7 @@ def scenario():
         h.type_text(login, DEMO_PASSWORD)
         h.key(login, "Return")
         main = h.wait_window("^Veltorin v", pid=prog.pid, program=prog, timeout=60)
-        time.sleep(1.0)
+        h.wait_painted(main, what="the main window")
         h.screenshot("main-window", main)
         check(not h.windows("^로그인$", pid=prog.pid), "the login window should be gone")
 
@@ -63,7 +62,7 @@ def scenario():
         before = len(h.http_requests())
         second = h.launch()
         box = h.wait_window("^Veltorin$", pid=second.pid, timeout=30)
-        time.sleep(0.5)
+        h.wait_painted(box, what="the second instance's message")
         h.screenshot("second-instance", box)
         check(not h.windows("^로그인$", pid=second.pid), "the second instance must not reach the login")
         # The look-up by process tells the two instances apart (not under Wine, see windows()).

@@ -12,8 +12,6 @@ from decimal import ROUND_HALF_UP, Decimal
 import collections
 import glob
 import os
-import subprocess
-import time
 
 import xlrd
 
@@ -32,11 +30,7 @@ FEE_COLUMN = 31
 
 def window_pixels(h, window):
     """The window's pixels as rows of (r, g, b) tuples."""
-    _, _, width, height = h.geometry(window)
-    raw = subprocess.run(["import", "-display", h.display, "-window", str(window), "-depth", "8", "rgb:-"],
-                         check=True, capture_output=True).stdout
-    if len(raw) < width * height * 3:
-        raise E2EFailure("short screen capture")
+    raw, width, height = h.capture(window)
     return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
             for y in range(height)], width, height
 
@@ -105,11 +99,37 @@ def listed_keys_and_fees(h):
     return rows, (len(rows), int(total.quantize(Decimal(1), rounding=ROUND_HALF_UP)))
 
 
-def confirmation_gone(h):
-    """Waits for the floating confirmation of an edit to close itself (a Wine run is slow at it:
-    a key sent meanwhile goes to the message, not the main window)."""
-    time.sleep(1)
-    h.wait_for(lambda: not h.windows("^Veltorin$"), 10, "the confirmation to close itself")
+def confirmation_gone(h, watch):
+    """Waits for the floating confirmation of an edit, watched for since before the edit, to show
+    and close itself (a Wine run is slow at both: a key sent meanwhile goes to the message, not the
+    main window)."""
+    h.wait_for(lambda: watch.came_and_went() and not h.windows("^Veltorin$"), 20,
+               "the confirmation to show and close itself")
+    watch.close()
+
+
+# The pixel rows of the grid: below the window's top panel, whose boxes may hold a blinking text
+# cursor, and above the status bar, whose clock ticks.
+GRID_ROWS = (45, -30)
+
+
+def grid_shown(h, window, rows_at_least=2):
+    """The grid's lines are found and show at least that many rows."""
+    try:
+        return grid_cells(h, window)[1] >= rows_at_least
+    except E2EFailure:
+        return False
+
+
+def sort_click(h, window, x, y):
+    """Clicks a column heading and waits until the grid is drawn sorted: its rows differ from
+    those before the click and hold still, so that a click on "the first row" lands on the row
+    the sort put there."""
+    h.focus(window)
+    h.x("mousemove", "--window", window, x, y)
+    before = h.wait_painted(window, rows=GRID_ROWS, what="the grid under the pointer")
+    h.click(window, x, y)
+    h.wait_painted(window, changed_from=before, rows=GRID_ROWS, what="the sorted rows")
 
 
 def heading(cells, column):
@@ -184,12 +204,13 @@ def scenario():
         # the first-start window: widened, every shown column is on screen.
         h.x("windowmove", "--sync", main, 0, 0)
         h.x("windowsize", "--sync", main, 1560, 900)
-        time.sleep(0.5)
+        empty = h.wait_painted(main, rows=GRID_ROWS, what="the widened main window")
 
         h.key(main, "F5")
         listed = listed_rows(h)
         _, status = listed_keys_and_fees(h)
-        time.sleep(2)
+        h.wait_painted(main, changed_from=empty, condition=lambda: grid_shown(h, main), rows=GRID_ROWS,
+                       what="the rows of F5")
         h.screenshot("main-filled", main)
         cells, visible, _ = grid_cells(h, main)
         check(visible >= 2, "fewer than two rows visible after F5")
@@ -201,18 +222,20 @@ def scenario():
         box = h.wait_window("^자료 수정$", program=prog)
         h.key(box, "ctrl+a")
         h.type_text(box, NEW_REASON)
+        watch = h.watch_windows()
         h.key(box, "Return")
         h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '%s'"
                                      % NEW_REASON.replace("\\", "\\\\").replace("'", "\\'"))[0][0] == "1",
                    10, "the new stop reason in the database")
-        confirmation_gone(h)
+        confirmation_gone(h, watch)
 
         # The exclude flag by a single click on another row.
         x, y = cells[(53, visible - 2)]
+        watch = h.watch_windows()
         h.click(main, x, y)
         h.wait_for(lambda: int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopexcept = 1")[0][0])
                    == excluded_before + 1, 10, "one more excluded privilege")
-        confirmation_gone(h)
+        confirmation_gone(h, watch)
 
         # Find a customer by name with Ctrl+F: the found row is the selected one, and an edit on
         # it reaches that customer's privilege.
@@ -223,11 +246,18 @@ def scenario():
         find = h.wait_window("^찾기$", program=prog)
         h.type_text(find, name)
         h.key(find, "Return")
-        time.sleep(0.5)
         h.screenshot("find", None)
         h.key(find, "Escape")
         h.wait_for(lambda: not h.windows("^찾기$"), 10, "the find dialog to close")
-        time.sleep(0.5)
+
+        def one_selected():
+            cells, visible, right = grid_cells(h, main)
+            return len(selected_rows(h, main, cells, visible, right)) == 1
+
+        try:
+            h.wait_painted(main, condition=one_selected, rows=GRID_ROWS, timeout=10, what="the found row")
+        except E2EFailure:
+            pass  # the check below tells what is drawn instead
         cells, visible, right = grid_cells(h, main)
         selected = selected_rows(h, main, cells, visible, right)
         check(len(selected) == 1, "after the find %d rows are selected, not one" % len(selected))
@@ -236,6 +266,7 @@ def scenario():
         box = h.wait_window("^자료 수정$", program=prog)
         h.key(box, "ctrl+a")
         h.type_text(box, FOUND_MARK)
+        watch = h.watch_windows()
         h.key(box, "Return")
         h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopname = '%s'"
                                      % FOUND_MARK)[0][0] == "1", 10, "the handler of the found row")
@@ -243,17 +274,18 @@ def scenario():
         check(edited == [[user_id, app_id]],
               "the find selected %r, not %s's privilege %r" % (edited, name, [user_id, app_id]))
         h.log("found %s in row %s/%s" % (name, user_id, app_id))
-        confirmation_gone(h)
+        confirmation_gone(h, watch)
 
         # Export with F8 and Yes.
         h.key(main, "F8")
         question = h.wait_window("^Veltorin$", program=prog)
-        time.sleep(0.5)
+        h.wait_painted(question, what="the export question")
         h.screenshot("export-question", None)
         h.key(question, "Return")
         h.wait_for(lambda: not h.windows("^Veltorin$"), 10, "the export question to close")
+        # The workbook is written beside and renamed into place: once there, it is whole.
         h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/Exp*.XLS")), 20, "the exported workbook")
-        time.sleep(1)
+        h.wait_painted(main, rows=GRID_ROWS, what="the main window after the export")
         h.screenshot("main-after", main)
         path = glob.glob(h.program_file("ExpExcel/Exp*.XLS"))[0]
         book = xlrd.open_workbook(path)
@@ -271,10 +303,10 @@ def scenario():
         # Sort by the fee: a click on its heading; the row of the smallest fee comes first, and
         # an edit on the first row reaches that privilege.
         h.key(main, "ctrl+Home")
+        h.wait_painted(main, rows=GRID_ROWS, what="the list's first rows")
         cells, visible, _ = grid_cells(h, main)
         x, y = heading(cells, FEE_COLUMN)
-        h.click(main, x, y)
-        time.sleep(1)
+        sort_click(h, main, x, y)
         h.screenshot("main-sorted", main)
         cells, visible, _ = grid_cells(h, main)
         x, y = cells[(52, 0)]
@@ -282,12 +314,13 @@ def scenario():
         box = h.wait_window("^자료 수정$", program=prog)
         h.key(box, "ctrl+a")
         h.type_text(box, SORTED_REASON)
+        watch = h.watch_windows()
         h.key(box, "Return")
         h.wait_for(lambda: h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'"
                                      % SORTED_REASON) != [], 10, "the reason of the first sorted row")
         edited = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'" % SORTED_REASON)
         check(edited == [list(lowest)], "the first row by fee edited %r, not %r" % (edited, lowest))
-        confirmation_gone(h)
+        confirmation_gone(h, watch)
 
         # The export writes the rows as sorted.
         h.key(main, "F8")
@@ -295,7 +328,6 @@ def scenario():
         h.key(question, "Return")
         h.wait_for(lambda: set(glob.glob(h.program_file("ExpExcel/Exp*.XLS"))) - exports, 20,
                    "the export of the sorted list")
-        time.sleep(1)
         sheet = xlrd.open_workbook(
             (set(glob.glob(h.program_file("ExpExcel/Exp*.XLS"))) - exports).pop()).sheet_by_name("Sheet1")
         fees = [v for v in sheet.col_values(FEE_COLUMN - 1)[1:] if v != ""]
@@ -305,28 +337,28 @@ def scenario():
 
         # A second click sorts the other way: the flag of the first row is the largest fee's.
         x, y = heading(cells, FEE_COLUMN)
-        h.click(main, x, y)
-        time.sleep(1)
+        sort_click(h, main, x, y)
         cells, visible, _ = grid_cells(h, main)
         x, y = cells[(53, 0)]
+        watch = h.watch_windows()
         h.click(main, x, y)
         h.wait_for(lambda: h.db_rows("SELECT stopexcept FROM app_admin.app_priv WHERE user_id = '%s' AND app_id = %s"
                                      % highest)[0][0] == "1", 10, "the flag of the first row sorted downwards")
-        confirmation_gone(h)
+        confirmation_gone(h, watch)
 
         # The breakdown of the list: its total is the status bar's (the count and the fee total of
         # the rows F5 listed; the edits since change neither), and the sorted row's new reason has
         # a line of its own.
         h.key(main, "F9")
         breakdown = h.wait_window("^중지사유 분석$", program=prog)
-        time.sleep(1.5)  # the chart animates in
+        h.wait_painted(breakdown, condition=lambda: len(buttons_at_bottom(h, breakdown)) == 3,
+                       what="the breakdown with its three buttons")
         h.screenshot("breakdown", breakdown)
         buttons = buttons_at_bottom(h, breakdown)
         check(len(buttons) == 3, "the breakdown's buttons not found (%d)" % len(buttons))
         x, y = buttons[0]  # export to .XLS
         h.click(breakdown, x, y)
         h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/중지사유분석_*.XLS")), 20, "the breakdown's workbook")
-        time.sleep(1)
         tables = xlrd.open_workbook(glob.glob(h.program_file("ExpExcel/중지사유분석_*.XLS"))[0]).sheets()[0]
         check(tables.cell_value(0, 0) == "요약" and tables.cell_value(2, 0) == "전체",
               "the breakdown's summary: %r" % tables.row_values(2))

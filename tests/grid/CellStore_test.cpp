@@ -6,10 +6,12 @@
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
 #include "grid/TextColumn.h"
+#include "support/ModelContract.h"
 #include "util/VbConvert.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QSortFilterProxyModel>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -193,6 +195,7 @@ class CellStoreGridTest : public ::testing::Test {
 protected:
     static constexpr int kCols = 6, kRows = 40;
     SpreadGrid bulk, single;
+    support::ModelContract bulkContract{bulk.model()}, singleContract{single.model()};
 
     void SetUp() override {
         for (SpreadGrid* g : {&bulk, &single}) {
@@ -312,6 +315,68 @@ TEST(CellStoreModelTest, KeepsTheModelContractThroughFillsFormulasAndRowChanges)
     qInstallMessageHandler(previous);
     sink = nullptr;
     EXPECT_TRUE(breaches.isEmpty()) << breaches.join(u'\n').toStdString();
+}
+
+// Qt's own row calls reach the grid's rows, through the base class, insertRow() and a proxy (a
+// same-named function of the grid once hid them, and they did nothing); the rows move whole, the
+// current cell with its row, and the grid's own insert keeps MaxRows. The tester watches it all,
+// sorts included.
+TEST(CellStoreModelTest, QtsOwnRowCallsMoveWholeRowsUnderTheContract) {
+    SpreadGrid sp;
+    support::ModelContract contract(sp.model());
+    sp.setMaxCols(3);
+    sp.setMaxRows(6);
+    for (int r = 1; r <= 6; ++r) {
+        sp.setText(1, r, QStringLiteral("r%1").arg(r));
+        sp.setText(2, r, QString::number(7 - r));
+    }
+    sp.setCol(2);
+    sp.setRow(3);
+    sp.setFontBold(true);
+    sp.setRow(5);
+    sp.setRowHidden(true);
+    sp.setActiveCell(1, 4);
+    auto column = [&](int col) {
+        QStringList texts;
+        for (int r = 1; r <= sp.maxRows(); ++r)
+            texts << sp.displayText(col, r);
+        return texts.join(u' ');
+    };
+
+    QAbstractItemModel* model = sp.model();
+    ASSERT_TRUE(model->insertRow(1));  // before r2
+    EXPECT_EQ(sp.maxRows(), 7);
+    EXPECT_EQ(model->rowCount(), 7);
+    EXPECT_EQ(column(1), "r1  r2 r3 r4 r5 r6");
+    EXPECT_EQ(sp.activeRow(), 5);  // r4, where it went
+    EXPECT_TRUE(sp.rowHidden(6));
+    sp.setRow(4);
+    EXPECT_TRUE(sp.fontBold());  // r3's cell
+
+    ASSERT_TRUE(model->removeRows(0, 2));
+    EXPECT_EQ(column(1), "r2 r3 r4 r5 r6");
+    EXPECT_FALSE(model->removeRows(4, 2));                      // past the end: refused, nothing changes
+    EXPECT_FALSE(model->insertRows(0, 1, model->index(0, 0)));  // a cell has no rows below it
+    EXPECT_EQ(model->rowCount(), 5);
+
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(model);
+    ASSERT_TRUE(proxy.insertRows(5, 2));  // after the last
+    EXPECT_EQ(column(1), "r2 r3 r4 r5 r6  ");
+
+    sp.sortRows(2, Qt::AscendingOrder);  // by 7 - r: r6 first
+    EXPECT_EQ(column(1), "r6 r5 r4 r3 r2  ");
+    sp.insertRows(2, 2);  // the grid's own: MaxRows stays, the last rows go
+    EXPECT_EQ(sp.maxRows(), 7);
+    EXPECT_EQ(column(1), "r6   r5 r4 r3 r2");
+    sp.deleteRows(1, 3);
+    EXPECT_EQ(column(1), "r5 r4 r3 r2   ");
+    sp.setReDraw(false);  // the same with drawing off, told at once afterwards
+    sp.insertRows(1, 1);
+    sp.sortRows(1, Qt::DescendingOrder);
+    sp.deleteRows(2, 1);
+    sp.setReDraw(true);
+    EXPECT_EQ(column(1), "r5 r3 r2    ");
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ std::string StateOf(const SpreadGrid& g) {
         for (int c = 0; c <= g.maxCols(); ++c) {
             QString text;
             g.getText(c, r, text);
-            const grid::CellFormat f = m.format(c, r);
-            const grid::R1C1Formula* formula = m.formulaAt(c, r);
+            // The model counts from 0 and names the header row and column apart.
+            const int row = r == 0 ? grid::SpreadModel::kHeader : r - 1;
+            const int column = c == 0 ? grid::SpreadModel::kHeader : c - 1;
+            const grid::CellFormat f = m.format(row, column);
+            const grid::R1C1Formula* formula = m.formulaAt(row, column);
             line << QStringLiteral("%1/%2/t%3 d%4 s%5 %6..%7 a%8,%9 n%10 b%11 f%12 l%13 %14")
                         .arg(text, g.displayText(c, r))
                         .arg(f.type)

@@ -4,6 +4,7 @@
 
 #include "grid/SpreadGrid.h"
 #include "support/Controls.h"
+#include "support/ModelContract.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ class FindInSpreadTest : public ::testing::Test {
 protected:
     support::ScriptedUi ui;
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         sp.setMaxCols(6);
         sp.setMaxRows(8);
@@ -179,7 +181,8 @@ TEST_F(FindInSpreadTest, EnterFindsNextAndTheTextIsSelectedOnEntry) {
     txtFindWd(dlg)->setText("엔터");
     cmdClose(dlg)->setFocus();
     txtFindWd(dlg)->setFocus();
-    QTRY_COMPARE(txtFindWd(dlg)->selectedText(), QStringLiteral("엔터"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return txtFindWd(dlg)->selectedText() == QStringLiteral("엔터"); }))
+        << "the text was not selected on entry: " << txtFindWd(dlg)->selectedText().toStdString();
     QTest::keyClick(txtFindWd(dlg), Qt::Key_Return);
     EXPECT_EQ(sp.activeCol(), 2);
     EXPECT_EQ(sp.activeRow(), 5);

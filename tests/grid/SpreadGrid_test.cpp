@@ -3,6 +3,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
 #include "platform/AppError.h"
+#include "support/ModelContract.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ namespace {
 class SpreadGridTest : public ::testing::Test {
 protected:
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         sp.resize(800, 400);
         sp.setMaxCols(6);
@@ -378,7 +380,8 @@ TEST_F(SpreadGridTest, UserDragOfAHeaderReportsTheColumnOnce) {
     }
     EXPECT_EQ(spy.count(), 0);  // not while dragging
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
-    QTRY_COMPARE(spy.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() > 0; })) << "the dragged width was never reported";
+    EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 2);
     EXPECT_EQ(spy[0][1].toInt(), 2);
     EXPECT_GT(sp.colWidth(2), 8.0);

@@ -3,6 +3,7 @@
 // by row number afterwards reaches the row the user sees.
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
+#include "support/ModelContract.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ constexpr int kTag = 6;  // each row's own name, to follow it
 class SpreadSortTest : public ::testing::Test {
 protected:
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         sp.resize(800, 400);
         sp.setRefStyle(grid::kRefStyleR1C1);

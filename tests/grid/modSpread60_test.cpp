@@ -5,9 +5,11 @@
 #include "grid/SpreadGrid.h"
 #include "platform/Settings.h"
 #include "support/Controls.h"
+#include "support/ModelContract.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@ class ModSpread60Test : public ::testing::Test {
 protected:
     support::ScriptedUi ui;
     SpreadGrid sp;
+    support::ModelContract contract{sp.model()};
     void SetUp() override {
         platform::DeleteSetting(kApp, QStringLiteral("Config"), kKey);
         grid::CommonSpreadDesign(sp);  // all five options True, as every grid here
@@ -210,10 +213,15 @@ TEST_F(ModSpread60Test, CtrlEOnAnEmptyGridDoesNothing) {
 TEST_F(ModSpread60Test, CtrlHShowsTheShortcutListAndGivesTheFocusBack) {
     sp.show();
     QApplication::setActiveWindow(&sp);
-    QWidget other;
-    other.show();
-    bool focusedDuringBox = true;
-    ui.onBox = [&](const support::ShownBox&) { focusedDuringBox = sp.hasFocus(); };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sp));
+    // The box takes the focus while it is up; a box of the grid's own window stands in for it.
+    QLineEdit box(&sp);
+    box.show();
+    bool gridFocusedDuringBox = true;
+    ui.onBox = [&](const support::ShownBox&) {
+        box.setFocus();
+        gridFocusedDuringBox = sp.hasFocus();
+    };
     grid::SpreadKeyDownShortcut(sp, 72, 2);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "시트내 단축키 목록");
@@ -221,8 +229,8 @@ TEST_F(ModSpread60Test, CtrlHShowsTheShortcutListAndGivesTheFocusBack) {
     EXPECT_EQ(ui.boxes[0].text,
               " - Ctrl + H : 단축키 목록보기\r\n\r\n - Ctrl + F : 찾기\r\n\r\n"
               " - Ctrl + E : 행숨김\r\n\r\n - Ctrl + W : 행숨김 취소(아래/위행)");
-    QTRY_VERIFY(sp.hasFocus() || QApplication::focusWidget() == &sp);
-    (void)focusedDuringBox;
+    EXPECT_FALSE(gridFocusedDuringBox);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sp.hasFocus(); })) << "the grid did not get the focus back";
 }
 
 TEST_F(ModSpread60Test, CtrlFOpensTheFindDialogButCtrlShiftFDoesNot) {

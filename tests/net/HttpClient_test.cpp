@@ -84,42 +84,50 @@ TEST(HttpClient, ServerThatNeverAnswersFailsWithinTheLimit) {
 
 // A server that keeps the transfer alive with a byte now and then: a text reply still ends
 // within its total limit and a download below the minimum rate is abandoned, while a steady
-// download may take longer than a text reply may.
+// download may take longer than a text reply may. The steady server sends well above the minimum
+// rate, with room for the pauses of a busy machine (sanitizers, Wine) in every rate window.
 TEST(HttpClient, TrickleEndsAtTheTotalLimitOrBelowTheMinimumRate) {
     HttpTestServer server;
     HttpTestServer::Reply trickle;
     trickle.body = QByteArray(2000, 't');
     trickle.trickleBytes = 1;
-    trickle.trickleEveryMs = 20;  // the whole body would take 40 s
+    trickle.trickleEveryMs = 20;  // 50 bytes a second: the whole body would take 40 s
     server.serve("/trickle", trickle);
     HttpTestServer::Reply steady;
     steady.body = QByteArray(200000, 's');
     steady.trickleBytes = 4000;
-    steady.trickleEveryMs = 20;  // about a second in all
+    steady.trickleEveryMs = 20;  // 200,000 bytes a second: about a second in all
     server.serve("/steady", steady);
 
-    HttpLimits limits{1000, 1000, 1000};  // a byte every 20 ms never lets these expire
+    HttpLimits limits{10000, 10000, 10000};  // a byte every 20 ms never lets these expire
     limits.totalMs = 300;
     limits.minBytesPerSecond = 1000;
-    limits.minRateWindowMs = 300;
+    limits.minRateWindowMs = 2000;  // 2,000 bytes: one of the steady server's writes
     const HttpClient client(limits);
 
+    QElapsedTimer timer;
+    timer.start();
     const auto text = client.get(server.url("/trickle"));
     EXPECT_FALSE(text.ok);
     EXPECT_TRUE(text.body.isEmpty());
     EXPECT_TRUE(text.error.contains("300 ms")) << text.error.toStdString();
+    EXPECT_GE(timer.elapsed(), limits.totalMs);
     EXPECT_LT(server.bodyBytesSent(), trickle.body.size());
 
     support::TempFolder dir;
     const QString target = dir.path("tool.exe");
     support::WriteFileBytes(target, "old");
     QString error;
+    timer.restart();
     EXPECT_FALSE(client.downloadToFile(server.url("/trickle"), target, {}, &error));
     EXPECT_TRUE(error.contains("1000 bytes a second")) << error.toStdString();
+    EXPECT_GE(timer.elapsed(), limits.minRateWindowMs);  // a whole window was given
     EXPECT_EQ(support::ReadFileBytes(target), "old");
     EXPECT_LT(server.bodyBytesSent(), 2 * trickle.body.size());
 
+    timer.restart();
     EXPECT_TRUE(client.downloadToFile(server.url("/steady"), target, {}, &error)) << error.toStdString();
+    EXPECT_GT(timer.elapsed(), limits.totalMs);  // a download is not bound by the text reply's limit
     EXPECT_EQ(support::ReadFileBytes(target), steady.body);
 }
 

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -105,7 +106,13 @@ TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
     // Loading set the filters without storing them or querying.
     EXPECT_EQ(setting(kStopExceptSetting), "");
     EXPECT_EQ(statusText(*w), "");
-    EXPECT_EQ(w->findChild<QLabel*>("stopcnt"), w->findChildren<QLabel*>("stopcnt").value(0));
+    // One count panel, the stretching one after the date and the time in the status bar.
+    const QList<QLabel*> panels = w->statusBar()->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 3);
+    EXPECT_EQ(panels[0]->objectName(), "date");
+    EXPECT_EQ(panels[1]->objectName(), "time");
+    EXPECT_EQ(panels[2]->objectName(), "stopcnt");
+    EXPECT_EQ(w->findChildren<QLabel*>("stopcnt").size(), 1);
 }
 
 TEST_F(FrmMainTest, RememberedFiltersAreRestoredAndDamagedOnesFallBack) {
@@ -198,7 +205,8 @@ TEST_F(FrmMainTest, F9OpensOneBreakdownThatFollowsTheList) {
     w->spMain_DblClick(kColStopReason, 1);
     EXPECT_EQ(ui.inputs.back().completions,
               (QStringList{QStringLiteral("연락두절"), QStringLiteral("폐업")}));
-    QTRY_COMPARE(breakdown->table(1)->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return breakdown->table(1)->rowCount() == 1; }, 5000))
+        << "the breakdown never showed the one reason left";
     EXPECT_EQ(figure(1, 0, 0), QStringLiteral("폐업"));
     EXPECT_EQ(figure(1, 0, 1), "2");
 
@@ -207,12 +215,14 @@ TEST_F(FrmMainTest, F9OpensOneBreakdownThatFollowsTheList) {
     EXPECT_EQ(w->findChildren<FrmStopReasonBreakdown*>().size(), 1);
     seed.db().exec("UPDATE app_admin.app_priv SET monfee = 1000");
     w->cmdQuery_Click();
-    QTRY_COMPARE(figure(0, 0, 2), QStringLiteral("2,000"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure(0, 0, 2) == QStringLiteral("2,000"); }, 5000))
+        << "the breakdown never followed the new query: " << figure(0, 0, 2).toStdString();
     EXPECT_EQ(summary(), statusText(*w));
 
     // Closed, it is gone; F9 opens a new one.
     breakdown->close();
-    QTRY_VERIFY(w->findChild<FrmStopReasonBreakdown*>() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<FrmStopReasonBreakdown*>() == nullptr; }, 5000))
+        << "the closed breakdown window was never deleted";
     QTest::keyClick(support::Control<QDateEdit>(*w, "dpDate", 0), Qt::Key_F9);
     ASSERT_NE(w->findChild<FrmStopReasonBreakdown*>(), nullptr);
     EXPECT_EQ(w->findChild<FrmStopReasonBreakdown*>()->table(0)->item(0, 2)->text(), QStringLiteral("2,000"));

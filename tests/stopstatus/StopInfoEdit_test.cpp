@@ -320,19 +320,43 @@ TEST_F(StopInfoEditTest, LengthsAreTheServersNotTheDemoSchemas) {
     }
 }
 
-// Symbols at the edges of the Korean code page: each is stored exactly or refused, never altered.
+// Symbols at the edges of the Korean code page: those of KS X 1001 (the euro and registered signs
+// since its 1998 edition) are stored exactly; a character outside it is refused before anything
+// is sent, never stored as something else.
 TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
-    for (const QString& text :
-         {QStringLiteral("€"), QStringLiteral("®"), QStringLiteral("㉠"), QStringLiteral("½"),
-          QStringLiteral("¤"), QStringLiteral("～"), QStringLiteral("ㆍ"), QStringLiteral("﻿x")}) {
+    struct Case {
+        QString text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("€"), true},         // A2E6
+        {QStringLiteral("®"), true},         // A2E7
+        {QStringLiteral("㉠"), true},        // A8B1
+        {QStringLiteral("½"), true},         // A8F6
+        {QStringLiteral("¤"), true},         // A2B4
+        {QStringLiteral("～"), true},        // A2A6, the full-width tilde
+        {QStringLiteral("ㆍ"), true},        // A4D4
+        {QStringLiteral("\uFEFFx"), false},  // a byte-order mark has no code there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         ui.boxes.clear();
         const QString before = stored("stop_reason");
-        ui.answerInput(text);
+        const long updates = seed.updatesRun();
+        ui.answerInput(c.text);
         UpdateStopInfo(sp, kColStopReason, 1);
-        if (ui.boxes.empty())
-            EXPECT_EQ(stored("stop_reason"), text) << text.toStdString();
-        else
-            EXPECT_EQ(stored("stop_reason"), before) << text.toStdString();
+        if (c.stored) {
+            EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+            EXPECT_EQ(stored("stop_reason"), c.text);
+            EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), c.text);
+        } else {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("저장할 수 없는 문자가 있습니다")))
+                << ui.boxes[0].text.toStdString();
+            EXPECT_EQ(ui.boxes[0].title, QStringLiteral("자료 수정"));
+            EXPECT_EQ(stored("stop_reason"), before);
+            EXPECT_EQ(seed.updatesRun(), updates) << "nothing sent";
+        }
     }
 }
 

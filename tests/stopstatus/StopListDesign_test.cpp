@@ -78,7 +78,7 @@ TEST(StopListDesign, EveryColumnHasItsHeaderWidthShownStateAndType) {
         EXPECT_EQ(grid::GetSpreadText(sp, c.col, grid::kFirstHeaderRow), QString::fromUtf8(c.header));
         EXPECT_EQ(sp.colWidth(c.col), c.width == kStandard ? standard.colWidth(1) : c.width);
         EXPECT_EQ(!sp.colHidden(c.col), c.shown);
-        const grid::CellFormat f = sp.spreadModel()->format(c.col, 1);
+        const grid::CellFormat f = sp.spreadModel()->format(0, c.col - 1);
         EXPECT_EQ(f.type, c.type);
         if (c.type == N) {
             EXPECT_EQ(f.decPlaces, c.decimals);
@@ -86,11 +86,11 @@ TEST(StopListDesign, EveryColumnHasItsHeaderWidthShownStateAndType) {
         }
     }
     // The two cells fixed at design carry their own ranges.
-    EXPECT_EQ(sp.spreadModel()->format(17, 1).max, 9999);
-    EXPECT_EQ(sp.spreadModel()->format(17, 1).min, -9999);
-    EXPECT_EQ(sp.spreadModel()->format(46, 1).max, 99999999.99);
-    EXPECT_EQ(sp.spreadModel()->format(46, 1).min, -99999999.99);
-    EXPECT_EQ(sp.spreadModel()->format(31, 1).max, 999999999999.0);
+    EXPECT_EQ(sp.spreadModel()->format(0, 17 - 1).max, 9999);
+    EXPECT_EQ(sp.spreadModel()->format(0, 17 - 1).min, -9999);
+    EXPECT_EQ(sp.spreadModel()->format(0, 46 - 1).max, 99999999.99);
+    EXPECT_EQ(sp.spreadModel()->format(0, 46 - 1).min, -99999999.99);
+    EXPECT_EQ(sp.spreadModel()->format(0, 31 - 1).max, 999999999999.0);
 }
 
 // Typical values of the shown columns fit their designed widths, measured as the view lays a

@@ -7,7 +7,7 @@
 
 namespace stopstatus_test {
 
-StopStatusDb::StopStatusDb() { db_.resetAll(); }
+StopStatusDb::StopStatusDb(const QString& host) : db_(host) { db_.resetAll(); }
 
 void StopStatusDb::addApp(int appId, const QString& name) {
     db_.exec(QStringLiteral("INSERT INTO app_admin.app (app_id, app_name) VALUES (%1, %2)")

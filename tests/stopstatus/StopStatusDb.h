@@ -11,7 +11,8 @@ namespace stopstatus_test {
 
 class StopStatusDb {
 public:
-    StopStatusDb();  // empties every table
+    // Empties every table of the server at host (the shared test server unless named).
+    explicit StopStatusDb(const QString& host = support::TestDb::licenseHost());
     support::TestDb& db() { return db_; }
 
     void addApp(int appId, const QString& name);

@@ -12,6 +12,7 @@ namespace support {
 
 namespace {
 
+#ifndef _WIN32
 HostPythonRun runHere(const QStringList& args, const QByteArray& input, int timeoutMs) {
     HostPythonRun run;
     QProcess p;
@@ -26,7 +27,7 @@ HostPythonRun runHere(const QStringList& args, const QByteArray& input, int time
         run.err += "python3 did not finish: " + p.errorString().toUtf8();
     return run;
 }
-
+#else
 size_t collect(char* data, size_t size, size_t count, void* into) {
     static_cast<QByteArray*>(into)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
@@ -63,6 +64,7 @@ HostPythonRun runThroughBridge(const QByteArray& url, const QStringList& args, c
     run.err = QByteArray::fromBase64(answer.value("stderr").toString().toLatin1());
     return run;
 }
+#endif
 
 }  // namespace
 

@@ -22,9 +22,11 @@ std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString
     inputs.push_back({prompt, title, defaultText, completions});
     if (inputAnswers_.empty())
         return std::nullopt;
-    auto a = inputAnswers_.front();
+    const std::optional<QString> answer = inputAnswers_.front();
     inputAnswers_.pop_front();
-    return a;
+    if (!answer)
+        return std::nullopt;  // the box cancelled
+    return *answer;
 }
 
 void ScriptedUi::setMousePointer(int pointer) {

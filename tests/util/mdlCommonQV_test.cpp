@@ -56,4 +56,35 @@ TEST(mdlCommonQV, FormatNumberOptionalDigits) {
     EXPECT_EQ(util::FormatNumber(0.001, QStringLiteral("0.00")), QStringLiteral("0.00"));
 }
 
+// The one thousands grouping that the number formats, the grid's number cells and the fee total
+// share.
+TEST(mdlCommonQV, GroupThousandsGroupsTheWholePartOnly) {
+    const struct {
+        const char* number;
+        const char* grouped;
+    } cases[] = {
+        {"", ""},
+        {"0", "0"},
+        {"-0", "-0"},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"100000", "100,000"},
+        {"1234567", "1,234,567"},
+        {"-123", "-123"},  // no separator after the sign
+        {"-1234", "-1,234"},
+        {"+1234", "+1,234"},
+        {"0.123456", "0.123456"},  // the fraction stays as it is
+        {"1234.5678", "1,234.5678"},
+        {"-1234567.891", "-1,234,567.891"},
+        {".5", ".5"},
+        {"9223372036854775807", "9,223,372,036,854,775,807"},
+        {"-9223372036854775808", "-9,223,372,036,854,775,808"},
+        {"12345678901234567890123", "12,345,678,901,234,567,890,123"},
+        {"1234%", "1,234%"},  // what follows the digits stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(util::GroupThousands(QString::fromLatin1(c.number)), QString::fromLatin1(c.grouped))
+            << c.number;
+}
+
 }  // namespace
