@@ -285,7 +285,7 @@ std::vector<Case> Cases() {
         {"house-sorted", HouseSorted, {}, {}, kStamped},
         // No heading rows, a file name and folder of the caller's, no question.
         {"named-without-headings",
-         [](SpreadGrid& g) { Kinds(g); },
+         Kinds,
          {.noConfirm = true,
           .openAfter = false,
           .copyHeaders = false,
