@@ -459,14 +459,17 @@ protected:
         // goes, or there is no deadlock to see.
         support::TestDb watch;
         bool waiting = false;
+        QString seen;
         for (int i = 0; i < 3000 && !waiting; ++i) {
-            waiting = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE "
-                                                  "trx_state = 'LOCK WAIT'")) == QLatin1String("1");
+            seen = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE "
+                                               "trx_state = 'LOCK WAIT'"));
+            waiting = seen == QLatin1String("1");
             if (!waiting)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!waiting)
-            ADD_FAILURE() << "the other transaction never waited for the lock";
+            ADD_FAILURE() << "the other transaction never waited for the lock (transactions waiting: "
+                          << seen.toStdString() << ")";
         auto rs = c.query(victimSql);
         blocked.join();
         return rs;
