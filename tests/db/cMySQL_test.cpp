@@ -438,12 +438,6 @@ TEST_F(CMySQLTest, ASecondLossInOneCallIsReported) {
 class Deadlock : public CMySQLTest {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Under the sanitizers, after the suites before it, the other transaction's lock wait is
-        // never seen in innodb_trx although its statement does wait (cause not found yet); the
-        // plain build runs the choreography.
-        GTEST_SKIP() << "the deadlock choreography is not run under the sanitizers";
-#endif
         support::TestDb admin;
         admin.exec(QStringLiteral("CREATE OR REPLACE TABLE %1.dl (id INT PRIMARY KEY, v INT) ENGINE=InnoDB")
                        .arg(kScratch));
@@ -457,21 +451,25 @@ protected:
         support::TestDb other;
         other.exec(QStringLiteral("START TRANSACTION"));
         other.exec(QStringLiteral("UPDATE %1.dl SET v = v + 1 WHERE id >= 2").arg(kScratch));
+        // Read once before the wait begins, so that a poll faster than the server's refresh of
+        // innodb_trx (below) fails every time rather than now and then.
+        support::TestDb watch;
+        watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx"));
         std::thread blocked([&] {
             other.exec(QStringLiteral("UPDATE %1.dl SET v = v + 10 WHERE id = 1").arg(kScratch));
             other.exec(QStringLiteral("COMMIT"));
         });
         // The other transaction must wait for this connection's lock before the victim's statement
-        // goes, or there is no deadlock to see.
-        support::TestDb watch;
+        // goes, or there is no deadlock to see. The server refreshes innodb_trx only when it has
+        // not been read for 100 ms, so a faster poll would keep reading the picture from before
+        // the wait began.
         bool waiting = false;
         QString seen;
-        for (int i = 0; i < 3000 && !waiting; ++i) {
+        for (int i = 0; i < 150 && !waiting; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             seen = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE "
                                                "trx_state = 'LOCK WAIT'"));
             waiting = seen == QLatin1String("1");
-            if (!waiting)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!waiting)
             ADD_FAILURE() << "the other transaction never waited for the lock (transactions waiting: "
