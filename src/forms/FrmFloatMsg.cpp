@@ -1,7 +1,7 @@
 #include "forms/FrmFloatMsg.h"
 
-#include "platform/Twips.h"
-#include "platform/UiFont.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiFont.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>

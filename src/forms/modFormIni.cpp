@@ -6,7 +6,7 @@
 #include "platform/AppInfo.h"
 #include "platform/FileErrors.h"
 #include "platform/ProfileFile.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "platform/UiService.h"
 #include "util/VbConvert.h"
 

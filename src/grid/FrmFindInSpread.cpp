@@ -1,7 +1,7 @@
 #include "grid/FrmFindInSpread.h"
 
 #include "grid/SpreadGrid.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "platform/UiService.h"
 
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "forms/LayoutGrid.h"
+#include "grid/CellTypes.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -24,19 +25,6 @@ struct WriteError;
 namespace grid {
 
 class SpreadModel;
-
-// Cell types, with the control's numbers.
-enum CellType : int {
-    kCellTypeEdit = 1,        // default: text shown as stored
-    kCellTypeStaticText = 5,  // text shown as stored, never a formula result
-    kCellTypeCheckBox = 10,   // "1" ticked, "0" or empty not
-    kCellTypeNumber = 13,     // decimal places, thousands separator, range, negative red
-    kCellTypePercent = 14,    // value 0.25 shows 25%
-};
-
-// Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign).
-enum HAlign : int { kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
-enum VAlign : int { kVAlignTop = 0, kVAlignBottom = 1, kVAlignCenter = 2 };
 
 // Reference styles of formulas (SetRefStyle).
 enum RefStyle : int { kRefStyleDefault = 0, kRefStyleA1 = 1, kRefStyleR1C1 = 2 };
@@ -198,10 +186,12 @@ public:
     int searchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
     int searchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
 
-    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success. On
-    // failure *why (when given) says why. The log is written whole or not at all.
+    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success. With
+    // headingRows, that many column-header rows lead the sheet as bold, centred headings. The
+    // grid is only read. On failure *why (when given) says why. The log is written whole or not
+    // at all.
     bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile,
-                       xls::WriteError* why = nullptr);
+                       xls::WriteError* why = nullptr, int headingRows = 0);
 
     SpreadModel* spreadModel() const { return model_.get(); }
     // The text tip for a point of the viewport: the whole text of a cell that doesn't fit, or
@@ -216,7 +206,8 @@ signals:
     void ColWidthChange(int col1, int col2);
     // Platform key code (F = 70, F5 = 116) and Shift state (1 Shift, 2 Ctrl, 4 Alt).
     void KeyDown(int keyCode, int shift);
-    // While ExportToExcel writes: rows written so far of all rows, every few hundred rows.
+    // While ExportToExcel writes: rows of the sheet written so far of all its rows (headings
+    // included), every few hundred rows.
     void ExportProgress(int rowsWritten, int rowCount);
 
 protected:

@@ -4,7 +4,7 @@
 
 #include "grid/SpreadGridPrivate.h"
 #include "grid/SpreadModel.h"
-#include "platform/KeyCodes.h"
+#include "platform/ui/KeyCodes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "grid/SpreadModel.h"
 
-#include "grid/SpreadGrid.h"
+#include "grid/CellTypes.h"
 #include "util/VbConvert.h"
 #include "util/mdlCommonQV.h"
 

@@ -1,7 +1,7 @@
 // SpreadModel's find: a row or a column searched for a text as the cells show it.
 #include "grid/SpreadModel.h"
 
-#include "grid/SpreadGrid.h"
+#include "grid/CellTypes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SpreadModel as the view sees it: the data of each role, flags and the headings.
 #include "grid/SpreadModel.h"
 
-#include "grid/SpreadGrid.h"
+#include "grid/CellTypes.h"
 #include "grid/OleColor.h"
 #include "util/VbConvert.h"
 

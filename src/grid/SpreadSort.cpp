@@ -1,6 +1,6 @@
 #include "grid/SpreadSort.h"
 
-#include "grid/SpreadGrid.h"
+#include "grid/CellTypes.h"
 #include "grid/SpreadModel.h"
 #include "platform/TextCollator.h"
 #include "util/VbConvert.h"

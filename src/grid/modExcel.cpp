@@ -3,7 +3,6 @@
 #include "forms/modMsgBox.h"
 #include "grid/ExportFailure.h"
 #include "grid/SpreadGrid.h"
-#include "grid/modSpread60.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
@@ -20,12 +19,14 @@ namespace {
 const QString kProcedure = QStringLiteral("ExportToExcelFile");
 const QString kModule = QStringLiteral("modExcel");
 
-// A failed step is shown and the export goes on with the next one, so that the grid is put back
-// as it was whatever failed.
+// A failed step is shown and the export goes on with the next one.
 const platform::ReportAndGoOn step(kProcedure, kModule);
 
 }  // namespace
 
+// The sheet is built from the grid as it stands (SpreadGrid::ExportToExcel reads it through
+// GridSheet, headings first), so nothing of the grid has to be rearranged for the export or put
+// back afterwards.
 QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
     const QString& fileName = options.fileName;
     const QString& folder = options.folder;
@@ -45,42 +46,15 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
             return QString();
     }
 
-    step([&] { grid->setReDraw(false); });
-    int refStyle = kRefStyleA1;
-    step([&] {
-        refStyle = grid->getRefStyle();
-        if (refStyle != kRefStyleA1)
-            grid->setRefStyle(kRefStyleA1);
-    });
+    // The one setting an export leaves behind: printing without the grid's own headers, as the
+    // headings are in the sheet's first rows.
     step([&] {
         grid->setPrintColHeaders(false);
         grid->setPrintRowHeaders(false);
     });
-
-    // The headers become the first rows of the sheet. Only what was really added is taken away
-    // afterwards, so a failure half-way can never cost a data row.
-    int addedMaxRows = 0;
-    int insertedRows = 0;
-    if (options.copyHeaders) {
-        step([&] {
-            const int headerRows = grid->colHeaderRows();
-            grid->setMaxRows(grid->maxRows() + headerRows);
-            addedMaxRows = headerRows;
-            for (int r = 1; r <= headerRows; ++r) {
-                grid->insertRows(r, 1);
-                ++insertedRows;
-                grid->setRow(r);
-                for (int c = 1; c <= grid->maxCols(); ++c) {
-                    grid->setCol(c);
-                    grid->setCellType(kCellTypeStaticText);
-                    grid->setTypeHAlign(kHAlignCenter);
-                    grid->setTypeVAlign(kVAlignCenter);
-                    grid->setFontBold(true);
-                    grid->setText(c, r, GetSpreadText(*grid, c, kFirstHeaderRow - 1 + r));
-                }
-            }
-        });
-    }
+    int headingRows = 0;
+    if (options.copyHeaders)
+        step([&] { headingRows = grid->colHeaderRows(); });
 
     // One time stamp for both names.
     QString workbook, logFile;
@@ -104,43 +78,20 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
     bool exported = false;
     {
         platform::WaitCursor hourglass;
-        bool wasProtected = false;
-        step([&] {
-            if (grid->protect()) {
-                grid->setProtect(false);
-                wasProtected = true;
-            }
-        });
         if (!workbook.isEmpty())
-            step([&] { exported = grid->ExportToExcel(workbook, options.sheetName, logFile, &why); });
-        step([&] {
-            if (wasProtected)
-                grid->setProtect(true);
-        });
+            step([&] {
+                exported = grid->ExportToExcel(workbook, options.sheetName, logFile, &why, headingRows);
+            });
     }
 
-    QString result;
     if (!exported) {
-        platform::ui().msgBox(ExportFailureMessage(why, {dir, options.sheetName, addedMaxRows}),
+        platform::ui().msgBox(ExportFailureMessage(why, {dir, options.sheetName, headingRows}),
                               platform::kExclamation, platform::AppInfo::title());
-    } else {
-        result = workbook;
-        if (options.openAfter)
-            platform::ui().openWithShell(workbook);  // a failure to open is not reported
+        return QString();
     }
-
-    step([&] {
-        if (insertedRows > 0)
-            grid->deleteRows(1, insertedRows);
-        if (addedMaxRows > 0)
-            grid->setMaxRows(grid->maxRows() - addedMaxRows);
-    });
-    step([&] {
-        if (refStyle != kRefStyleA1)
-            grid->setRefStyle(refStyle);
-    });
-    step([&] { grid->setReDraw(true); });
-    return result;
+    if (options.openAfter)
+        platform::ui().openWithShell(workbook);  // a failure to open is not reported
+    return workbook;
 }
 
 }  // namespace grid

@@ -38,10 +38,14 @@ public:
     virtual bool openWithShell(const QString& target) = 0;
 };
 
-// The service in use; the Qt one unless a test installed another.
+// The service in use: the one installed, or without one a stand-in for a program without a
+// screen, which writes each box to the log (qWarning) and takes its default button, cancels
+// input boxes, shows no pointer and opens nothing. The program's main installs the one on Qt's
+// widgets (platform/ui/QtUiService.h); this interface needs QtCore only.
 UiService& ui();
-// Installs a service (not owned); nullptr goes back to the Qt one.
-void setUi(UiService* service);
+// Installs a service (not owned; nullptr: none) and returns the one installed before, so that a
+// service installed for a while can put it back.
+UiService* setUi(UiService* service);
 
 // Sets the mouse pointer and puts it back when the scope ends, also when an error passes.
 class WaitCursor {

@@ -19,7 +19,7 @@
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "platform/UiService.h"
 
 #include <QApplication>

@@ -100,7 +100,8 @@ private:
 
 }  // namespace
 
-void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst) {
+void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst,
+                const WriteProgress& progress) {
     const int rows = source.rowCount();
     const int cols = source.columnCount();
     Bytes b;
@@ -113,9 +114,12 @@ void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst) {
     out.record(kDimensions, b);
 
     CellRecords cells(out);
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        if (progress && r > 0 && r % kRowsPerProgress == 0)
+            progress(r, rows);
         for (int c = 0; c < cols; ++c)
             cells.write(r, c, source.cell(r, c), sst);
+    }
 
     b.clear();
     b.u16(0x06B6).u16(0).u16(0).u32(0x40).u16(0).u16(0).u32(0);

@@ -2,12 +2,13 @@
 // texts are collected into the shared string table.
 #pragma once
 
+#include "xls/XlsWriter.h"
+
 namespace xls {
 
 class RecordOut;
 class SharedStrings;
-class SheetSource;
 
-void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst);
+void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst, const WriteProgress& progress);
 
 }  // namespace xls

@@ -69,7 +69,8 @@ bool failCreate(WriteError* error, const QTemporaryFile& file, const QString& fo
 
 }  // namespace
 
-bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error) {
+bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error,
+              const WriteProgress& progress) {
     const int rows = source.rowCount();
     const int cols = source.columnCount();
     const QString size = QStringLiteral("%1 rows x %2 columns exceed the sheet's %3 x %4")
@@ -91,7 +92,7 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
         return failCreate(error, sheetFile, folder);
     SharedStrings sst;
     FileOut sheetOut(sheetFile);
-    WriteSheet(sheetOut, source, sst);
+    WriteSheet(sheetOut, source, sst, progress);
     if (!sheetOut.flush())
         return failWrite(error, sheetOut.outOfSpace(), QStringLiteral("the scratch file"), sheetFile);
     if (sheetOut.pos() + static_cast<qint64>(sst.bytes()) * 2 > 0xF0000000ll)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace xls {
 
@@ -51,10 +52,16 @@ struct WriteError {
     QString detail;  // the reason in words, for a log
 };
 
+// Told while the sheet's cells are written: the rows written so far and the sheet's row count,
+// before every kRowsPerProgress-th row.
+using WriteProgress = std::function<void(int rowsWritten, int rowCount)>;
+inline constexpr int kRowsPerProgress = 500;
+
 // Writes a genuine Excel 97-2003 workbook with one sheet. Returns false (and writes nothing,
 // leaving no file behind) when the source exceeds the sheet limits or the file cannot be
 // written; *error then says why.
-bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error);
+bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error,
+              const WriteProgress& progress = {});
 // The same, with the reason in words only.
 bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, QString* error);
 

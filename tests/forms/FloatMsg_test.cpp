@@ -2,7 +2,7 @@
 #include "forms/FrmFloatMsg.h"
 #include "forms/modFloatMsg.h"
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>

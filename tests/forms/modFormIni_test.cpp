@@ -4,7 +4,7 @@
 #include "grid/SpreadGrid.h"
 #include "platform/AppInfo.h"
 #include "platform/ProfileFile.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "support/FileBytes.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"

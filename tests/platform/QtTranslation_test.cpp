@@ -1,7 +1,7 @@
 // Qt's own texts in Korean: the buttons of the message and input boxes as a Korean Windows shows
 // them, answered by the same keys as before.
-#include "platform/QtTranslation.h"
-#include "platform/QtUiService.h"
+#include "platform/ui/QtTranslation.h"
+#include "platform/ui/QtUiService.h"
 #include "platform/UiService.h"
 
 #include <QApplication>

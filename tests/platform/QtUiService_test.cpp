@@ -1,6 +1,6 @@
 // The input box on a real Qt dialog: the same box with or without completions, the offered
 // values in their order, free typing, OK and Cancel.
-#include "platform/QtUiService.h"
+#include "platform/ui/QtUiService.h"
 
 #include "platform/AppInfo.h"
 #include "support/QtTestPrinters.h"

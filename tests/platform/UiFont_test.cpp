@@ -1,4 +1,4 @@
-#include "platform/UiFont.h"
+#include "platform/ui/UiFont.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/Settings.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "support/Controls.h"
 #include "support/FileBytes.h"
 #include "support/QtTestPrinters.h"

@@ -2,8 +2,8 @@
 
 namespace support {
 
-ScriptedUi::ScriptedUi() { platform::setUi(this); }
-ScriptedUi::~ScriptedUi() { platform::setUi(nullptr); }
+ScriptedUi::ScriptedUi() : previous_(platform::setUi(this)) {}
+ScriptedUi::~ScriptedUi() { platform::setUi(previous_); }
 
 int ScriptedUi::msgBox(const QString& text, int style, const QString& title) {
     boxes.push_back({text, style, title});

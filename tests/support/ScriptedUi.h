@@ -21,7 +21,7 @@ struct ShownBox {
 class ScriptedUi : public platform::UiService {
 public:
     ScriptedUi();            // installs itself
-    ~ScriptedUi() override;  // puts the Qt service back
+    ~ScriptedUi() override;  // puts back the service installed before
 
     // Answers, used in order; without one a box answers OK (or Yes for Yes/No) and an input box cancels.
     void answerBox(int answer) { boxAnswers_.push_back(answer); }
@@ -48,6 +48,7 @@ public:
     QStringList boxTexts() const;
 
 private:
+    platform::UiService* previous_;
     std::deque<int> boxAnswers_;
     std::deque<std::optional<QString>> inputAnswers_;
 };

@@ -1,4 +1,4 @@
-#include "platform/QtUiService.h"
+#include "platform/ui/QtUiService.h"
 
 #include "platform/AppInfo.h"
 

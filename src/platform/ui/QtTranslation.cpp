@@ -1,4 +1,4 @@
-#include "platform/QtTranslation.h"
+#include "platform/ui/QtTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
