@@ -104,8 +104,7 @@ bool RunLogin() {
 
 void OpenMainWindow() {
     stopstatus::FrmMain::Options options;
-    options.dbUserForServer = GetDbUserForServer;
-    options.dbPasswordForServer = GetDbPasswordForServer;
+    options.openSession = stopstatus::LicensingSessionOpener(GetDbUserForServer, GetDbPasswordForServer);
     options.appTitle = AppTitle;
     stopstatus::FrmMain::Open(std::move(options));
 }

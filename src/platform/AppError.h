@@ -89,4 +89,19 @@ private:
     Owner kind_;
 };
 
+// The guard of a window's event handler: an error escaping into Qt's event loop would end the
+// program, so each handler runs through this and its error shows the standard message.
+//     const FormHandlers handler(QStringLiteral("FrmMain"));
+//     handler("cmdQuery_Click")([&] { ... });
+class FormHandlers {
+public:
+    explicit FormHandlers(QString form) : form_(std::move(form)) {}
+    ReportAndGoOn operator()(const char* procedure) const {
+        return ReportAndGoOn(QString::fromLatin1(procedure), form_, Owner::Form);
+    }
+
+private:
+    QString form_;
+};
+
 }  // namespace platform

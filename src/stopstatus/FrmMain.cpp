@@ -10,7 +10,6 @@
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
-#include "db/modMySQL_Func.h"
 #include "forms/modFormIni.h"
 #include "forms/modMsgBox.h"
 #include "grid/SpreadGrid.h"
@@ -80,11 +79,7 @@ void fitWholeDate(QDateEdit* edit) {
     edit->setMinimumWidth(std::max(edit->sizeHint().width(), combo.width()));
 }
 
-// Every event handler that can raise runs through this: its error shows the standard message
-// and the window goes on (an error escaping into Qt's event loop would end the program).
-platform::ReportAndGoOn guarded(const char* procedure) {
-    return platform::ReportAndGoOn(QString::fromLatin1(procedure), kForm, platform::Owner::Form);
-}
+const platform::FormHandlers guarded(kForm);
 
 void setIndexedName(QWidget* w, const char* name, int index) {
     w->setObjectName(QString::fromLatin1(name));
@@ -323,11 +318,8 @@ void FrmMain::Form_Load() {
 
     placeMonthView();
 
-    const QString user = options_.dbUserForServer ? options_.dbUserForServer(AuthServerHost) : QString();
-    const QString password =
-        options_.dbPasswordForServer ? options_.dbPasswordForServer(AuthServerHost) : QString();
-    db::DBInit(AuthServerHost, user, password, QStringLiteral("app_admin"), QString(), 0,
-               QStringLiteral("euckr"));
+    if (options_.openSession)
+        options_.openSession(AuthServerHost);
 
     const QDate today = platform::Now().date();
     const MonthSelection month = MonthSelectorStart(today);

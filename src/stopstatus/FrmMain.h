@@ -1,8 +1,11 @@
 // FrmMain: the program's only working window. The period, three remembered filters, the query,
 // Excel and close buttons, a month selector and the call-script button above the stop-status
 // grid spMain, and a status bar with the date, a running clock and the "stopcnt" panel.
-// Opening it opens the long-lived database session; closing it ends the program.
+// Loading it opens the long-lived database session through the opener it is given; closing it
+// ends the program.
 #pragma once
+
+#include "stopstatus/LicensingSession.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -34,13 +37,10 @@ extern QString AuthServerHost;
 class FrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // The database account for a licensing-server host; the start-up module knows the stored
-    // credentials, so the window takes its selectors instead of depending on it.
-    using CredentialSelector = std::function<QString(const QString& host)>;
-
     struct Options {
-        CredentialSelector dbUserForServer;
-        CredentialSelector dbPasswordForServer;
+        // Opens the licensing session at the load step, once the title shows the host; empty:
+        // no session (a window that only shows itself, in a test).
+        SessionOpener openSession;
         QString appTitle;        // settings application of the filters; empty: the program's title
         QString authServerHost;  // empty: the built-in licensing-server address
     };

@@ -26,9 +26,7 @@ namespace {
 
 const QString kForm = QStringLiteral("FrmStopReasonBreakdown");
 
-platform::ReportAndGoOn guarded(const char* procedure) {
-    return platform::ReportAndGoOn(QString::fromLatin1(procedure), kForm, platform::Owner::Form);
-}
+const platform::FormHandlers guarded(kForm);
 
 QTableWidget* newTable(QWidget* parent) {
     auto* t = new QTableWidget(parent);

@@ -64,11 +64,12 @@ protected:
 
     std::unique_ptr<FrmMain> load() {
         FrmMain::Options o;
-        o.dbUserForServer = [this](const QString& host) {
-            hostsAsked << host;
-            return stopstatus_test::KnownDbUser();
-        };
-        o.dbPasswordForServer = [](const QString&) { return stopstatus_test::KnownDbPassword(); };
+        o.openSession = LicensingSessionOpener(
+            [this](const QString& host) {
+                hostsAsked << host;
+                return stopstatus_test::KnownDbUser();
+            },
+            [](const QString&) { return stopstatus_test::KnownDbPassword(); });
         o.appTitle = kApp;
         auto w = std::make_unique<FrmMain>(o);
         w->Form_Load();
@@ -84,6 +85,30 @@ protected:
     StopStatusDb seed;
     QStringList hostsAsked;
 };
+
+// The window needs no server of its own: it opens the session it is given, at the step after the
+// title shows the host and before the filters and the grid are set up.
+TEST(FrmMainWithoutServer, OpensTheGivenSessionAtItsLoadStep) {
+    support::ScriptedUi ui;
+    QStringList opened;
+    FrmMain::Options o;
+    o.appTitle = kApp;
+    o.authServerHost = QStringLiteral("10.1.2.3");
+    std::unique_ptr<FrmMain> w;
+    o.openSession = [&](const QString& host) {
+        opened << host << w->windowTitle()
+               << QString::number(w->findChild<grid::SpreadGrid*>("spMain")->maxCols());
+    };
+    w = std::make_unique<FrmMain>(o);
+    w->Form_Load();
+    ASSERT_EQ(opened.size(), 3) << "the session was not opened once";
+    EXPECT_EQ(opened[0], QStringLiteral("10.1.2.3"));
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("(인증서버: 10.1.2.3)"))) << qPrintable(opened[1]);
+    EXPECT_EQ(opened[2], QStringLiteral("0")) << "the grid was designed before the session opened";
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(w->findChild<grid::SpreadGrid*>("spMain")->maxCols(), 53);
+    EXPECT_TRUE(ui.boxes.empty());
+}
 
 TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
     auto w = load();

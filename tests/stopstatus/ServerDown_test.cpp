@@ -213,8 +213,8 @@ protected:
     }
     std::unique_ptr<FrmMain> load() {
         FrmMain::Options o;
-        o.dbUserForServer = [](const QString&) { return QStringLiteral("root"); };
-        o.dbPasswordForServer = [](const QString&) { return support::TestDb::rootPassword(); };
+        o.openSession = LicensingSessionOpener([](const QString&) { return QStringLiteral("root"); },
+                                               [](const QString&) { return support::TestDb::rootPassword(); });
         o.appTitle = kApp;
         o.authServerHost = kAddress;
         auto w = std::make_unique<FrmMain>(o);

@@ -1,0 +1,17 @@
+// The session the main window opens at its load step: the program's long-lived session of db/
+// (DBInit) on the licensing server, with the account the start-up module chose for that host.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace stopstatus {
+
+using CredentialSelector = std::function<QString(const QString& host)>;
+using SessionOpener = std::function<void(const QString& host)>;
+
+// An opener of the licensing session with the account the selectors give for the host; a failure
+// is reported by DBInit itself and the window goes on, as it always has.
+SessionOpener LicensingSessionOpener(CredentialSelector user, CredentialSelector password);
+
+}  // namespace stopstatus
