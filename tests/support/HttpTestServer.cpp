@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -33,16 +35,26 @@ qintptr newSocket() {
     }();
     return started ? qintptr(::socket(AF_INET, SOCK_STREAM, 0)) : -1;
 }
-qintptr acceptSocket(qintptr listenFd) { return qintptr(::accept(SOCKET(listenFd), nullptr, nullptr)); }
+qintptr acceptSocket(qintptr listenFd) {
+    const SOCKET fd = ::accept(SOCKET(listenFd), nullptr, nullptr);
+    u_long nonBlocking = 1;
+    if (fd != INVALID_SOCKET)
+        ::ioctlsocket(fd, FIONBIO, &nonBlocking);
+    return qintptr(fd);
+}
 bool validSocket(qintptr fd) { return SOCKET(fd) != INVALID_SOCKET; }
+bool wouldBlock() { return ::WSAGetLastError() == WSAEWOULDBLOCK; }
 #else
 using SocketLength = socklen_t;
 constexpr int kNoSigPipe = MSG_NOSIGNAL;
 int pollSockets(pollfd* fds, int count, int ms) { return ::poll(fds, nfds_t(count), ms); }
 void closeSocket(qintptr fd) { ::close(int(fd)); }
 qintptr newSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
-qintptr acceptSocket(qintptr listenFd) { return ::accept4(int(listenFd), nullptr, nullptr, SOCK_CLOEXEC); }
+qintptr acceptSocket(qintptr listenFd) {
+    return ::accept4(int(listenFd), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+}
 bool validSocket(qintptr fd) { return fd >= 0; }
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 #endif
 
 QByteArray reasonPhrase(int status) {
@@ -55,9 +67,18 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-bool sendAll(qintptr fd, const char* data, qsizetype size) {
+// Connections are non-blocking: a client that stops reading must not hold a connection thread
+// in send() forever, or the destructor, which joins every connection thread, never returns.
+bool sendAll(qintptr fd, const char* data, qsizetype size, const std::atomic_bool& stopping) {
     while (size > 0) {
         const auto n = ::send(fd, data, int(qMin<qsizetype>(size, 1 << 30)), kNoSigPipe);
+        if (n < 0 && wouldBlock()) {
+            if (stopping)
+                return false;
+            pollfd p{decltype(pollfd::fd)(fd), POLLOUT, 0};
+            pollSockets(&p, 1, 50);
+            continue;
+        }
         if (n <= 0)
             return false;
         data += n;
@@ -193,6 +214,8 @@ void HttpTestServer::handle(qintptr fd) {
             continue;
         char buf[4096];
         const auto n = ::recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && wouldBlock())
+            continue;
         if (n <= 0)
             return;
         head.append(buf, n);
@@ -230,11 +253,11 @@ void HttpTestServer::handle(qintptr fd) {
     if (reply.contentLength)
         headers += "\r\nContent-Length: " + QByteArray::number(reply.body.size());
     headers += "\r\nConnection: close\r\n\r\n";
-    if (!sendAll(fd, headers.constData(), headers.size()))
+    if (!sendAll(fd, headers.constData(), headers.size(), stopping_))
         return;
     const auto sendBody = [&](qsizetype from, qsizetype n) {
         n = qMax<qsizetype>(0, qMin(n, reply.body.size() - from));
-        if (!sendAll(fd, reply.body.constData() + from, n))
+        if (!sendAll(fd, reply.body.constData() + from, n, stopping_))
             return false;
         bodyBytesSent_ += n;
         return true;
