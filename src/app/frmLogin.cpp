@@ -7,6 +7,7 @@
 #include "platform/Process.h"
 #include "platform/Settings.h"
 #include "platform/UiService.h"
+#include "platform/ui/WaitNotice.h"
 #include "util/VbConvert.h"
 
 #include <QCheckBox>
@@ -73,6 +74,10 @@ void frmLogin::BuildControls() {
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
+    // A wait on the server (the computer check, the connection, the password) shows here.
+    auto* waitNotice = new platform::WaitNotice(this);
+    layout->addWidget(waitNotice->panel());
+    waitNotice->panel()->hide();
     layout->addLayout(buttons);
     setMinimumWidth(340);
 

@@ -13,6 +13,7 @@
 #include "platform/Process.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/UiFont.h"
+#include "platform/ui/WaitNotice.h"
 #include "platform/UiService.h"
 #include "net/modServerAddressUtil.h"
 #include "stopstatus/FrmMain.h"
@@ -52,6 +53,9 @@ int Main(int argc, char** argv) {
 }
 
 int StartUp() {
+    // Before a window of its own is up, a wait on a server shows in a small window of its own.
+    platform::WaitNotice startupNotice(nullptr);
+
     // 1. One instance per user: the second ends before any network or database access.
     g_instance = std::make_unique<platform::InstanceGuard>(platform::AppInfo::exeName());
     if (g_instance->anotherInstanceRunning()) {
