@@ -118,6 +118,8 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
     auto onTick = [&] {
         if (inStep)  // a step that pumps events itself must not start another
             return;
+        // Read before the step, so that a step after the work's end has seen all it handed over.
+        const bool workDone = state->done;
         bool more = false;
         if (request.uiStep && !stepError) {
             inStep = true;
@@ -130,7 +132,7 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
             }
             inStep = false;
         }
-        if (state->done && !more) {
+        if (workDone && !more) {
             finished = true;
             loop.quit();
         }

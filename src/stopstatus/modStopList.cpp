@@ -155,7 +155,10 @@ public:
             if (++n % 64 == 0 && slice.elapsed() >= kSliceMs)
                 break;
         }
-        return !mine_.empty();
+        if (!mine_.empty())
+            return true;
+        std::lock_guard lock(mutex_);
+        return !items_.empty();
     }
 
 private:
