@@ -331,6 +331,7 @@ TEST_F(LoginTest, TheWindowStaysAliveWhileTheComputerCheckWaitsOnASlowServer) {
     Open(w);
     const qint64 took = clock.elapsed();
     tick.stop();
+    longestGap = std::max(longestGap, took - last);
     EXPECT_GE(took, 1000) << "the line was not slow";
     EXPECT_LT(longestGap, 300) << "the window stood still for " << longestGap << " ms of " << took;
     EXPECT_EQ(noticeSeen, platform::WaitNotice::WaitingText(QStringLiteral("127.0.0.9")));

@@ -318,6 +318,13 @@ struct WindowWatch {
         clock.start();
         tick.start(20);
     }
+    // The wait is over: the pause since the last tick counts too.
+    qint64 finish() {
+        const qint64 now = clock.elapsed();
+        tick.stop();
+        longestGap = std::max(longestGap, now - last);
+        return now;
+    }
     QLabel* text;
     QPushButton* cancel;
     QElapsedTimer clock;
@@ -335,8 +342,7 @@ TEST_F(WindowOnLicensingServer, OnAStoppedServerTheWindowWaitsAliveAndCancelEnds
     ASSERT_TRUE(watch.text && watch.cancel);
     watch.cancelAt = 1500;
     QTest::keyClick(&spMain(*w), Qt::Key_F5);
-    const qint64 returned = watch.clock.elapsed();
-    watch.tick.stop();
+    const qint64 returned = watch.finish();
     server->resume();
 
     ASSERT_GE(watch.cancelledAt, 0) << "F5 ended by itself after " << returned << " ms";
@@ -370,7 +376,7 @@ TEST_F(WindowOnLicensingServer, OnAStoppedServerTheLostConnectionMessageComesAtT
     qint64 boxAt = -1;
     ui.onBox = [&](const support::ShownBox&) { boxAt = watch.clock.elapsed(); };
     QTest::keyClick(&spMain(*w), Qt::Key_F5);
-    watch.tick.stop();
+    watch.finish();
     server->resume();
 
     ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxTexts().join('|').toStdString();
@@ -397,8 +403,7 @@ TEST_F(WindowOnLicensingServer, ClosingTheWindowDuringAWaitEndsTheWaitAndThenThe
         w->close();
     });
     QTest::keyClick(&spMain(*w), Qt::Key_F5);
-    const qint64 returned = watch.clock.elapsed();
-    watch.tick.stop();
+    const qint64 returned = watch.finish();
     server->resume();
     ASSERT_GE(closedAt, 0);
     EXPECT_LT(returned - closedAt, 1000);
