@@ -11,6 +11,7 @@
 #include "platform/AppInfo.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
+#include "platform/ServerWait.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/WaitNotice.h"
@@ -132,6 +133,8 @@ bool CheckSystemFlag() {
     }
     if (value == QLatin1String("1"))
         return true;
+    if (platform::LastServerWaitCancelled())  // the user gave up waiting: start-up ends quietly
+        return false;
     platform::ui().msgBox(QStringLiteral("파일을 찾을 수 없습니다..."), platform::kOkOnly,
                           QStringLiteral("초기화 실패"));
     return false;

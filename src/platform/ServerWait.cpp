@@ -31,6 +31,7 @@ thread_local WaitState* t_work = nullptr;  // the wait whose work this thread ru
 thread_local int t_inline = 0;             // inline waits running on this thread
 std::vector<Waiter*> g_waiters;
 WaitState* g_running = nullptr;            // the worker wait in progress (UI thread only)
+bool g_lastCancelled = false;              // of the last wait started on the UI thread
 
 bool onUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -71,6 +72,8 @@ bool InsideServerWait() { return t_work != nullptr || t_inline > 0; }
 
 bool ServerWaitRunning() { return g_running != nullptr; }
 
+bool LastServerWaitCancelled() { return g_lastCancelled; }
+
 void CancelServerWait() {
     if (g_running && g_running->cancellable)
         g_running->cancelled = true;
@@ -86,6 +89,8 @@ void RunOnUiThread(const std::function<void()>& fn) {
 
 void RunServerWait(const WaitRequest& request, const std::function<void()>& work) {
     Waiter* waiter = g_waiters.empty() ? nullptr : g_waiters.back();
+    if (onUiThread() && !InsideServerWait() && !g_running)
+        g_lastCancelled = false;
     if (!waiter || !onUiThread() || g_running || InsideServerWait()) {
         runInline(request, work);
         return;
@@ -150,6 +155,7 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
     worker.join();
     g_running = nullptr;
     const bool cancelled = state->cancelled && !stepError;
+    g_lastCancelled = cancelled;
     waiter->end(cancelled);
     if (stepError)
         std::rethrow_exception(stepError);

@@ -54,6 +54,10 @@ bool InsideServerWait();
 void CancelServerWait();
 // Whether a wait is running on a worker thread now.
 bool ServerWaitRunning();
+// Whether the last wait the UI thread started was cancelled by the user: a caller whose lower
+// layer only reports a failure (an empty answer) tells a cancel from a refusal with it, and then
+// shows no failure message.
+bool LastServerWaitCancelled();
 
 // Runs fn on the UI thread and returns when it has run: directly on the UI thread, through the
 // UI thread's event queue from a worker (which the waiting loop serves).

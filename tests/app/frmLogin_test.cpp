@@ -340,6 +340,39 @@ TEST_F(LoginTest, TheWindowStaysAliveWhileTheComputerCheckWaitsOnASlowServer) {
     EXPECT_TRUE(w.hasLoginDb());
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
 }
+
+// Cancelling the computer check on a slow line gives up the start-up at once, without the
+// messages of a computer that is not allowed.
+TEST_F(LoginTest, CancellingTheComputerCheckEndsTheStartUpWithoutAMessage) {
+    AddUser(QStringLiteral("kimjh"), QStringLiteral("김지훈"), QStringLiteral("'demo1234'"));
+    AddMac(QStringLiteral("kimjh"), kMac);
+    support::SlowProxy slow(QStringLiteral("127.0.0.9"), support::TestDb::inhouseHost(), 3000);
+    ASSERT_TRUE(slow.listening());
+    app::InhouseDbHost = slow.address();
+    app::frmLogin w;
+    auto* cancel = w.findChild<QPushButton*>(QStringLiteral("ServerWaitCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QElapsedTimer clock;
+    qint64 clickedAt = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (clickedAt < 0 && cancel->isVisible()) {
+            clickedAt = clock.elapsed();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    clock.start();
+    tick.start(20);
+    w.show();
+    w.Form_Activate();
+    const qint64 took = clock.elapsed();
+    tick.stop();
+    ASSERT_GE(clickedAt, 0) << "no cancel button was shown";
+    EXPECT_LT(took - clickedAt, 1000);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.LoginSucceeded);
+}
 #endif
 
 }  // namespace
