@@ -5,8 +5,10 @@
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Process.h"
+#include "platform/ServerWait.h"
 #include "platform/Settings.h"
 #include "platform/UiService.h"
+#include "platform/ui/WaitNotice.h"
 #include "util/VbConvert.h"
 
 #include <QCheckBox>
@@ -73,6 +75,10 @@ void frmLogin::BuildControls() {
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
+    // A wait on the server (the computer check, the connection, the password) shows here.
+    auto* waitNotice = new platform::WaitNotice(this);
+    layout->addWidget(waitNotice->panel());
+    waitNotice->panel()->hide();
     layout->addLayout(buttons);
     setMinimumWidth(340);
 
@@ -111,6 +117,10 @@ void frmLogin::Form_Activate() {
     FirstActivation = false;
 
     const QString userId = GetAllowMyPC();
+    if (userId.isEmpty() && platform::LastServerWaitCancelled()) {
+        hide();  // the user gave up waiting for the check: start-up ends without a message
+        return;
+    }
     if (userId.isEmpty()) {
         platform::ui().msgBox(QStringLiteral("허용되지 않은 컴퓨터입니다. 관리자에게 문의바랍니다.") +
                                   QStringLiteral("\r\n") + QStringLiteral("MAC: ") + GetMyMacAddress(),
@@ -144,6 +154,11 @@ void frmLogin::cmdOK_Click() {
                         QStringLiteral("' AND password2 = SHA1('") + EscapeSqlText(txtPassword->text()) +
                         QStringLiteral("')") + QStringLiteral(" and hidden=0");
     auto [rs, count] = RunLoginQuery(sql);
+    if (LoginDb->lastQueryCancelled()) {  // the user gave up waiting: the window stays for another try
+        db::CloseRecordset(rs);
+        txtPassword->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (count < 1 || !rs) {
         platform::ui().msgBox(QStringLiteral("암호가 잘못되었습니다."), platform::kOkOnly,
                               QStringLiteral("로그인"));

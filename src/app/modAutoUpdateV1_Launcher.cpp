@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Process.h"
+#include "platform/ServerWait.h"
 #include "platform/UiService.h"
 #include "util/VbConvert.h"
 
@@ -66,6 +67,8 @@ bool AutoUpdaterSelfUpdate() {
                                  QStringLiteral("_lastver.txt"));
     });
     if (util::Trim(latestText).isEmpty()) {
+        if (platform::LastServerWaitCancelled())  // the user gave up waiting: no update, no message
+            return false;
         platform::ui().msgBox(checker + QStringLiteral("의 최신버전 정보를 읽어올 수 없습니다!"),
                               platform::kCritical, platform::AppInfo::title());
         return false;

@@ -11,8 +11,10 @@
 #include "platform/AppInfo.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
+#include "platform/ServerWait.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/UiFont.h"
+#include "platform/ui/WaitNotice.h"
 #include "platform/UiService.h"
 #include "net/modServerAddressUtil.h"
 #include "stopstatus/FrmMain.h"
@@ -52,6 +54,9 @@ int Main(int argc, char** argv) {
 }
 
 int StartUp() {
+    // Before a window of its own is up, a wait on a server shows in a small window of its own.
+    platform::WaitNotice startupNotice(nullptr);
+
     // 1. One instance per user: the second ends before any network or database access.
     g_instance = std::make_unique<platform::InstanceGuard>(platform::AppInfo::exeName());
     if (g_instance->anotherInstanceRunning()) {
@@ -128,6 +133,8 @@ bool CheckSystemFlag() {
     }
     if (value == QLatin1String("1"))
         return true;
+    if (platform::LastServerWaitCancelled())  // the user gave up waiting: start-up ends quietly
+        return false;
     platform::ui().msgBox(QStringLiteral("파일을 찾을 수 없습니다..."), platform::kOkOnly,
                           QStringLiteral("초기화 실패"));
     return false;

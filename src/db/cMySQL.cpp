@@ -6,11 +6,21 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
+#include "platform/ServerWait.h"
 #include "platform/UiService.h"
 
 #include <mysql.h>
 #include <errmsg.h>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
 #include <cstring>
 
 namespace db {
@@ -99,6 +109,94 @@ private:
     int deadlockRetries_ = 0;
 };
 
+// One attempt's limit on its whole wait. The client library gives each read or write its own
+// limit (MYSQL_OPT_READ_TIMEOUT; this library does not retry a read, measured); this one counts
+// every wait of the attempt together: the statement's send, its answer, and for a connect the
+// greeting and the session statements after it.
+using SteadyClock = std::chrono::steady_clock;
+struct AttemptLimit {
+    SteadyClock::time_point deadline;
+    std::chrono::seconds length;
+};
+thread_local AttemptLimit* t_attempt = nullptr;
+
+// Sets the attempt's limit on this thread for its scope (the outer one stays when asked).
+class AttemptScope {
+public:
+    AttemptScope(unsigned seconds, bool keepOuter) : previous_(t_attempt) {
+        if (keepOuter && previous_)
+            return;
+        limit_.length = std::chrono::seconds(seconds);
+        limit_.deadline = SteadyClock::now() + limit_.length;
+        t_attempt = &limit_;
+    }
+    ~AttemptScope() { t_attempt = previous_; }
+    AttemptScope(const AttemptScope&) = delete;
+    AttemptScope& operator=(const AttemptScope&) = delete;
+
+private:
+    AttemptLimit* previous_;
+    AttemptLimit limit_{};
+};
+
+// A stream of rows is answering: each stall gets the whole limit again.
+void attemptProgressed() {
+    if (t_attempt)
+        t_attempt->deadline = SteadyClock::now() + t_attempt->length;
+}
+
+// Every wait of the client library on its socket comes here (MARIADB_OPT_IO_WAIT): it waits in
+// short slices, so that the attempt's limit and a cancelled wait end it within a slice. 0 (the
+// library's time-out) makes the library report a lost connection.
+constexpr int kSliceMs = 50;
+
+int waitOnSocket(my_socket socket, my_bool forReading, int timeoutMs) {
+    const auto start = SteadyClock::now();
+    for (;;) {
+        if (platform::WaitCancelled())
+            return 0;
+        const auto now = SteadyClock::now();
+        long long slice = kSliceMs;
+        if (timeoutMs >= 0) {
+            const long long left =
+                timeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+            if (left <= 0)
+                return 0;
+            slice = std::min(slice, left);
+        }
+        if (t_attempt) {
+            const long long left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(t_attempt->deadline - now).count();
+            if (left <= 0)
+                return 0;
+            slice = std::min(slice, left);
+        }
+#ifdef Q_OS_WIN
+        WSAPOLLFD p{};
+        p.fd = static_cast<SOCKET>(socket);
+        p.events = forReading ? POLLRDNORM : POLLWRNORM;
+        const int r = WSAPoll(&p, 1, static_cast<INT>(slice));
+#else
+        pollfd p{};
+        p.fd = static_cast<int>(socket);
+        p.events = forReading ? POLLIN : POLLOUT;
+        const int r = ::poll(&p, 1, static_cast<int>(slice));
+        if (r < 0 && errno == EINTR)
+            continue;
+#endif
+        if (r != 0)
+            return r;
+    }
+}
+
+// A statement that only reads may be abandoned; anything else may have changed data once sent.
+bool isRead(const QString& sql) {
+    const QString head = sql.trimmed().left(10).toUpper();
+    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("SHOW")) ||
+           head.startsWith(QLatin1String("(SELECT")) || head.startsWith(QLatin1String("DESC")) ||
+           head.startsWith(QLatin1String("EXPLAIN"));
+}
+
 }  // namespace
 
 bool NeedsSetNamesCheck(const QString& serverVersion) {
@@ -166,6 +264,14 @@ void cMySQL::raise(const char* member) const {
 }
 
 bool cMySQL::real_connect(const ConnectOptions& o) {
+    bool ok = false;
+    platform::RunServerWait({.server = o.host.isEmpty() ? host_ : o.host, .cancellable = true, .uiStep = {}},
+                            [&] { ok = connectNow(o); });
+    return ok;
+}
+
+bool cMySQL::connectNow(const ConnectOptions& o) {
+    lastQueryCancelled_ = false;
     try {
         if (!o.host.isEmpty())
             host_ = o.host;
@@ -183,8 +289,12 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
         if (!o.sCharSet.isEmpty())
             charSet_ = o.sCharSet;
         noErrMsg_ = o.NoErrMsg;
-        readWriteTimeout_ = o.readWriteTimeout;
+        readWriteTimeout_ = o.readWriteTimeout != 0 ? o.readWriteTimeout
+                                                    : static_cast<unsigned>(platform::ServerWaitSeconds());
         connectTimeout_ = o.connectTimeout;
+        // A reconnect is part of the attempt that resends the statement; a connect of its own is
+        // an attempt of its own.
+        AttemptScope attempt(readWriteTimeout_, true);
 
         // A record that has been connected (or tried) starts afresh.
         if (connected_ || mysql_errno(mysql_) != 0 || mysql_get_server_info(mysql_) != nullptr)
@@ -193,6 +303,7 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
         mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
         mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout_);
         mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout_);
+        mysql_optionsv(mysql_, MARIADB_OPT_IO_WAIT, waitOnSocket);
         QByteArray h, u, p, d, s;
         ansiOrNull(host_, h);
         ansiOrNull(user_, u);
@@ -216,6 +327,11 @@ bool cMySQL::real_connect(const ConnectOptions& o) {
         return true;
     } catch (const std::exception& ex) {
         const platform::AppError e = platform::AppError::from(ex);
+        if (platform::WaitCancelled()) {  // the user gave up: no message, the connection closed
+            lastQueryCancelled_ = true;
+            resetConnection();
+            return false;
+        }
         if (!noErrMsg_)
             platform::ui().msgBox(QStringLiteral("Error %1 %2").arg(e.number()).arg(e.description()),
                                   platform::kOkOnly, QString());
@@ -307,7 +423,7 @@ std::unique_ptr<Recordset> cMySQL::send(const QString& sql) {
 }
 
 void cMySQL::reportFailure(const platform::AppError& e, const QString& sql, bool Silent) {
-    if (Silent)
+    if (Silent || platform::WaitCancelled())
         return;
     platform::ui().msgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL")
                                   .arg(e.number())
@@ -319,13 +435,30 @@ void cMySQL::reportFailure(const platform::AppError& e, const QString& sql, bool
 bool cMySQL::withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
                          const std::function<bool()>& retryable) {
     RetryRules rules(user_ == QLatin1String(builtin::kDeadlockAccount));
+    lastQueryCancelled_ = false;
+    bool resend = false;
     for (;;) {
         lastQueryFailed_ = false;
+        // Each attempt (a resend with its reconnect too) has one limit for its whole wait.
+        AttemptScope limit(readWriteTimeout_, false);
         try {
+            if (resend && !reconnect()) {  // a failed reconnect has been reported by real_connect
+                lastQueryFailed_ = true;
+                lastQueryCancelled_ = platform::WaitCancelled();
+                return false;
+            }
             attempt();
             return true;
         } catch (const std::exception& ex) {
             const platform::AppError e = platform::AppError::from(ex);
+            if (platform::WaitCancelled()) {
+                // Abandoned by the user: as a lost connection, closed here and opened again by the
+                // next statement; no message, no resend.
+                lastQueryFailed_ = true;
+                lastQueryCancelled_ = true;
+                resetConnection();
+                return false;
+            }
             const RetryRules::Step step = retryable() ? rules.after(e.number()) : RetryRules::Step::GiveUp;
             if (step == RetryRules::Step::GiveUp) {
                 lastQueryFailed_ = true;
@@ -334,19 +467,17 @@ bool cMySQL::withRetries(const QString& sql, bool Silent, const std::function<vo
             }
             if (step == RetryRules::Step::WaitAndReconnect)
                 platform::Sleep(500);
-            // A failed reconnect has been reported by real_connect already.
-            if (!reconnect()) {
-                lastQueryFailed_ = true;
-                return false;
-            }
+            resend = true;
         }
     }
 }
 
 std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
     std::unique_ptr<Recordset> rs;
-    withRetries(
-        sql, Silent, [&] { rs = send(sql); }, [] { return true; });
+    platform::RunServerWait({.server = host_, .cancellable = isRead(sql), .uiStep = {}}, [&] {
+        withRetries(
+            sql, Silent, [&] { rs = send(sql); }, [] { return true; });
+    });
     return rs;
 }
 
@@ -382,6 +513,7 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
             handlerError = std::current_exception();
             break;
         }
+        attemptProgressed();  // after the row is taken: the taking is not the server's wait
     }
     if (!handlerError && mysql_errno(mysql_) != 0) {
         try {
@@ -410,7 +542,10 @@ long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, const Restar
         }
         sendRows(sql, onRow, delivered, handlerError);
     };
-    const bool ok = withRetries(sql, Silent, attempt, [&] { return delivered == 0 || onRestart; });
+    bool ok = false;
+    platform::RunServerWait({.server = host_, .cancellable = isRead(sql), .uiStep = {}}, [&] {
+        ok = withRetries(sql, Silent, attempt, [&] { return delivered == 0 || onRestart; });
+    });
     if (handlerError)
         std::rethrow_exception(handlerError);
     return ok ? delivered : -1;

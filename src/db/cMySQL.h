@@ -37,10 +37,12 @@ struct ConnectOptions {
     bool NoErrMsg = false;
     // The character set to ask for ("set names", on 5.x servers only); empty keeps the stored one.
     QString sCharSet;
-    // Seconds one read or write on the connection may wait before the connection counts as lost
-    // (a hung server then gets the reconnect of a lost connection), and seconds a connect may
-    // take. Kept for later reconnects.
-    unsigned readWriteTimeout = 60;
+    // Seconds one attempt of a statement may wait in all (its reads and writes together; the
+    // connect and the statement of a reconnect are the next attempt, with a limit of their own)
+    // before the connection counts as lost, so that a hung server gets the reconnect of a lost
+    // connection; 0 takes the ServerWaitTime setting (platform::ServerWaitSeconds). And seconds a
+    // connect may take. Kept for later reconnects.
+    unsigned readWriteTimeout = 0;
     unsigned connectTimeout = 20;
 };
 
@@ -54,8 +56,14 @@ public:
     void DoMemFree(bool bTF) { doMemFree_ = bTF; }
     // Connects with the stored properties, which non-empty fields of the options replace; always
     // asks for compression. Reports a failure by message box unless NoErrMsg; never raises.
+    // Every call that waits on the server (this, query, queryRows) waits off the UI thread while a
+    // window waits (platform::RunServerWait); a cancelled one ends as a lost connection that is
+    // not retried, shows no box, and leaves the connection closed, to be opened again by the next
+    // statement.
     //     c.real_connect({.host = h, .user = u, .passwd = p, .db = d, .sCharSet = QStringLiteral("euckr")});
     bool real_connect(const ConnectOptions& options);
+    // The limit of one attempt in effect, in seconds.
+    unsigned attemptLimit() const { return readWriteTimeout_; }
     long affected_rows();
     void create_db(const QString& db);
     void debug_push(const QString& DBUG_PUSH);
@@ -132,6 +140,8 @@ public:
     // True when the last query ended in a failure (reported or silent), as opposed to a statement
     // that simply has no result set.
     bool lastQueryFailed() const { return lastQueryFailed_; }
+    // True when the last query or connect was abandoned because the user cancelled the wait.
+    bool lastQueryCancelled() const { return lastQueryCancelled_; }
 
 private:
     // One attempt at a statement; raises the library's error.
@@ -139,6 +149,7 @@ private:
     void sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
                   std::exception_ptr& handlerError);
     // Runs attempt under the retry rules while retryable() allows; false after a failure.
+    bool connectNow(const ConnectOptions& options);
     bool withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
                      const std::function<bool()>& retryable);
     // A statement of the connect itself: sent once, never retried, a failure reported.
@@ -162,7 +173,7 @@ private:
     QString user_, password_, host_, db_, unixSocket_;
     long clientFlags_ = 0;
     long port_ = 0;
-    unsigned readWriteTimeout_ = ConnectOptions().readWriteTimeout;
+    unsigned readWriteTimeout_ = 60;
     unsigned connectTimeout_ = ConnectOptions().connectTimeout;
     QString charSet_;            // requested at the last real_connect with one
     QByteArray sessionClient_;   // the session's character_set_client, as the server told
@@ -171,6 +182,7 @@ private:
     bool doMemFree_ = false;
     bool busy_ = false;
     bool lastQueryFailed_ = false;
+    bool lastQueryCancelled_ = false;
 };
 
 // Whether a server of this version (the "version" variable) gets the "set names" check.

@@ -1,5 +1,7 @@
 #include "net/HttpClient.h"
 
+#include "platform/ServerWait.h"
+
 #include <QSaveFile>
 #include <QUrl>
 
@@ -45,6 +47,7 @@ struct Transfer {
     Clock::time_point rateWindowStart = Clock::now();
     curl_off_t rateWindowBytes = 0;
     bool tooSlow = false;
+    bool cancelled = false;
 };
 
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
@@ -98,6 +101,10 @@ bool belowMinimumRate(Transfer& t, Clock::time_point now, curl_off_t dlnow) {
 // libcurl calls this at least about once a second, also while nothing moves.
 int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
+    if (platform::WaitCancelled()) {  // the user gave up waiting
+        t->cancelled = true;
+        return 1;
+    }
     if (!t->connected)
         return 0;
     const auto now = Clock::now();
@@ -185,12 +192,17 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode code = curl_easy_perform(c);
+    CURLcode code = CURLE_OK;
+    platform::RunServerWait({.server = QUrl(url).host(), .cancellable = true, .uiStep = {}},
+                            [&] { code = curl_easy_perform(c); });
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     const char* contentType = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         response.contentType = contentType;
-    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.reachedMax)) {
+    if (t.cancelled) {
+        response.cancelled = true;
+        response.error = QStringLiteral("cancelled");
+    } else if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.reachedMax)) {
         response.ok = true;
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.error = QStringLiteral("reply longer than %1 bytes").arg(options.refuseAbove);

@@ -1,5 +1,5 @@
-// A blocking HTTP client (libcurl's easy interface). It waits on the calling thread without
-// pumping messages, keeps no cache, and gives every request time limits, so that a server that
+// A blocking HTTP client (libcurl's easy interface). A request waits off the UI thread while a
+// window waits (platform::RunServerWait) and can then be cancelled; it keeps no cache, and gives every request time limits, so that a server that
 // accepts a connection and never answers, or answers a byte at a time, can't freeze the program.
 #pragma once
 
@@ -31,6 +31,7 @@ struct HttpResponse {
     QByteArray body;
     QByteArray contentType;  // the Content-Type header as sent, empty when there was none
     QString error;           // why the transfer failed
+    bool cancelled = false;  // the user cancelled the wait (platform::RunServerWait)
 };
 
 struct HttpRequestOptions {

@@ -1,5 +1,9 @@
 #include "platform/UiService.h"
 
+#include "platform/ServerWait.h"
+
+#include <QCoreApplication>
+#include <QThread>
 #include <QtDebug>
 
 namespace platform {
@@ -27,11 +31,42 @@ public:
 
 UiService* g_installed = nullptr;
 
+// The installed service seen from a worker thread (a wait's work): every call is made on the UI
+// thread, and the worker waits for its answer there.
+class OnUiThread : public UiService {
+public:
+    int msgBox(const QString& text, int style, const QString& title) override {
+        int answer = kAnswerOk;
+        RunOnUiThread([&] { answer = ui().msgBox(text, style, title); });
+        return answer;
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    const QStringList& completions) override {
+        std::optional<QString> answer;
+        RunOnUiThread([&] { answer = ui().inputBox(prompt, title, defaultText, completions); });
+        return answer;
+    }
+    void setMousePointer(int pointer) override {
+        RunOnUiThread([&] { ui().setMousePointer(pointer); });
+    }
+    bool openWithShell(const QString& target) override {
+        bool opened = false;
+        RunOnUiThread([&] { opened = ui().openWithShell(target); });
+        return opened;
+    }
+};
+
 }  // namespace
 
 UiService& ui() {
     static NoScreenUi noScreen;
-    return g_installed ? *g_installed : noScreen;
+    static OnUiThread onUiThread;
+    if (!g_installed)
+        return noScreen;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        return onUiThread;
+    return *g_installed;
 }
 
 UiService* setUi(UiService* service) {

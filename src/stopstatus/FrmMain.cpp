@@ -19,6 +19,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WaitNotice.h"
 #include "platform/UiService.h"
 
 #include <QApplication>
@@ -176,6 +177,10 @@ void FrmMain::buildControls() {
     StatusBar1_->addWidget(panelDate_);
     StatusBar1_->addWidget(panelTime_);
     StatusBar1_->addWidget(panelStopCnt_, 1);
+    // A wait on the server shows here, beside the status panels, and can be cancelled here.
+    auto* waitNotice = new platform::WaitNotice(this);
+    StatusBar1_->addPermanentWidget(waitNotice->panel());
+    waitNotice->panel()->hide();
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     updateClock();

@@ -36,6 +36,15 @@ bool IsInput(QEvent::Type type) {
     }
 }
 
+// A control that stays usable during the work (the notice of a wait on the server, with its
+// cancel button).
+bool TakesInputWhileBusy(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (w->property("takesInputWhileBusy").toBool())
+            return true;
+    return false;
+}
+
 }  // namespace
 
 LongWork::LongWork(QWidget& window, QStatusBar& statusBar, int showAfterMs)
@@ -79,7 +88,8 @@ void LongWork::step(long done, long total) {
 
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
     if (IsInput(event->type()) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == window_.window()) {
+        static_cast<QWidget*>(watched)->window() == window_.window() &&
+        !TakesInputWhileBusy(static_cast<QWidget*>(watched))) {
         event->ignore();
         return true;
     }

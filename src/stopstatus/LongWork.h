@@ -1,8 +1,9 @@
 // Long work on the window's own thread (F5 of a long list, the export): once it has run for
 // about half a second, a progress bar in the status bar shows how far it is and the window
 // repaints between steps. The hourglass stays, and every key and mouse input to the window is
-// dropped until the work ends, so nothing in it reacts meanwhile (no second F5 while one runs);
-// other windows (a message box the work shows) take input as usual.
+// dropped until the work ends, so nothing in it reacts meanwhile (no second F5 while one runs),
+// but for controls marked "takesInputWhileBusy" (the wait notice's cancel button); other windows
+// (a message box the work shows) take input as usual.
 #pragma once
 
 #include <QElapsedTimer>

@@ -5,13 +5,22 @@
 #include "forms/modFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "db/cMySQL.h"
 #include "platform/AppError.h"
+#include "platform/ServerWait.h"
 #include "util/VbConvert.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <vector>
 #include <cmath>
 
@@ -105,6 +114,69 @@ void setColumnFormula(grid::SpreadGrid& sp, int col, const QString& formula) {
     sp.setFormula(formula);
 }
 
+// Rows read by a wait's worker, taken into the grid on the UI thread in short slices, so that the
+// window paints between two slices. The worker waits while many rows are not taken yet, so the
+// rows never pile up beside the grid.
+class RowHandOver {
+public:
+    static constexpr size_t kMaxWaiting = 4096;
+    static constexpr int kSliceMs = 30;
+
+    // Worker side.
+    void push(const RowValues& values) {
+        std::unique_lock lock(mutex_);
+        while (items_.size() >= kMaxWaiting && !platform::WaitCancelled())
+            taken_.wait_for(lock, std::chrono::milliseconds(20));
+        items_.push_back({false, values});
+    }
+    void restart() {
+        std::lock_guard lock(mutex_);
+        items_.push_back({true, {}});
+    }
+
+    // UI side: rows for about one slice; true while rows are left over.
+    template <typename TakeRow, typename StartAgain>
+    bool take(TakeRow&& takeRow, StartAgain&& startAgain) {
+        if (mine_.empty()) {
+            std::lock_guard lock(mutex_);
+            mine_.swap(items_);
+        }
+        taken_.notify_one();
+        QElapsedTimer slice;
+        slice.start();
+        int n = 0;
+        while (!mine_.empty()) {
+            Item item = std::move(mine_.front());
+            mine_.pop_front();
+            if (item.restart)
+                startAgain();
+            else
+                takeRow(item.values);
+            if (++n % 64 == 0 && slice.elapsed() >= kSliceMs)
+                break;
+        }
+        if (!mine_.empty())
+            return true;
+        std::lock_guard lock(mutex_);
+        return !items_.empty();
+    }
+
+private:
+    struct Item {
+        bool restart;
+        RowValues values;
+    };
+    std::mutex mutex_;
+    std::condition_variable taken_;
+    std::deque<Item> items_;  // handed over, not yet taken (guarded)
+    std::deque<Item> mine_;   // taken over by the UI thread
+};
+
+bool onUiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 // Drawing is switched back on however the fill ends.
 class RedrawOff {
 public:
@@ -186,8 +258,24 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
                 onRows(0);
         };
         long found = -1;
+        // The rows are read where the wait runs them (a worker while the window waits, or
+        // here) and go into the grid on this thread as they come.
+        RowHandOver handOver;
+        const db::cMySQL* conn = db::DBConnection(db::DBReadIndex());
         try {
-            found = db::DBReadRows(sql, takeRow, startAgain);
+            platform::RunServerWait(
+                {.server = conn ? conn->host() : QString(),
+                 .cancellable = true,
+                 .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
+                [&] {
+                    if (onUiThread()) {
+                        found = db::DBReadRows(sql, takeRow, startAgain);
+                        return;
+                    }
+                    found = db::DBReadRows(
+                        sql, [&](const RowValues& values) { handOver.push(values); },
+                        [&] { handOver.restart(); });
+                });
         } catch (...) {
             // Whatever stopped the list (a row it can't take, a fee past the sum's limit), the
             // grid is left as a failed statement leaves it, with the zero status: never the rows

@@ -8,6 +8,14 @@
 #include "support/Controls.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDb.h"
+#ifndef Q_OS_WIN
+#include "support/SlowProxy.h"
+#endif
+#include "platform/ui/WaitNotice.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -293,5 +301,78 @@ TEST_F(LoginTest, UnreachableDatabaseAtTheComputerCheckIsNotAllowed) {
     ASSERT_GE(ui.boxes.size(), 2u);  // the connect call's own message, then the not-allowed one
     EXPECT_EQ(ui.boxes.back().text, kNotAllowed + QStringLiteral("\r\nMAC: ") + kMac);
 }
+
+#ifndef Q_OS_WIN
+// Over a long line to the in-house server (each of its answers held 300 ms) the computer check and
+// the connection take seconds; the window's events go on meanwhile (its timers fire, it paints),
+// and after half a second it says that it waits for the server.
+TEST_F(LoginTest, TheWindowStaysAliveWhileTheComputerCheckWaitsOnASlowServer) {
+    AddUser(QStringLiteral("kimjh"), QStringLiteral("김지훈"), QStringLiteral("'demo1234'"));
+    AddMac(QStringLiteral("kimjh"), kMac);
+    support::SlowProxy slow(QStringLiteral("127.0.0.9"), support::TestDb::inhouseHost(), 300);
+    ASSERT_TRUE(slow.listening());
+    app::InhouseDbHost = slow.address();
+    app::frmLogin w;
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    QString noticeSeen;
+    auto* notice = w.findChild<QLabel*>(QStringLiteral("ServerWaitText"));
+    ASSERT_NE(notice, nullptr);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+        if (notice->isVisible() && noticeSeen.isEmpty())
+            noticeSeen = notice->text();
+    });
+    clock.start();
+    tick.start(20);
+    Open(w);
+    const qint64 took = clock.elapsed();
+    tick.stop();
+    longestGap = std::max(longestGap, took - last);
+    EXPECT_GE(took, 1000) << "the line was not slow";
+    EXPECT_LT(longestGap, 300) << "the window stood still for " << longestGap << " ms of " << took;
+    EXPECT_EQ(noticeSeen, platform::WaitNotice::WaitingText(QStringLiteral("127.0.0.9")));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(txtUserName(w)->text(), QStringLiteral("kimjh"));
+    EXPECT_TRUE(w.hasLoginDb());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+}
+
+// Cancelling the computer check on a slow line gives up the start-up at once, without the
+// messages of a computer that is not allowed.
+TEST_F(LoginTest, CancellingTheComputerCheckEndsTheStartUpWithoutAMessage) {
+    AddUser(QStringLiteral("kimjh"), QStringLiteral("김지훈"), QStringLiteral("'demo1234'"));
+    AddMac(QStringLiteral("kimjh"), kMac);
+    support::SlowProxy slow(QStringLiteral("127.0.0.9"), support::TestDb::inhouseHost(), 3000);
+    ASSERT_TRUE(slow.listening());
+    app::InhouseDbHost = slow.address();
+    app::frmLogin w;
+    auto* cancel = w.findChild<QPushButton*>(QStringLiteral("ServerWaitCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QElapsedTimer clock;
+    qint64 clickedAt = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (clickedAt < 0 && cancel->isVisible()) {
+            clickedAt = clock.elapsed();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    clock.start();
+    tick.start(20);
+    w.show();
+    w.Form_Activate();
+    const qint64 took = clock.elapsed();
+    tick.stop();
+    ASSERT_GE(clickedAt, 0) << "no cancel button was shown";
+    EXPECT_LT(took - clickedAt, 1000);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.LoginSucceeded);
+}
+#endif
 
 }  // namespace

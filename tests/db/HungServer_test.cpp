@@ -2,12 +2,17 @@
 // has a time limit, and its expiry counts as a lost connection.
 #include "db/cMySQL.h"
 
+#include "platform/AppInfo.h"
+#include "platform/ServerWait.h"
+#include "platform/Settings.h"
+
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -97,6 +102,81 @@ TEST_F(HungServer, AStoppedServerGivesAnErrorInBoundedTime) {
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Fields(0).Value(), QStringLiteral("back"));
     EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A window's waiter as a test plays it: the user presses cancel after a while.
+class CancelAfter : public platform::Waiter {
+public:
+    explicit CancelAfter(int ms) : ms_(ms) { platform::InstallWaiter(this); }
+    ~CancelAfter() override { platform::RemoveWaiter(this); }
+    void begin(const platform::WaitRequest&, const std::function<void()>& cancel) override {
+        QTimer::singleShot(ms_, [cancel] { cancel(); });
+    }
+    void end(bool wasCancelled) override { cancelled = wasCancelled; }
+    bool cancelled = false;
+
+private:
+    int ms_;
+};
+
+// The limit of an attempt comes from the ServerWaitTime setting when the connection names none,
+// and holds for the attempt's whole wait; the resend over a new connection has one of its own.
+TEST_F(HungServer, TheServerWaitTimeSettingLimitsEachAttempt) {
+    const QString app = platform::AppInfo::title();
+    platform::SaveSetting(app, QStringLiteral("Config"), QStringLiteral("ServerWaitTime"), QStringLiteral("2"));
+    cMySQL c;
+    const bool connected = c.real_connect(
+        {.host = server.address(), .user = QStringLiteral("root"), .passwd = support::TestDb::rootPassword()});
+    platform::DeleteSetting(app, QStringLiteral("Config"), QStringLiteral("ServerWaitTime"));
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(c.attemptLimit(), 2u);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(c.query(QStringLiteral("SELECT SLEEP(%1)").arg(kUnboundedSeconds)));
+    const qint64 ms = clock.elapsed();
+    EXPECT_GE(ms, 4000 - 100) << "two attempts of two seconds";
+    EXPECT_LT(ms, 4000 + 2000) << "an attempt outlasted its limit";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 "))) << ui.boxes[0].text.toStdString();
+}
+
+// A read on a stopped server is abandoned at once when the user cancels: no message, no resend,
+// the connection closed; the next statement opens it again. A change already sent is not
+// cancelled: it waits for its limit.
+TEST_F(HungServer, ACancelledReadEndsAtOnceAndAChangeWaitsForItsLimit) {
+    cMySQL c;
+    ASSERT_TRUE(connect(c));
+    support::TestDb(server.address()).exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS hung"));
+    support::TestDb(server.address()).exec(QStringLiteral("CREATE TABLE IF NOT EXISTS hung.t (n INT)"));
+    server.pause();
+    {
+        CancelAfter user(300);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(c.query(QStringLiteral("SELECT 1")));
+        const qint64 ms = clock.elapsed();
+        EXPECT_LT(ms, 300 + 1000) << "the cancel took effect late";
+        EXPECT_TRUE(c.lastQueryFailed());
+        EXPECT_TRUE(c.lastQueryCancelled());
+        EXPECT_TRUE(user.cancelled);
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+
+        clock.restart();
+        c.query(QStringLiteral("INSERT INTO hung.t VALUES (1)"));
+        EXPECT_GE(clock.elapsed(), kTimeout * 1000 - 100) << "the change was abandoned";
+        EXPECT_FALSE(c.lastQueryCancelled());
+        EXPECT_FALSE(user.cancelled);
+    }
+    server.resume();
+    ui.boxes.clear();
+    auto rs = c.query(QStringLiteral("SELECT 'again' AS answer"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).Value(), QStringLiteral("again"));
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include "support/HttpTestServer.h"
 #include "support/TempFolder.h"
 
+#include "platform/ServerWait.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +72,34 @@ TEST(HttpClient, MaxBytesReadsOnlyThePrefixAndFreshRequestsAskPastCaches) {
     EXPECT_EQ(req.header("Cache-Control"), "no-cache");
     EXPECT_EQ(req.header("Pragma"), "no-cache");
     EXPECT_EQ(req.header("User-Agent"), "VB OpenUrl");
+}
+
+// While a window waits, a request runs off its thread and the user can cancel it: it ends at once,
+// as cancelled, long before its limits.
+TEST(HttpClient, ARequestAWindowWaitsOnCanBeCancelled) {
+    struct CancelAfter : platform::Waiter {
+        CancelAfter() { platform::InstallWaiter(this); }
+        ~CancelAfter() override { platform::RemoveWaiter(this); }
+        void begin(const platform::WaitRequest& request, const std::function<void()>& cancel) override {
+            server = request.server;
+            QTimer::singleShot(300, [cancel] { cancel(); });
+        }
+        void end(bool wasCancelled) override { cancelled = wasCancelled; }
+        QString server;
+        bool cancelled = false;
+    } user;
+    HttpTestServer server;
+    server.hang("/silent");
+    QElapsedTimer timer;
+    timer.start();
+    const auto r = HttpClient().get(server.url("/silent"));
+    const qint64 ms = timer.elapsed();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.error, QStringLiteral("cancelled"));
+    EXPECT_TRUE(user.cancelled);
+    EXPECT_EQ(user.server, QStringLiteral("127.0.0.1"));
+    EXPECT_LT(ms, 300 + 1500) << "the cancel took effect late";
 }
 
 TEST(HttpClient, ServerThatNeverAnswersFailsWithinTheLimit) {

@@ -131,8 +131,9 @@ TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
     // Loading set the filters without storing them or querying.
     EXPECT_EQ(setting(kStopExceptSetting), "");
     EXPECT_EQ(statusText(*w), "");
-    // One count panel, the stretching one after the date and the time in the status bar.
-    const QList<QLabel*> panels = w->statusBar()->findChildren<QLabel*>();
+    // One count panel, the stretching one after the date and the time in the status bar (the
+    // notice of a wait on the server beside them is a panel of its own, hidden now).
+    const QList<QLabel*> panels = w->statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(panels.size(), 3);
     EXPECT_EQ(panels[0]->objectName(), "date");
     EXPECT_EQ(panels[1]->objectName(), "time");

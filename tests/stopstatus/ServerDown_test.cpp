@@ -12,15 +12,21 @@
 #include "forms/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "platform/AppInfo.h"
 #include "platform/Clock.h"
+#include "platform/ServerWait.h"
+#include "platform/ui/WaitNotice.h"
 #include "platform/Settings.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -207,6 +213,8 @@ protected:
     }
     void TearDown() override {
         platform::SetNowSource({});
+        platform::DeleteSetting(platform::AppInfo::title(), QStringLiteral("Config"),
+                                QStringLiteral("ServerWaitTime"));
         for (const FilterSetting& s : {kStopExceptSetting, kProcessedSetting, kThreeMonthSetting})
             platform::DeleteSetting(kApp, QStringLiteral("Config"), QString::fromUtf8(s.key));
         forms::FrmFloatMsg::unload();
@@ -285,6 +293,123 @@ TEST_F(WindowOnLicensingServer, OpenedWhileTheServerIsDownItListsAndEditsOnceItI
     ui.answerInput(QStringLiteral("재계약 안함"));
     w->spMain_DblClick(kColStopReason, 1);
     EXPECT_EQ(storedReason(), QStringLiteral("재계약 안함"));
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+}
+
+// The window while F5 waits on a stopped server: a timer of the window's thread, which ticks every
+// 20 ms, records the longest pause between two ticks, when the notice showed, and plays the user.
+struct WindowWatch {
+    explicit WindowWatch(FrmMain& w)
+        : text(w.findChild<QLabel*>(QStringLiteral("ServerWaitText"))),
+          cancel(w.findChild<QPushButton*>(QStringLiteral("ServerWaitCancel"))) {
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            if (shownAt < 0 && text->isVisible()) {
+                shownAt = now;
+                shownText = text->text();
+            }
+            if (cancelAt >= 0 && cancelledAt < 0 && now >= cancelAt) {
+                cancelledAt = now;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        clock.start();
+        tick.start(20);
+    }
+    // The wait is over: the pause since the last tick counts too.
+    qint64 finish() {
+        const qint64 now = clock.elapsed();
+        tick.stop();
+        longestGap = std::max(longestGap, now - last);
+        return now;
+    }
+    QLabel* text;
+    QPushButton* cancel;
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 last = 0, longestGap = 0, shownAt = -1, cancelAt = -1, cancelledAt = -1;
+    QString shownText;
+};
+
+TEST_F(WindowOnLicensingServer, OnAStoppedServerTheWindowWaitsAliveAndCancelEndsTheWaitAtOnce) {
+    auto w = load();
+    w->cmdQuery_Click();
+    ASSERT_EQ(spMain(*w).maxRows(), 1);
+    server->pause();
+    WindowWatch watch(*w);
+    ASSERT_TRUE(watch.text && watch.cancel);
+    watch.cancelAt = 1500;
+    QTest::keyClick(&spMain(*w), Qt::Key_F5);
+    const qint64 returned = watch.finish();
+    server->resume();
+
+    ASSERT_GE(watch.cancelledAt, 0) << "F5 ended by itself after " << returned << " ms";
+    EXPECT_LT(returned - watch.cancelledAt, 1000) << "the cancel took effect late";
+    EXPECT_GE(watch.shownAt, platform::WaitNotice::kShowAfterMs - 20);
+    EXPECT_LT(watch.shownAt, watch.cancelledAt);
+    EXPECT_EQ(watch.shownText, platform::WaitNotice::WaitingText(kAddress));
+    EXPECT_LT(watch.longestGap, 500) << "the window stood still";
+    EXPECT_EQ(spMain(*w).maxRows(), 0);
+    EXPECT_EQ(statusText(*w), kZero);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_TRUE(watch.text->isVisible());
+    EXPECT_EQ(watch.text->text(), platform::WaitNotice::CancelledText(kAddress));
+
+    // The session opens again on the next F5.
+    QTest::keyClick(&spMain(*w), Qt::Key_F5);
+    EXPECT_EQ(spMain(*w).maxRows(), 1);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+}
+
+// Without a cancel the user's answer, the lost connection's message, comes at the total limit: the
+// attempt's limit, then the reconnect's attempt with its own (ServerWaitTime 2 s each).
+TEST_F(WindowOnLicensingServer, OnAStoppedServerTheLostConnectionMessageComesAtTheTotalLimit) {
+    platform::SaveSetting(platform::AppInfo::title(), QStringLiteral("Config"), QStringLiteral("ServerWaitTime"),
+                          QStringLiteral("2"));
+    auto w = load();
+    w->cmdQuery_Click();
+    ASSERT_EQ(spMain(*w).maxRows(), 1);
+    server->pause();
+    WindowWatch watch(*w);
+    qint64 boxAt = -1;
+    ui.onBox = [&](const support::ShownBox&) { boxAt = watch.clock.elapsed(); };
+    QTest::keyClick(&spMain(*w), Qt::Key_F5);
+    watch.finish();
+    server->resume();
+
+    ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxTexts().join('|').toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Error 2013 "))) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(kCannotConnect)) << ui.boxes[0].text.toStdString();
+    EXPECT_GE(boxAt, 4000 - 100);
+    EXPECT_LT(boxAt, 4000 + 2000);
+    EXPECT_LT(watch.longestGap, 500) << "the window stood still";
+    EXPECT_EQ(spMain(*w).maxRows(), 0);
+    EXPECT_EQ(statusText(*w), kZero);
+}
+
+// Closing the window while F5 waits ends the wait at once and closes the window once the handler
+// that waited has finished; no box, no worker left behind.
+TEST_F(WindowOnLicensingServer, ClosingTheWindowDuringAWaitEndsTheWaitAndThenTheWindow) {
+    auto w = load();
+    w->cmdQuery_Click();
+    ASSERT_EQ(spMain(*w).maxRows(), 1);
+    server->pause();
+    WindowWatch watch(*w);
+    qint64 closedAt = -1;
+    QTimer::singleShot(700, w.get(), [&] {
+        closedAt = watch.clock.elapsed();
+        w->close();
+    });
+    QTest::keyClick(&spMain(*w), Qt::Key_F5);
+    const qint64 returned = watch.finish();
+    server->resume();
+    ASSERT_GE(closedAt, 0);
+    EXPECT_LT(returned - closedAt, 1000);
+    EXPECT_TRUE(w->isVisible()) << "closed in the middle of its handler";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
+    EXPECT_FALSE(platform::ServerWaitRunning());
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
 }
 
