@@ -9,16 +9,22 @@
 #include "platform/UiService.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace stopstatus {
 
@@ -41,10 +47,25 @@ QTableWidget* newTable(QWidget* parent) {
     return t;
 }
 
+// A table as tall as its rows, down to its headings and two rows when the window is short.
+void fitToRows(QTableWidget* t) {
+    const int chrome = t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth();
+    const int rows = t->verticalHeader()->defaultSectionSize();
+    t->setMinimumHeight(chrome + rows * std::min(t->rowCount(), 2));
+    t->setMaximumHeight(chrome + t->verticalHeader()->length() +
+                        (t->horizontalScrollBar()->isVisible() ? t->horizontalScrollBar()->height() : 0));
+    t->updateGeometry();
+}
+
+QString trendFileName() {
+    return QStringLiteral("중지추이_") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
+           QStringLiteral(".XLS");
+}
+
 }  // namespace
 
-FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent)
-    : QWidget(parent, Qt::Window), list_(&list) {
+FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent, FilterSource filters)
+    : QWidget(parent, Qt::Window), list_(&list), filters_(std::move(filters)) {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("중지사유 분석"));
     setAccessibleName(windowTitle());
@@ -63,10 +84,13 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         t->setObjectName(QString::fromLatin1(names[i]));
         t->setAccessibleName(titles[i].title + QStringLiteral(" 표"));
         boxLayout->addWidget(t);
-        const int stretch[] = {0, 3, 1, 1};  // the reasons get the most room
-        tablesLayout->addWidget(box, stretch[i]);
+        // Each table as tall as its rows; the room left over stays below them.
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        t->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        tablesLayout->addWidget(box);
         tables_.push_back(t);
     }
+    tablesLayout->addStretch(1);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setAccessibleName(QStringLiteral("표와 차트"));
@@ -91,9 +115,51 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         buttons->addWidget(b);
     }
 
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->addTab(splitter, QStringLiteral("이번 기간(&P)"));
+    if (filters_) {
+        trendPage_ = new QWidget(tabs_);
+        trendPage_->setObjectName(QStringLiteral("pageTrend"));
+        auto* trendLayout = new QVBoxLayout(trendPage_);
+        trendChart_ = new FeeBarChart(trendPage_);
+        trendChart_->setObjectName(QStringLiteral("chtTrend"));
+        trendChart_->setMonths({});
+        trendLayout->addWidget(trendChart_, 3);
+        auto* note = new QLabel(QStringLiteral("그 뒤 재계약된 권한은 종료일이 늦춰져 예전 달의 중지에서 빠집니다."),
+                                trendPage_);
+        note->setObjectName(QStringLiteral("lblTrendNote"));
+        trendLayout->addWidget(note);
+        lblTrendState_ = new QLabel(trendPage_);
+        lblTrendState_->setObjectName(QStringLiteral("lblTrendState"));
+        lblTrendState_->hide();
+        trendLayout->addWidget(lblTrendState_);
+        tblTrend_ = newTable(trendPage_);
+        tblTrend_->setObjectName(QStringLiteral("tblTrend"));
+        tblTrend_->setAccessibleName(QStringLiteral("최근 12개월 추이 표"));
+        trendLayout->addWidget(tblTrend_, 2);
+        tabs_->addTab(trendPage_, QStringLiteral("최근 12개월 추이(&T)"));
+        connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+            if (trendOpen() && trendStale_)
+                readTrend();
+        });
+        trendPending_ = new QTimer(this);
+        trendPending_->setSingleShot(true);
+        trendPending_->setInterval(0);
+        connect(trendPending_, &QTimer::timeout, this, [this] {
+            if (trendOpen())
+                readTrend();
+        });
+    }
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
+
+    // Esc closes the window as its 닫기 button does.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     connect(cmdExcel_, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
     connect(cmdCopy_, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
@@ -117,6 +183,14 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     refresh();
 }
 
+void FrmStopReasonBreakdown::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FrmStopReasonBreakdown::listChanged() {
     // A list that is being filled or reshaped has its drawing off; it signals again when done.
     if (list_ && list_->reDraw())
@@ -134,6 +208,82 @@ void FrmStopReasonBreakdown::refresh() {
         showTables(BreakdownTables(b));
         chart_->setBars(FeeBars(b.reasons));
     });
+    // The database may have changed with the list (an edit, a new query).
+    filtersChanged();
+}
+
+void FrmStopReasonBreakdown::filtersChanged() {
+    if (!filters_)
+        return;
+    trendStale_ = true;
+    if (trendOpen())
+        trendPending_->start();
+}
+
+bool FrmStopReasonBreakdown::trendOpen() const {
+    return trendPage_ && tabs_->currentWidget() == trendPage_ && isVisible();
+}
+
+void FrmStopReasonBreakdown::showTrend() {
+    if (trendPage_)
+        tabs_->setCurrentWidget(trendPage_);
+}
+
+void FrmStopReasonBreakdown::readTrend() {
+    guarded("readTrend")([this] {
+        trendPending_->stop();
+        trendStale_ = false;
+        ++trendReads_;
+        {
+            platform::WaitCursor hourglass;
+            // A failed read (reported by the session helper) shows nothing rather than figures
+            // of another filter or of before the failure.
+            trend_.reset();
+            trend_ = ReadStopTrend(filters_());
+        }
+        showTrendFigures();
+    });
+}
+
+void FrmStopReasonBreakdown::showTrendFigures() {
+    QTableWidget* t = tblTrend_;
+    t->clearContents();
+    if (!trend_) {
+        t->setRowCount(0);
+        trendChart_->setMonths({});
+        lblTrendState_->setText(QStringLiteral("추이를 읽지 못했습니다. 다시 조회(F5)하면 다시 읽습니다."));
+        lblTrendState_->show();
+        return;
+    }
+    lblTrendState_->hide();
+    const BreakdownTable data = StopTrendTable(*trend_);
+    t->setColumnCount(int(data.headers.size()));
+    t->setHorizontalHeaderLabels(data.headers);
+    t->setRowCount(int(data.rows.size()));
+    for (int r = 0; r < int(data.rows.size()); ++r) {
+        for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
+            const TableCell& cell = data.rows[size_t(r)][size_t(c)];
+            auto* item = new QTableWidgetItem(cell.text);
+            if (cell.number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            t->setItem(r, c, item);
+        }
+    }
+    std::vector<MonthBar> bars;
+    for (const TrendMonth& m : trend_->months)
+        bars.push_back({m.label, m.fee, m.count, m.handledShare()});
+    trendChart_->setMonths(bars);
+}
+
+std::vector<BreakdownTable> FrmStopReasonBreakdown::openTables() {
+    if (trendPage_ && tabs_->currentWidget() == trendPage_) {
+        if (!trend_ || trendStale_)
+            readTrend();
+        if (!trend_)
+            return {};
+        return {StopTrendTable(*trend_)};
+    }
+    return BreakdownTables(current());
 }
 
 void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& tables) {
@@ -156,8 +306,10 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
         }
         // The first column (the texts) takes the room that is left.
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        if (i > 0)
+            fitToRows(t);
     }
-    // The summary's three lines show whole, without scrolling.
+    // The summary's lines show whole, without scrolling.
     QTableWidget* summary = tables_[0];
     summary->setFixedHeight(summary->horizontalHeader()->sizeHint().height() +
                             summary->verticalHeader()->length() + 2 * summary->frameWidth());
@@ -166,11 +318,17 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
 QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
     QString path;
     guarded("cmdExcel_Click")([&] {
+        const bool trend = trendPage_ && tabs_->currentWidget() == trendPage_;
+        const std::vector<BreakdownTable> tables = openTables();
+        if (trend && tables.empty())
+            return;  // the trend could not be read, which was said
+        const QString sheet = trend ? TrendSheetName() : BreakdownSheetName();
         const QString dir =
             folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
-        const QString file = QDir(dir).filePath(QStringLiteral("중지사유분석_") +
-                                                platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
-                                                QStringLiteral(".XLS"));
+        const QString file = QDir(dir).filePath(
+            trend ? trendFileName()
+                  : QStringLiteral("중지사유분석_") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
+                        QStringLiteral(".XLS"));
         xls::WriteError why;
         bool written = false;
         {
@@ -178,11 +336,11 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
             if (!QDir().mkpath(dir))
                 why.failure = xls::Failure::FolderNotWritable;
             else
-                written = WriteTablesXls(file, BreakdownTables(current()), &why);
+                written = WriteTablesXls(file, tables, &why, sheet);
         }
         if (!written) {
             // Said as the list's own export says it; the writer's detail is not for the user.
-            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, BreakdownSheetName()}),
+            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, sheet}),
                                   platform::kExclamation, platform::AppInfo::title());
             return;
         }
@@ -194,7 +352,11 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
 
 void FrmStopReasonBreakdown::cmdCopy_Click() {
     guarded("cmdCopy_Click")(
-        [this] { QApplication::clipboard()->setText(TablesAsTsv(BreakdownTables(current()))); });
+        [this] {
+            const std::vector<BreakdownTable> tables = openTables();
+            if (!tables.empty())
+                QApplication::clipboard()->setText(TablesAsTsv(tables));
+        });
 }
 
 }  // namespace stopstatus
