@@ -429,6 +429,10 @@ void FrmMain::cmdQuery_Click() {
         QueryStopList(
             currentFilter(), *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
             [&work](long rows) { work.step(rows, 0); });
+        // The database may have changed even where the list looks the same (an empty list stays
+        // empty): the trend is read again after every F5.
+        if (breakdown_)
+            breakdown_->filtersChanged();
     });
 }
 

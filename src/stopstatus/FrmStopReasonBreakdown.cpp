@@ -84,13 +84,21 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         t->setObjectName(QString::fromLatin1(names[i]));
         t->setAccessibleName(titles[i].title + QStringLiteral(" 표"));
         boxLayout->addWidget(t);
-        // Each table as tall as its rows; the room left over stays below them.
-        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-        t->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        tablesLayout->addWidget(box);
+        // Each table at most as tall as its rows (the room left over stays below them). The
+        // short tables (handlers, programs) ask for all their rows; the reasons, often many,
+        // take what is left, so that a long list of reasons never squeezes the short ones.
+        boxLayout->setSizeConstraint(QLayout::SetMaximumSize);
+        if (i == 1) {
+            box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+            tablesLayout->addWidget(box, 1);
+        } else {
+            box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+            t->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+            tablesLayout->addWidget(box);
+        }
         tables_.push_back(t);
     }
-    tablesLayout->addStretch(1);
+    tablesLayout->addStretch(0);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setAccessibleName(QStringLiteral("표와 차트"));

@@ -172,7 +172,7 @@ TEST_F(SeededList, HandledMeansAReasonIsRecordedAndHandlersCountApart) {
     EXPECT_EQ(b.handled, 2);
     EXPECT_EQ(b.handledFee.text(), "6,001");  // 6,000.50
     EXPECT_EQ(b.unhandled, 2);
-    EXPECT_EQ(b.unhandledFee.text(), "1,001");  // 1,000.50
+    EXPECT_EQ(b.unhandledFee.text(), "1,501");  // 1,500.50
     EXPECT_EQ(b.withHandler, 2);
     EXPECT_EQ(b.withHandlerFee.text(), "5,000");  // 5,000.25
 

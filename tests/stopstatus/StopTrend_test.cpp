@@ -64,6 +64,10 @@ std::vector<Seeded> seededRows() {
             rows.push_back(s);
         }
     }
+    // A month whose fees a binary sum misses: 24 of 33,000.09 and one of 0.34 are 792,002.50.
+    for (int j = 0; j < 25; ++j)
+        rows.push_back({QDate(2024, 9, 1 + j), j < 24 ? 3300009 : 34, QStringLiteral("가격 부담"), false, false,
+                        QDate(2024, 8, 1)});
     // Never counted by the default filters: a demo privilege, an excluded one.
     rows.push_back({QDate(2024, 8, 14), 999900, QStringLiteral("폐업"), true, false, QDate(2024, 8, 1)});
     rows.push_back({QDate(2024, 8, 14), 888800, QStringLiteral("가격 부담"), false, true, QDate(2024, 8, 1)});
