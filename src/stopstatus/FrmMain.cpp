@@ -436,6 +436,8 @@ void FrmMain::cmdQuery_Click() {
     });
 }
 
+FrmStopReasonBreakdown* FrmMain::breakdown() const { return breakdown_; }
+
 StopListFilter FrmMain::currentFilter() const {
     StopListFilter filter;
     filter.from = dpDate_[0]->date();

@@ -77,7 +77,7 @@ public:
     void cmdNextUnhandled_Click();
     // The filters and the period as the controls hold them now.
     StopListFilter currentFilter() const;
-    FrmStopReasonBreakdown* breakdown() const { return breakdown_; }
+    FrmStopReasonBreakdown* breakdown() const;  // while its window is open
     void spMain_Click(int col, int row);
     void spMain_DblClick(int col, int row);
     void spMain_ColWidthChange(int col1, int col2);

@@ -47,14 +47,14 @@ QTableWidget* newTable(QWidget* parent) {
     return t;
 }
 
-// A table as tall as its rows, down to its headings and two rows when the window is short.
-void fitToRows(QTableWidget* t) {
-    const int chrome = t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth();
-    const int rows = t->verticalHeader()->defaultSectionSize();
-    t->setMinimumHeight(chrome + rows * std::min(t->rowCount(), 2));
-    t->setMaximumHeight(chrome + t->verticalHeader()->length() +
-                        (t->horizontalScrollBar()->isVisible() ? t->horizontalScrollBar()->height() : 0));
-    t->updateGeometry();
+// The height a table needs for all its rows, and the least it keeps (its headings and two rows).
+int fullHeight(const QTableWidget* t) {
+    return t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() + t->verticalHeader()->length() +
+           (t->horizontalScrollBar()->isVisible() ? t->horizontalScrollBar()->height() : 0);
+}
+int leastHeight(const QTableWidget* t) {
+    return t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() +
+           t->verticalHeader()->defaultSectionSize() * std::min(t->rowCount(), 2);
 }
 
 QString trendFileName() {
@@ -84,21 +84,16 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         t->setObjectName(QString::fromLatin1(names[i]));
         t->setAccessibleName(titles[i].title + QStringLiteral(" 표"));
         boxLayout->addWidget(t);
-        // Each table at most as tall as its rows (the room left over stays below them). The
-        // short tables (handlers, programs) ask for all their rows; the reasons, often many,
-        // take what is left, so that a long list of reasons never squeezes the short ones.
+        // Each table at most as tall as its rows; fitTables shares the height among them, and
+        // the room left over stays below them.
         boxLayout->setSizeConstraint(QLayout::SetMaximumSize);
-        if (i == 1) {
-            box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-            tablesLayout->addWidget(box, 1);
-        } else {
-            box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-            t->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-            tablesLayout->addWidget(box);
-        }
+        tablesLayout->addWidget(box, i == 0 ? 0 : 1);
         tables_.push_back(t);
+        boxes_.push_back(box);
     }
     tablesLayout->addStretch(0);
+    tablesPane_ = tablesPane;
+    tablesPane->installEventFilter(this);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setAccessibleName(QStringLiteral("표와 차트"));
@@ -189,6 +184,46 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     connect(&list, &QObject::destroyed, this, &QWidget::close);
 
     refresh();
+}
+
+bool FrmStopReasonBreakdown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tablesPane_ && event->type() == QEvent::Resize)
+        fitTables();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Shares the pane's height among the tables of the period: a table that fits in an equal share
+// gets all its rows and leaves the rest to the others, so that a short table never scrolls
+// because a long one asked for more; none gets less than its headings and two rows.
+void FrmStopReasonBreakdown::fitTables() {
+    if (!tablesPane_ || tables_.size() < 2)
+        return;
+    auto* layout = static_cast<QVBoxLayout*>(tablesPane_->layout());
+    int avail = tablesPane_->height() - layout->contentsMargins().top() - layout->contentsMargins().bottom() -
+                layout->spacing() * int(boxes_.size()) - boxes_[0]->sizeHint().height();
+    struct Want {
+        size_t index;
+        int full, least, chrome;
+    };
+    std::vector<Want> wants;
+    for (size_t i = 1; i < tables_.size(); ++i) {
+        QTableWidget* t = tables_[i];
+        QGroupBox* box = boxes_[i];
+        // The box's title and margins: its height beyond the table's.
+        const int chrome = box->sizeHint().height() - box->layout()->itemAt(0)->sizeHint().height();
+        wants.push_back({i, fullHeight(t), leastHeight(t), std::max(chrome, 0)});
+        avail -= wants.back().chrome;
+    }
+    std::sort(wants.begin(), wants.end(), [](const Want& a, const Want& b) { return a.full < b.full; });
+    int left = int(wants.size());
+    for (const Want& w : wants) {
+        const int share = std::max(avail, 0) / left--;
+        const int height = std::max(std::min(w.full, share), w.least);
+        avail -= height;
+        QTableWidget* t = tables_[w.index];
+        t->setMinimumHeight(w.least);
+        t->setMaximumHeight(height);
+    }
 }
 
 void FrmStopReasonBreakdown::keyPressEvent(QKeyEvent* event) {
@@ -314,9 +349,8 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
         }
         // The first column (the texts) takes the room that is left.
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-        if (i > 0)
-            fitToRows(t);
     }
+    fitTables();
     // The summary's lines show whole, without scrolling.
     QTableWidget* summary = tables_[0];
     summary->setFixedHeight(summary->horizontalHeader()->sizeHint().height() +

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -70,6 +71,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     StopReasonBreakdown current() const;  // of the list as it is now
@@ -79,10 +81,13 @@ private:
     void readTrend();
     void showTrendFigures();
     std::vector<BreakdownTable> openTables();
+    void fitTables();
 
     QPointer<grid::SpreadGrid> list_;
     QTimer* pending_ = nullptr;
     std::vector<QTableWidget*> tables_;
+    std::vector<QGroupBox*> boxes_;
+    QWidget* tablesPane_ = nullptr;
     FeeBarChart* chart_ = nullptr;
     FilterSource filters_;
     QTabWidget* tabs_ = nullptr;

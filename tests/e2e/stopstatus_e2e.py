@@ -110,12 +110,24 @@ def date_boxes(h, window):
     raise E2EFailure("the period's boxes not found")
 
 
-def set_date(h, window, box, day):
-    """Types a date into a period box, section by section from its first."""
+def set_date(h, window, box, current, day):
+    """Moves a period box from the date it shows to another, section by section with the arrow
+    keys (Tab steps from one section to the next): the day to 1 first, which every month has."""
     x, y, left = box
-    h.click(window, left + 6, y)
-    h.key(window, "Home")
-    h.type_text(window, day.strftime("%Y%m%d"))
+    h.click(window, left + 8, y)
+
+    def step(diff):
+        if diff:
+            h.key(window, *(["Up"] * diff if diff > 0 else ["Down"] * -diff))
+
+    h.key(window, "Home", "Tab", "Tab")
+    step(1 - current.day)
+    h.key(window, "shift+Tab", "shift+Tab")
+    step(day.year - current.year)
+    h.key(window, "Tab")
+    step(day.month - current.month)
+    h.key(window, "Tab")
+    step(day.day - 1)
 
 
 def active_row(h, window):
@@ -424,15 +436,18 @@ def scenario():
         this_month = (today - datetime.timedelta(days=20)).replace(day=1)
         last_day = this_month - datetime.timedelta(days=1)
         first_day = last_day.replace(day=1)
+        # The breakdown stays open; the main window comes over it to be typed into.
+        h.x("windowraise", main)
         boxes = date_boxes(h, main)
-        set_date(h, main, boxes[0], first_day)
-        set_date(h, main, boxes[1], last_day + datetime.timedelta(days=20))
+        set_date(h, main, boxes[0], today - datetime.timedelta(days=30), first_day)
+        set_date(h, main, boxes[1], today, last_day + datetime.timedelta(days=20))
         before = h.wait_painted(main, rows=GRID_ROWS, what="the new period")
         h.key(main, "F5")
         month_status = month_listed(h, first_day, last_day)
         h.wait_painted(main, changed_from=before, condition=lambda: grid_shown(h, main), rows=GRID_ROWS,
                        what="the month's rows")
         h.screenshot("main-month", main)
+        h.x("windowraise", breakdown)
         h.key(breakdown, "alt+t")
         h.wait_painted(breakdown, what="the trend")
         h.screenshot("trend", breakdown)
@@ -451,6 +466,7 @@ def scenario():
         # F6 steps to the next row without a stop reason in the grid's order (read from an export
         # of it): from just above a handled row, over it; from the last row, to the top. Each row
         # reached gets a reason by double click, so the database says which row it was.
+        h.x("windowraise", main)
         exports = set(glob.glob(h.program_file("ExpExcel/Exp*.XLS")))
         h.key(main, "F8")
         question = h.wait_window("^Veltorin$", program=prog)

@@ -23,10 +23,13 @@
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
+#include "xls/XlsWriterReadBack.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QJsonArray>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -316,6 +319,50 @@ TEST_F(FrmMainTest, TrendIsReadWhenOpenedAndFollowsTheListAndTheFilters) {
     b->activateWindow();
     QTest::keyClick(b, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->breakdown() == nullptr; }, 5000)) << "Esc left the window open";
+}
+
+// The trend's table is exported as the breakdown's tables are (the same writer, file
+// "중지추이_….XLS", sheet "중지 추이", read back by an independent reader) and copied
+// tab-separated; an export that can't be written says why in the list's own words.
+TEST_F(FrmMainTest, TrendIsExportedAndCopiedAsTheBreakdownsTablesAre) {
+    auto w = load();
+    w->show();
+    support::Control<QDateEdit>(*w, "dpDate", 1)->setDate(QDate(2024, 3, 20));  // up to February
+    w->cmdQuery_Click();
+    w->cmdBreakdown_Click();
+    FrmStopReasonBreakdown* b = w->breakdown();
+    b->showTrend();
+    support::TempFolder folder;
+    platform::SetNowSource([] { return QDateTime(QDate(2026, 12, 7), QTime(16, 15, 30)); });
+    const QString path = b->cmdExcel_Click(folder.path());
+    EXPECT_EQ(path, folder.path(QStringLiteral("중지추이_261207_161530.XLS")));
+    const support_xls::ReadBack book = support_xls::ReadXls(path);
+    ASSERT_READ_BACK(book);
+    EXPECT_EQ(book.sheet.value("sheets").toArray().at(0).toString(), QStringLiteral("중지 추이"));
+    EXPECT_EQ(book.value(0, 0).toString(), QStringLiteral("최근 12개월 추이"));
+    EXPECT_EQ(book.value(1, 5).toString(), QStringLiteral("연락두절"));
+    EXPECT_EQ(book.value(13, 0).toString(), "2024-02");
+    EXPECT_EQ(book.value(13, 1).toDouble(), 1);
+    EXPECT_EQ(book.value(13, 2).toDouble(), 33000);
+    EXPECT_EQ(book.value(13, 4).toDouble(), 100.0);
+    EXPECT_EQ(book.value(12, 1).toDouble(), 0);  // January: nothing, shown as zero
+
+    b->cmdCopy_Click();
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 14);
+    EXPECT_EQ(lines[0], QStringLiteral("최근 12개월 추이"));
+    EXPECT_EQ(lines[1], QStringLiteral("월\t건수\t금액\t처리\t처리율(%)\t연락두절"));
+    EXPECT_EQ(lines[13], QStringLiteral("2024-02\t1\t33,000\t1\t100.0\t1"));
+
+    QFile blocker(folder.path(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(b->cmdExcel_Click(folder.path(QStringLiteral("file/sub"))), "");
+    platform::SetNowSource({});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("폴더에 파일을 쓸 수 없습니다: ")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.opened, QStringList{path});
 }
 
 // A lost table makes the trend's statement fail: the session helper says so, and the tab shows
