@@ -58,7 +58,8 @@ def grid_cells(h, window):
     # The grid's first rows, below the top panel and the header (the query lists dozens of rows).
     top, bottom = 110, 230
     columns = [[pixels[y][x] for y in range(top, bottom)] for x in range(width)]
-    xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 10]  # not the grid's frame
+    # Not the grid's frame, nor the edges of a vertical scroll bar (a list longer than the window).
+    xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 30]
     check(len(xs) >= len(SHOWN), "grid columns not found (%d lines)" % len(xs))
     left, right = xs[0], xs[-1]
     # Just inside the right edge of the last column no text is drawn: only background and lines.
@@ -130,10 +131,17 @@ def set_date(h, window, box, current, day):
     step(day.day - 1)
 
 
+def active_rows(h, window):
+    """The visible indexes of the rows drawn in the selection colour, read in the middle of the
+    first column (a short number at its left, never the active cell's frame), and the cells."""
+    cells, visible, _ = grid_cells(h, window)
+    pixels, _, _ = window_pixels(h, window)
+    return [r for r in range(visible) if pixels[cells[(1, r)][1]][cells[(1, r)][0]] == SELECTION], cells
+
+
 def active_row(h, window):
     """The visible index of the one selected row and the grid's cells."""
-    cells, visible, right = grid_cells(h, window)
-    selected = selected_rows(h, window, cells, visible, right)
+    selected, cells = active_rows(h, window)
     check(len(selected) == 1, "%d rows are selected, not one" % len(selected))
     return selected[0], cells
 
@@ -484,9 +492,15 @@ def scenario():
                     return i
             return None
 
+        def one_active():
+            try:
+                return len(active_rows(h, main)[0]) == 1
+            except E2EFailure:
+                return False
+
         def f6_reaches(expected, mark):
             h.key(main, "F6")
-            h.wait_painted(main, rows=GRID_ROWS, what="the row F6 moved to")
+            h.wait_for(one_active, 20, "the row F6 moved to")
             r, cells = active_row(h, main)
             x, y = cells[(52, r)]
             h.click(main, x, y, double=True)
@@ -512,6 +526,7 @@ def scenario():
         check(start < visible, "the row above the first handled one (%d) is not on screen" % start)
         x, y = cells[(2, start)]
         h.click(main, x, y)
+        h.wait_for(lambda: active_rows(h, main)[0] == [start], 20, "the row above the first handled one")
         expected = next_unhandled(start)
         check(expected > start + 1, "no handled row between %d and %d" % (start, expected))
         f6_reaches(expected, "F6-1")
