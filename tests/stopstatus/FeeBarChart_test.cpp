@@ -274,8 +274,9 @@ TEST_F(Chart, MonthBarsShowEveryMonthWithItsFeeCountAndShare) {
                     }
                 const int painted = bottom < 0 ? 0 : bottom - top + 1;
                 EXPECT_NEAR(painted, m.fee / 2013000.0 * tallest, 1.5);
-                if (painted > 0)
+                if (painted > 0) {
                     EXPECT_NEAR(bottom + 1, layout.zeroY, 1.0);
+                }
                 // Texts whole in their boxes, inside the picture, over the bar, clear of the
                 // next month's.
                 for (const QRectF& box : {m.feeBox, m.countBox, m.labelBox}) {
