@@ -89,9 +89,11 @@ std::vector<BreakdownTable> BreakdownTables(const StopReasonBreakdown& b) {
         QStringLiteral("요약"), {QStringLiteral("구분"), QStringLiteral("건수"), QStringLiteral("금액")}, {}};
     summary.rows.push_back({textCell(QStringLiteral("전체")), countCell(b.count), feeCell(b.fee)});
     summary.rows.push_back(
-        {textCell(QStringLiteral("처리 (담당자 입력)")), countCell(b.handled), feeCell(b.handledFee)});
-    summary.rows.push_back({textCell(QStringLiteral("미처리 (담당자 미입력)")), countCell(b.unhandled),
+        {textCell(QStringLiteral("처리 (중지사유 입력)")), countCell(b.handled), feeCell(b.handledFee)});
+    summary.rows.push_back({textCell(QStringLiteral("미처리 (중지사유 미입력)")), countCell(b.unhandled),
                             feeCell(b.unhandledFee)});
+    summary.rows.push_back(
+        {textCell(QStringLiteral("담당자 입력")), countCell(b.withHandler), feeCell(b.withHandlerFee)});
     tables.push_back(summary);
 
     BreakdownTable reasons{QStringLiteral("중지사유별"),
@@ -116,6 +118,23 @@ std::vector<BreakdownTable> BreakdownTables(const StopReasonBreakdown& b) {
         programs.rows.push_back({textCell(orNotEntered(p.program)), countCell(p.count), feeCell(p.fee)});
     tables.push_back(programs);
     return tables;
+}
+
+BreakdownTable StopTrendTable(const StopTrend& trend) {
+    BreakdownTable t{QStringLiteral("최근 12개월 추이"),
+                     {QStringLiteral("월"), QStringLiteral("건수"), QStringLiteral("금액"), QStringLiteral("처리"),
+                      QStringLiteral("처리율(%)")},
+                     {}};
+    for (const QString& reason : trend.topReasons)
+        t.headers.append(orNotEntered(reason));
+    for (const TrendMonth& m : trend.months) {
+        std::vector<TableCell> row{textCell(m.label), countCell(m.count), feeCell(m.fee), countCell(m.handled),
+                                   shareCell(m.handledShare())};
+        for (const long n : m.reasonCounts)
+            row.push_back(countCell(n));
+        t.rows.push_back(row);
+    }
+    return t;
 }
 
 QString TablesAsTsv(const std::vector<BreakdownTable>& tables) {
@@ -156,10 +175,12 @@ QStringList FeeBarLabels(const std::vector<FeeBar>& bars, int maxChars) {
     return labels;
 }
 
-bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, xls::WriteError* error) {
-    return xls::WriteXls(path, kSheetName, TablesSheet(tables), error);
+bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, xls::WriteError* error,
+                    const QString& sheetName) {
+    return xls::WriteXls(path, sheetName.isEmpty() ? kSheetName : sheetName, TablesSheet(tables), error);
 }
 
 QString BreakdownSheetName() { return kSheetName; }
+QString TrendSheetName() { return QStringLiteral("중지 추이"); }
 
 }  // namespace stopstatus

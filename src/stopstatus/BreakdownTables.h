@@ -3,6 +3,7 @@
 #pragma once
 
 #include "stopstatus/StopReasonBreakdown.h"
+#include "stopstatus/StopTrend.h"
 #include "xls/XlsWriter.h"
 
 #include <QString>
@@ -29,16 +30,22 @@ QString NotEnteredLabel();
 // Summary (total, handled, not handled), per reason, per handler, per program.
 std::vector<BreakdownTable> BreakdownTables(const StopReasonBreakdown& b);
 
+// The trend, one line per month (oldest first): count, fee, handled count and share, and the
+// count of each of the five most frequent reasons.
+BreakdownTable StopTrendTable(const StopTrend& trend);
+
 // Tab-separated text for a spreadsheet: per table its title, its headings and its rows, with an
 // empty line between tables. Tabs and line breaks inside a text become blanks.
 QString TablesAsTsv(const std::vector<BreakdownTable>& tables);
 
 // The tables one under the other on one sheet of an .XLS workbook, titles and headings in bold.
 // False (and no file) when it can't be written; *error says why.
-bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, xls::WriteError* error);
+bool WriteTablesXls(const QString& path, const std::vector<BreakdownTable>& tables, xls::WriteError* error,
+                    const QString& sheetName = QString());
 
-// The name of that sheet.
+// The names of the sheet: the breakdown's (the default) and the trend's.
 QString BreakdownSheetName();
+QString TrendSheetName();
 
 // The chart's bar labels: long reasons cut to maxChars with "…", a never-entered reason shown as
 // such, the folded bar as "기타", and every label made unique (two reasons cut to one text would

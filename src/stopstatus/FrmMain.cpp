@@ -10,6 +10,7 @@
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
+#include "forms/modFloatMsg.h"
 #include "forms/modFormIni.h"
 #include "forms/modMsgBox.h"
 #include "grid/SpreadGrid.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/WaitNotice.h"
 #include "platform/UiService.h"
+#include "util/VbConvert.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -260,6 +262,9 @@ void FrmMain::buildTopPanel() {
     cmdBreakdown_ = new QPushButton(QStringLiteral("중지사유 분석(F9)"), pnlTop1_);
     cmdBreakdown_->setObjectName(QStringLiteral("cmdBreakdown"));
     strip->addWidget(cmdBreakdown_);
+    cmdNextUnhandled_ = new QPushButton(QStringLiteral("다음 미처리(F6)"), pnlTop1_);
+    cmdNextUnhandled_->setObjectName(QStringLiteral("cmdNextUnhandled"));
+    strip->addWidget(cmdNextUnhandled_);
 
     cmdQuery_ = new QPushButton(QStringLiteral("조회(F5)"), pnlTop1_);
     cmdQuery_->setObjectName(QStringLiteral("cmdQuery"));
@@ -279,6 +284,13 @@ void FrmMain::wireEvents() {
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(bntHelpmark_, &QPushButton::clicked, this, [this] { bntHelpmark_Click(); });
     connect(cmdBreakdown_, &QPushButton::clicked, this, [this] { cmdBreakdown_Click(); });
+    connect(cmdNextUnhandled_, &QPushButton::clicked, this, [this] { cmdNextUnhandled_Click(); });
+    // The trend follows the period as it is being changed, not only at the next F5.
+    for (QDateEdit* d : dpDate_)
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (breakdown_)
+                breakdown_->filtersChanged();
+        });
     connect(btnDate_, &QPushButton::clicked, this, [this] { btnDate_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(cmdMoveMon_[i], &QPushButton::clicked, this, [this, i] { cmdMoveMon_Click(i); });
@@ -396,6 +408,11 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
+        // F6 steps through the list, so a held key steps on.
+        if (widget && widget->window() == this && key->key() == Qt::Key_F6) {
+            cmdNextUnhandled_Click();
+            return true;
+        }
         if (widget && (widget == MonthView1_ || MonthView1_->isAncestorOf(widget))) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 MonthView1_DateClick(MonthView1_->selectedDate());
@@ -414,16 +431,26 @@ void FrmMain::cmdQuery_Click() {
     guarded("cmdQuery_Click")([this] {
         platform::WaitCursor hourglass;
         LongWork work(*this, *StatusBar1_);
-        StopListFilter filter;
-        filter.from = dpDate_[0]->date();
-        filter.to = dpDate_[1]->date();
-        filter.stopExcept = cmbStopExcept_->currentIndex();
-        filter.processed = cmbYn_->currentIndex();
-        filter.threeMonthLimit = chk3MonthLimit_->isChecked();
         QueryStopList(
-            filter, *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
+            currentFilter(), *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
             [&work](long rows) { work.step(rows, 0); });
+        // The database may have changed even where the list looks the same (an empty list stays
+        // empty): the trend is read again after every F5.
+        if (breakdown_)
+            breakdown_->filtersChanged();
     });
+}
+
+FrmStopReasonBreakdown* FrmMain::breakdown() const { return breakdown_; }
+
+StopListFilter FrmMain::currentFilter() const {
+    StopListFilter filter;
+    filter.from = dpDate_[0]->date();
+    filter.to = dpDate_[1]->date();
+    filter.stopExcept = cmbStopExcept_->currentIndex();
+    filter.processed = cmbYn_->currentIndex();
+    filter.threeMonthLimit = chk3MonthLimit_->isChecked();
+    return filter;
 }
 
 void FrmMain::btnExcel_Click() {
@@ -508,12 +535,43 @@ void FrmMain::cmdBreakdown_Click() {
     guarded("cmdBreakdown_Click")([this] {
         // One window, over the grid itself: it follows every query and edit while it is open.
         if (!breakdown_) {
-            breakdown_ = new FrmStopReasonBreakdown(*spMain_, this);
+            breakdown_ = new FrmStopReasonBreakdown(*spMain_, this, [this] { return currentFilter(); });
             breakdown_->setAttribute(Qt::WA_DeleteOnClose);
         }
         breakdown_->show();
         breakdown_->raise();
         breakdown_->activateWindow();
+    });
+}
+
+int NextUnhandledRow(const grid::SpreadGrid& sp, int current) {
+    const int last = sp.maxRows();
+    if (last < 1)
+        return 0;
+    const int start = std::clamp(current, 0, last);
+    for (int step = 1; step <= last; ++step) {
+        const int row = (start + step - 1) % last + 1;
+        if (sp.rowHidden(row))
+            continue;
+        if (grid::GetSpreadText(sp, kColAppId, row).isEmpty() && grid::GetSpreadText(sp, kColUserId, row).isEmpty())
+            continue;  // not a listed row
+        if (util::Trim(grid::GetSpreadText(sp, kColStopReason, row)).isEmpty())
+            return row;
+    }
+    return 0;
+}
+
+void FrmMain::cmdNextUnhandled_Click() {
+    guarded("cmdNextUnhandled_Click")([this] {
+        const int row = NextUnhandledRow(*spMain_, spMain_->activeRow());
+        if (row == 0) {
+            forms::ShowFloatMsg(QStringLiteral("처리안된 건이 없습니다."), 1000, 0);
+            return;
+        }
+        const int col = spMain_->activeCol() >= 1 ? spMain_->activeCol() : kColAppName;
+        spMain_->setActiveCell(col, row);
+        spMain_->scrollTo(spMain_->model()->index(row - 1, col - 1));
+        spMain_->setFocus();
     });
 }
 

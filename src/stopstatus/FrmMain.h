@@ -6,6 +6,7 @@
 #pragma once
 
 #include "stopstatus/LicensingSession.h"
+#include "stopstatus/StopListSql.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -30,6 +31,11 @@ class SpreadGrid;
 namespace stopstatus {
 
 class FrmStopReasonBreakdown;
+
+// The first row after `current` (wrapping past the last row to the first, and ending with
+// `current` itself) that is listed, shown (not hidden) and has no stop reason (blanks around it
+// don't count), in the grid's present order; 0 when there is none.
+int NextUnhandledRow(const grid::SpreadGrid& sp, int current);
 
 // Host of the licensing database server, set when the main window loads (session-wide).
 extern QString AuthServerHost;
@@ -66,6 +72,12 @@ public:
     void bntHelpmark_Click();
     // Opens the stop-reason breakdown of the list (or brings its window forward); also F9.
     void cmdBreakdown_Click();
+    // Moves the active cell to the next row without a stop reason below the current one
+    // (wrapping to the top) and scrolls it into view; says so when none is left. Also F6.
+    void cmdNextUnhandled_Click();
+    // The filters and the period as the controls hold them now.
+    StopListFilter currentFilter() const;
+    FrmStopReasonBreakdown* breakdown() const;  // while its window is open
     void spMain_Click(int col, int row);
     void spMain_DblClick(int col, int row);
     void spMain_ColWidthChange(int col1, int col2);
@@ -115,6 +127,7 @@ private:
     QPushButton* cmdMoveMon_[2] = {};
     QPushButton* bntHelpmark_ = nullptr;
     QPushButton* cmdBreakdown_ = nullptr;
+    QPushButton* cmdNextUnhandled_ = nullptr;
     QPointer<FrmStopReasonBreakdown> breakdown_;  // while its window is open
     QCalendarWidget* MonthView1_ = nullptr;
     QFrame* pnlList_ = nullptr;

@@ -9,16 +9,22 @@
 #include "platform/UiService.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace stopstatus {
 
@@ -41,10 +47,25 @@ QTableWidget* newTable(QWidget* parent) {
     return t;
 }
 
+// The height a table needs for all its rows, and the least it keeps (its headings and two rows).
+int fullHeight(const QTableWidget* t) {
+    return t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() + t->verticalHeader()->length() +
+           (t->horizontalScrollBar()->isVisible() ? t->horizontalScrollBar()->height() : 0);
+}
+int leastHeight(const QTableWidget* t) {
+    return t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() +
+           t->verticalHeader()->defaultSectionSize() * std::min(t->rowCount(), 2);
+}
+
+QString trendFileName() {
+    return QStringLiteral("중지추이_") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
+           QStringLiteral(".XLS");
+}
+
 }  // namespace
 
-FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent)
-    : QWidget(parent, Qt::Window), list_(&list) {
+FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent, FilterSource filters)
+    : QWidget(parent, Qt::Window), list_(&list), filters_(std::move(filters)) {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("중지사유 분석"));
     setAccessibleName(windowTitle());
@@ -63,10 +84,16 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         t->setObjectName(QString::fromLatin1(names[i]));
         t->setAccessibleName(titles[i].title + QStringLiteral(" 표"));
         boxLayout->addWidget(t);
-        const int stretch[] = {0, 3, 1, 1};  // the reasons get the most room
-        tablesLayout->addWidget(box, stretch[i]);
+        // Each table at most as tall as its rows; fitTables shares the height among them, and
+        // the room left over stays below them.
+        boxLayout->setSizeConstraint(QLayout::SetMaximumSize);
+        tablesLayout->addWidget(box, i == 0 ? 0 : 1);
         tables_.push_back(t);
+        boxes_.push_back(box);
     }
+    tablesLayout->addStretch(0);
+    tablesPane_ = tablesPane;
+    tablesPane->installEventFilter(this);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setAccessibleName(QStringLiteral("표와 차트"));
@@ -91,9 +118,51 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
         buttons->addWidget(b);
     }
 
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->addTab(splitter, QStringLiteral("이번 기간(&P)"));
+    if (filters_) {
+        trendPage_ = new QWidget(tabs_);
+        trendPage_->setObjectName(QStringLiteral("pageTrend"));
+        auto* trendLayout = new QVBoxLayout(trendPage_);
+        trendChart_ = new FeeBarChart(trendPage_);
+        trendChart_->setObjectName(QStringLiteral("chtTrend"));
+        trendChart_->setMonths({});
+        trendLayout->addWidget(trendChart_, 3);
+        auto* note = new QLabel(QStringLiteral("그 뒤 재계약된 권한은 종료일이 늦춰져 예전 달의 중지에서 빠집니다."),
+                                trendPage_);
+        note->setObjectName(QStringLiteral("lblTrendNote"));
+        trendLayout->addWidget(note);
+        lblTrendState_ = new QLabel(trendPage_);
+        lblTrendState_->setObjectName(QStringLiteral("lblTrendState"));
+        lblTrendState_->hide();
+        trendLayout->addWidget(lblTrendState_);
+        tblTrend_ = newTable(trendPage_);
+        tblTrend_->setObjectName(QStringLiteral("tblTrend"));
+        tblTrend_->setAccessibleName(QStringLiteral("최근 12개월 추이 표"));
+        trendLayout->addWidget(tblTrend_, 2);
+        tabs_->addTab(trendPage_, QStringLiteral("최근 12개월 추이(&T)"));
+        connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+            if (trendOpen() && trendStale_)
+                readTrend();
+        });
+        trendPending_ = new QTimer(this);
+        trendPending_->setSingleShot(true);
+        trendPending_->setInterval(0);
+        connect(trendPending_, &QTimer::timeout, this, [this] {
+            if (trendOpen())
+                readTrend();
+        });
+    }
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
+
+    // Esc closes the window as its 닫기 button does.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     connect(cmdExcel_, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
     connect(cmdCopy_, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
@@ -117,6 +186,54 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     refresh();
 }
 
+bool FrmStopReasonBreakdown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tablesPane_ && event->type() == QEvent::Resize)
+        fitTables();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Shares the pane's height among the tables of the period: a table that fits in an equal share
+// gets all its rows and leaves the rest to the others, so that a short table never scrolls
+// because a long one asked for more; none gets less than its headings and two rows.
+void FrmStopReasonBreakdown::fitTables() {
+    if (!tablesPane_ || tables_.size() < 2)
+        return;
+    auto* layout = static_cast<QVBoxLayout*>(tablesPane_->layout());
+    int avail = tablesPane_->height() - layout->contentsMargins().top() - layout->contentsMargins().bottom() -
+                layout->spacing() * int(boxes_.size()) - boxes_[0]->sizeHint().height();
+    struct Want {
+        size_t index;
+        int full, least, chrome;
+    };
+    std::vector<Want> wants;
+    for (size_t i = 1; i < tables_.size(); ++i) {
+        QTableWidget* t = tables_[i];
+        QGroupBox* box = boxes_[i];
+        // The box's title and margins: its height beyond the table's.
+        const int chrome = box->sizeHint().height() - box->layout()->itemAt(0)->sizeHint().height();
+        wants.push_back({i, fullHeight(t), leastHeight(t), std::max(chrome, 0)});
+        avail -= wants.back().chrome;
+    }
+    std::sort(wants.begin(), wants.end(), [](const Want& a, const Want& b) { return a.full < b.full; });
+    int left = int(wants.size());
+    for (const Want& w : wants) {
+        const int share = std::max(avail, 0) / left--;
+        const int height = std::max(std::min(w.full, share), w.least);
+        avail -= height;
+        QTableWidget* t = tables_[w.index];
+        t->setMinimumHeight(w.least);
+        t->setMaximumHeight(height);
+    }
+}
+
+void FrmStopReasonBreakdown::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FrmStopReasonBreakdown::listChanged() {
     // A list that is being filled or reshaped has its drawing off; it signals again when done.
     if (list_ && list_->reDraw())
@@ -134,6 +251,82 @@ void FrmStopReasonBreakdown::refresh() {
         showTables(BreakdownTables(b));
         chart_->setBars(FeeBars(b.reasons));
     });
+    // The database may have changed with the list (an edit, a new query).
+    filtersChanged();
+}
+
+void FrmStopReasonBreakdown::filtersChanged() {
+    if (!filters_)
+        return;
+    trendStale_ = true;
+    if (trendOpen())
+        trendPending_->start();
+}
+
+bool FrmStopReasonBreakdown::trendOpen() const {
+    return trendPage_ && tabs_->currentWidget() == trendPage_ && isVisible();
+}
+
+void FrmStopReasonBreakdown::showTrend() {
+    if (trendPage_)
+        tabs_->setCurrentWidget(trendPage_);
+}
+
+void FrmStopReasonBreakdown::readTrend() {
+    guarded("readTrend")([this] {
+        trendPending_->stop();
+        trendStale_ = false;
+        ++trendReads_;
+        {
+            platform::WaitCursor hourglass;
+            // A failed read (reported by the session helper) shows nothing rather than figures
+            // of another filter or of before the failure.
+            trend_.reset();
+            trend_ = ReadStopTrend(filters_());
+        }
+        showTrendFigures();
+    });
+}
+
+void FrmStopReasonBreakdown::showTrendFigures() {
+    QTableWidget* t = tblTrend_;
+    t->clearContents();
+    if (!trend_) {
+        t->setRowCount(0);
+        trendChart_->setMonths({});
+        lblTrendState_->setText(QStringLiteral("추이를 읽지 못했습니다. 다시 조회(F5)하면 다시 읽습니다."));
+        lblTrendState_->show();
+        return;
+    }
+    lblTrendState_->hide();
+    const BreakdownTable data = StopTrendTable(*trend_);
+    t->setColumnCount(int(data.headers.size()));
+    t->setHorizontalHeaderLabels(data.headers);
+    t->setRowCount(int(data.rows.size()));
+    for (int r = 0; r < int(data.rows.size()); ++r) {
+        for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
+            const TableCell& cell = data.rows[size_t(r)][size_t(c)];
+            auto* item = new QTableWidgetItem(cell.text);
+            if (cell.number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            t->setItem(r, c, item);
+        }
+    }
+    std::vector<MonthBar> bars;
+    for (const TrendMonth& m : trend_->months)
+        bars.push_back({m.label, m.fee, m.count, m.handledShare()});
+    trendChart_->setMonths(bars);
+}
+
+std::vector<BreakdownTable> FrmStopReasonBreakdown::openTables() {
+    if (trendPage_ && tabs_->currentWidget() == trendPage_) {
+        if (!trend_ || trendStale_)
+            readTrend();
+        if (!trend_)
+            return {};
+        return {StopTrendTable(*trend_)};
+    }
+    return BreakdownTables(current());
 }
 
 void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& tables) {
@@ -157,7 +350,8 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
         // The first column (the texts) takes the room that is left.
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
-    // The summary's three lines show whole, without scrolling.
+    fitTables();
+    // The summary's lines show whole, without scrolling.
     QTableWidget* summary = tables_[0];
     summary->setFixedHeight(summary->horizontalHeader()->sizeHint().height() +
                             summary->verticalHeader()->length() + 2 * summary->frameWidth());
@@ -166,11 +360,17 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
 QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
     QString path;
     guarded("cmdExcel_Click")([&] {
+        const bool trend = trendPage_ && tabs_->currentWidget() == trendPage_;
+        const std::vector<BreakdownTable> tables = openTables();
+        if (trend && tables.empty())
+            return;  // the trend could not be read, which was said
+        const QString sheet = trend ? TrendSheetName() : BreakdownSheetName();
         const QString dir =
             folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
-        const QString file = QDir(dir).filePath(QStringLiteral("중지사유분석_") +
-                                                platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
-                                                QStringLiteral(".XLS"));
+        const QString file = QDir(dir).filePath(
+            trend ? trendFileName()
+                  : QStringLiteral("중지사유분석_") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
+                        QStringLiteral(".XLS"));
         xls::WriteError why;
         bool written = false;
         {
@@ -178,11 +378,11 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
             if (!QDir().mkpath(dir))
                 why.failure = xls::Failure::FolderNotWritable;
             else
-                written = WriteTablesXls(file, BreakdownTables(current()), &why);
+                written = WriteTablesXls(file, tables, &why, sheet);
         }
         if (!written) {
             // Said as the list's own export says it; the writer's detail is not for the user.
-            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, BreakdownSheetName()}),
+            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, sheet}),
                                   platform::kExclamation, platform::AppInfo::title());
             return;
         }
@@ -194,7 +394,11 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
 
 void FrmStopReasonBreakdown::cmdCopy_Click() {
     guarded("cmdCopy_Click")(
-        [this] { QApplication::clipboard()->setText(TablesAsTsv(BreakdownTables(current()))); });
+        [this] {
+            const std::vector<BreakdownTable> tables = openTables();
+            if (!tables.empty())
+                QApplication::clipboard()->setText(TablesAsTsv(tables));
+        });
 }
 
 }  // namespace stopstatus

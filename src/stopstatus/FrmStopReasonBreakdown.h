@@ -2,15 +2,25 @@
 // of the totals, the reasons, the handlers and the programs, and a bar chart of the fee by
 // reason. It keeps no figures of its own: every change of the list recomputes what it shows,
 // and export and copy compute from the list at the moment they run.
+// A second tab shows the trend over the last twelve months, read from the database with the
+// list's filters, only while that tab is open: again after every change of the list (F5, an
+// edit) and of the filters or the period.
 #pragma once
 
 #include "stopstatus/BreakdownTables.h"
 #include "stopstatus/FeeBarChart.h"
+#include "stopstatus/StopTrend.h"
+
+#include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
 
+class QGroupBox;
+class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 
@@ -23,32 +33,72 @@ namespace stopstatus {
 class FrmStopReasonBreakdown : public QWidget {
     Q_OBJECT
 public:
-    // A window of its own over the given list; parent owns it (it closes with its parent).
-    explicit FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent = nullptr);
+    // The main window's filters and period as they are now.
+    using FilterSource = std::function<StopListFilter()>;
 
-    // Recomputes from the list now. Changes of the list ask for this by themselves, once per turn
-    // of the event loop; a list being filled (drawing off) is read when its drawing comes back on.
+    // A window of its own over the given list; parent owns it (it closes with its parent).
+    // Without a filter source there is no trend tab.
+    explicit FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent = nullptr,
+                                    FilterSource filters = {});
+
+    // Recomputes from the list now (and reads the trend again when its tab is open). Changes of
+    // the list ask for this by themselves, once per turn of the event loop; a list being filled
+    // (drawing off) is read when its drawing comes back on.
     void refresh();
+    // The filters or the period changed: the trend is read again (at once when its tab is open,
+    // else when it is opened).
+    void filtersChanged();
+
+    // The tabs: the period's breakdown (0) and the trend (1).
+    QTabWidget* tabs() const { return tabs_; }
+    void showTrend();  // opens the trend's tab
+    // The trend as last read; nothing before the tab was opened or after a failed read.
+    const std::optional<StopTrend>& trend() const { return trend_; }
+    QTableWidget* trendTable() const { return tblTrend_; }
+    FeeBarChart* trendChart() const { return trendChart_; }
+    // Statements sent for the trend so far.
+    int trendReads() const { return trendReads_; }
 
     // --- Event handlers (also callable by tests) ---
-    // Writes the tables to a time-stamped .XLS in folder (the program's ExpExcel folder when
-    // empty) and opens it; returns its path, "" when it failed (after saying why).
+    // Writes the tables of the open tab to a time-stamped .XLS in folder (the program's ExpExcel
+    // folder when empty) and opens it; returns its path, "" when it failed (after saying why).
     QString cmdExcel_Click(const QString& folder = QString());
-    void cmdCopy_Click();  // the tables, tab-separated, to the clipboard
+    void cmdCopy_Click();  // the open tab's tables, tab-separated, to the clipboard
 
     // What the window shows: the summary, reason, handler and program tables, and the chart.
     QTableWidget* table(int index) const { return tables_.at(index); }
     FeeBarChart* chart() const { return chart_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     StopReasonBreakdown current() const;  // of the list as it is now
     void showTables(const std::vector<BreakdownTable>& tables);
     void listChanged();
+    bool trendOpen() const;
+    void readTrend();
+    void showTrendFigures();
+    std::vector<BreakdownTable> openTables();
+    void fitTables();
 
     QPointer<grid::SpreadGrid> list_;
     QTimer* pending_ = nullptr;
     std::vector<QTableWidget*> tables_;
+    std::vector<QGroupBox*> boxes_;
+    QWidget* tablesPane_ = nullptr;
     FeeBarChart* chart_ = nullptr;
+    FilterSource filters_;
+    QTabWidget* tabs_ = nullptr;
+    QWidget* trendPage_ = nullptr;
+    QTableWidget* tblTrend_ = nullptr;
+    FeeBarChart* trendChart_ = nullptr;
+    QLabel* lblTrendState_ = nullptr;
+    QTimer* trendPending_ = nullptr;
+    std::optional<StopTrend> trend_;
+    bool trendStale_ = true;
+    int trendReads_ = 0;
     QPushButton* cmdExcel_ = nullptr;
     QPushButton* cmdCopy_ = nullptr;
     QPushButton* cmdClose_ = nullptr;

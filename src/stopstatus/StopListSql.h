@@ -11,6 +11,9 @@ namespace stopstatus {
 enum StopExceptFilter : int { kStopExceptAll = 0, kStopExceptNotExcluded = 1, kStopExceptExcluded = 2 };
 enum ProcessedFilter : int { kProcessedAll = 0, kProcessedNo = 1, kProcessedYes = 2 };
 
+// Months in the stop trend, the last one ending at the list's upper bound.
+inline constexpr int kStopTrendMonths = 12;
+
 struct StopListFilter {
     QDate from;
     QDate to;
@@ -29,5 +32,21 @@ struct DateBounds {
 DateBounds StopListDateBounds(const QDate& from, const QDate& to);
 
 QString BuildStopListSql(const StopListFilter& filter);
+
+// The tables, joins and filter clauses of the stop list over the period between bounds (from
+// " FROM" to the last filter clause): the one place that says which privileges are listed, so
+// that every statement over the list counts the same rows.
+QString StopListFromWhere(const StopListFilter& filter, const DateBounds& bounds);
+
+// The twelve months of the trend: from the first day of the month eleven months before the
+// list's upper bound (To - 20 days) up to that bound, so that its last month ends where F5's
+// list does.
+DateBounds StopTrendDateBounds(const QDate& to);
+
+// One row per month ("yyyy-mm", column stop_month) and stored stop reason (stop_reason, as
+// stored: the program trims and merges), with the privileges' count (stop_count) and the
+// exact decimal sum of their monthly fees (stop_fee), over the trend's twelve months with
+// every filter of the list. Months come in order; months without a privilege have no row.
+QString BuildStopTrendSql(const StopListFilter& filter);
 
 }  // namespace stopstatus

@@ -54,18 +54,22 @@ StopReasonBreakdown BreakDown(const std::vector<StopRow>& rows) {
         b.fee += fee;
 
         const QString handler = util::Trim(row.handler);
-        if (handler.isEmpty()) {
-            ++b.unhandled;
-            b.unhandledFee += fee;
-        } else {
-            ++b.handled;
-            b.handledFee += fee;
+        if (!handler.isEmpty()) {
+            ++b.withHandler;
+            b.withHandlerFee += fee;
         }
         HandlerLine& h = lineFor(b.handlers, handlerIndex, handler);
         h.handler = handler;
         ++h.count;
 
         const QString reason = util::Trim(row.reason);
+        if (reason.isEmpty()) {
+            ++b.unhandled;
+            b.unhandledFee += fee;
+        } else {
+            ++b.handled;
+            b.handledFee += fee;
+        }
         ReasonLine& r = lineFor(b.reasons, reasonIndex, reason);
         r.reason = reason;
         ++r.count;

@@ -47,11 +47,14 @@ struct ProgramLine {
 struct StopReasonBreakdown {
     long count = 0;
     FeeSum fee;
-    // Handled: a handler is entered.
+    // Handled: a stop reason is recorded, as the list's 처리여부 filter means it.
     long handled = 0;
     FeeSum handledFee;
     long unhandled = 0;
     FeeSum unhandledFee;
+    // A handler is entered (whether or not a reason is).
+    long withHandler = 0;
+    FeeSum withHandlerFee;
     std::vector<ReasonLine> reasons;    // largest fee first; equal fees in list order
     std::vector<HandlerLine> handlers;  // most rows first; equal counts in list order
     std::vector<ProgramLine> programs;  // largest fee first; equal fees in list order

@@ -4,10 +4,14 @@ A user logs in, presses F5, double-clicks a stop reason and types a new one, cli
 flag, finds a customer with Ctrl+F and records a handler on the row found, exports with F8 and
 answers Yes. Then the user sorts by the fee column with a click on its heading, edits a reason on
 the first sorted row, exports the sorted list, sorts the other way and clicks the first row's flag,
-and opens the stop-reason breakdown with F9 and exports its tables. The rows are checked in the
-database by their keys, the exported .XLS files are read back with xlrd, and the breakdown's total
-is checked against the figures of the status bar. Screenshots go with the test output.
+and opens the stop-reason breakdown with F9 and exports its tables. Then the user sets the period
+to one whole month ("to" 20 days past its end), presses F5, opens the twelve-month trend and exports
+it: its last month is the month F5 listed. Last, F6 steps to the next row without a stop reason,
+over handled ones, and wraps from the last row to the top. The rows are checked in the database by
+their keys, the exported .XLS files are read back with xlrd, and the breakdown's total is checked
+against the figures of the status bar. Screenshots go with the test output.
 """
+import datetime
 from decimal import ROUND_HALF_UP, Decimal
 import collections
 import glob
@@ -54,7 +58,8 @@ def grid_cells(h, window):
     # The grid's first rows, below the top panel and the header (the query lists dozens of rows).
     top, bottom = 110, 230
     columns = [[pixels[y][x] for y in range(top, bottom)] for x in range(width)]
-    xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 10]  # not the grid's frame
+    # Not the grid's frame, nor the edges of a vertical scroll bar (a list longer than the window).
+    xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 30]
     check(len(xs) >= len(SHOWN), "grid columns not found (%d lines)" % len(xs))
     left, right = xs[0], xs[-1]
     # Just inside the right edge of the last column no text is drawn: only background and lines.
@@ -75,6 +80,70 @@ def grid_cells(h, window):
         for i, col in enumerate(SHOWN):
             cells[(col, r)] = ((edges[i] + edges[i + 1]) // 2, (ys[r] + ys[r + 1]) // 2)
     return cells, len(ys) - 1, right
+
+
+def month_listed(h, first, last):
+    """The status bar's figures for the rows F5 lists over [first, last] with the first-start
+    filters: their number and their fee total as a whole amount."""
+    rows = h.db_rows(
+        "SELECT p.monfee FROM app_admin.app_priv p "
+        "JOIN app_admin.app_user u ON u.user_id = p.user_id JOIN app_admin.app a ON a.app_id = p.app_id "
+        "WHERE p.limitdate BETWEEN '%s' AND '%s' AND p.use_demo = 0 AND p.stopexcept = 0" % (first, last))
+    total = sum((Decimal(fee or 0) for (fee,) in rows), Decimal(0))
+    return len(rows), int(total.quantize(Decimal(1), rounding=ROUND_HALF_UP))
+
+
+def date_boxes(h, window):
+    """Centres of the two period boxes: the first two white runs on the top panel's first line."""
+    pixels, width, _ = window_pixels(h, window)
+    for y in range(8, 40):
+        runs, start = [], None
+        for x in range(width):
+            white = pixels[y][x] == (255, 255, 255)
+            if white and start is None:
+                start = x
+            elif not white and start is not None:
+                if x - start >= 40:
+                    runs.append(((start + x) // 2, y, start))
+                start = None
+        if len(runs) >= 2:
+            return runs[:2]
+    raise E2EFailure("the period's boxes not found")
+
+
+def set_date(h, window, box, current, day):
+    """Moves a period box from the date it shows to another, section by section with the arrow
+    keys (Tab steps from one section to the next): the day to 1 first, which every month has."""
+    x, y, left = box
+    h.click(window, left + 8, y)
+
+    def step(diff):
+        if diff:
+            h.key(window, *(["Up"] * diff if diff > 0 else ["Down"] * -diff))
+
+    h.key(window, "Home", "Tab", "Tab")
+    step(1 - current.day)
+    h.key(window, "shift+Tab", "shift+Tab")
+    step(day.year - current.year)
+    h.key(window, "Tab")
+    step(day.month - current.month)
+    h.key(window, "Tab")
+    step(day.day - 1)
+
+
+def active_rows(h, window):
+    """The visible indexes of the rows drawn in the selection colour, read in the middle of the
+    first column (a short number at its left, never the active cell's frame), and the cells."""
+    cells, visible, _ = grid_cells(h, window)
+    pixels, _, _ = window_pixels(h, window)
+    return [r for r in range(visible) if pixels[cells[(1, r)][1]][cells[(1, r)][0]] == SELECTION], cells
+
+
+def active_row(h, window):
+    """The visible index of the one selected row and the grid's cells."""
+    selected, cells = active_rows(h, window)
+    check(len(selected) == 1, "%d rows are selected, not one" % len(selected))
+    return selected[0], cells
 
 
 def listed_rows(h):
@@ -367,6 +436,106 @@ def scenario():
         reasons = {tables.cell_value(r, 0): tables.cell_value(r, 1) for r in range(tables.nrows)}
         check(reasons.get(SORTED_REASON) == 1, "the breakdown has no line for %r" % SORTED_REASON)
         h.log("breakdown total %d rows, %d won, as the status bar" % total)
+
+        # The trend: a period of exactly one month (its "to" 20 days past the month's end, where
+        # F5 stops), F5, then the trend's tab. Its last month is that month, with the count and
+        # the fee total the status bar shows for it.
+        today = datetime.date.today()
+        this_month = (today - datetime.timedelta(days=20)).replace(day=1)
+        last_day = this_month - datetime.timedelta(days=1)
+        first_day = last_day.replace(day=1)
+        # The breakdown stays open; the main window comes over it to be typed into.
+        h.x("windowraise", main)
+        boxes = date_boxes(h, main)
+        set_date(h, main, boxes[0], today - datetime.timedelta(days=30), first_day)
+        set_date(h, main, boxes[1], today, last_day + datetime.timedelta(days=20))
+        before = h.wait_painted(main, rows=GRID_ROWS, what="the new period")
+        h.key(main, "F5")
+        month_status = month_listed(h, first_day, last_day)
+        h.wait_painted(main, changed_from=before, condition=lambda: grid_shown(h, main), rows=GRID_ROWS,
+                       what="the month's rows")
+        h.screenshot("main-month", main)
+        h.x("windowraise", breakdown)
+        h.key(breakdown, "alt+t")
+        h.wait_painted(breakdown, what="the trend")
+        h.screenshot("trend", breakdown)
+        x, y = buttons_at_bottom(h, breakdown)[0]
+        h.click(breakdown, x, y)
+        h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/중지추이_*.XLS")), 20, "the trend's workbook")
+        trend = xlrd.open_workbook(glob.glob(h.program_file("ExpExcel/중지추이_*.XLS"))[0]).sheet_by_name("중지 추이")
+        check(trend.nrows == 14, "the trend has %d lines, not a title, headings and twelve months" % trend.nrows)
+        months = [trend.cell_value(r, 0) for r in range(2, 14)]
+        check(months[-1] == last_day.strftime("%Y-%m"), "the trend's months: %r" % months)
+        check(months == sorted(months) and len(set(months)) == 12, "the trend's months are not in order: %r" % months)
+        last = (int(trend.cell_value(13, 1)), int(trend.cell_value(13, 2)))
+        check(last == month_status, "the trend's last month %r is not the status bar's %r" % (last, month_status))
+        h.log("trend's last month %s: %d rows, %d won, as the status bar after F5" % ((months[-1],) + last))
+
+        # F6 steps to the next row without a stop reason in the grid's order (read from an export
+        # of it): from just above a handled row, over it; from the last row, to the top. Each row
+        # reached gets a reason by double click, so the database says which row it was.
+        h.x("windowraise", main)
+        exports = set(glob.glob(h.program_file("ExpExcel/Exp*.XLS")))
+        h.key(main, "F8")
+        question = h.wait_window("^Veltorin$", program=prog)
+        h.key(question, "Return")
+        h.wait_for(lambda: set(glob.glob(h.program_file("ExpExcel/Exp*.XLS"))) - exports, 20, "the month's export")
+        sheet = xlrd.open_workbook(
+            (set(glob.glob(h.program_file("ExpExcel/Exp*.XLS"))) - exports).pop()).sheet_by_name("Sheet1")
+        order = [(sheet.cell_value(r, 2), str(int(float(sheet.cell_value(r, 0)))), sheet.cell_value(r, 51).strip())
+                 for r in range(1, sheet.nrows)]
+
+        def next_unhandled(start):
+            for step in range(1, len(order) + 1):
+                i = (start + step) % len(order)
+                if not order[i][2]:
+                    return i
+            return None
+
+        def one_active():
+            try:
+                return len(active_rows(h, main)[0]) == 1
+            except E2EFailure:
+                return False
+
+        def f6_reaches(expected, mark):
+            h.key(main, "F6")
+            h.wait_for(one_active, 20, "the row F6 moved to")
+            r, cells = active_row(h, main)
+            x, y = cells[(52, r)]
+            h.click(main, x, y, double=True)
+            box = h.wait_window("^자료 수정$", program=prog)
+            h.key(box, "ctrl+a")
+            h.type_text(box, mark)
+            watch = h.watch_windows()
+            h.key(box, "Return")
+            h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '%s'"
+                                         % mark)[0][0] == "1", 10, "the reason of the row F6 reached")
+            got = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'" % mark)
+            check(got == [list(order[expected][:2])],
+                  "F6 reached %r, not the next unhandled row %r" % (got, order[expected][:2]))
+            order[expected] = order[expected][:2] + (mark,)
+            confirmation_gone(h, watch)
+
+        handled = [i for i, row in enumerate(order) if row[2] and i >= 1]
+        check(handled and len(order) - len(handled) >= 3, "the month has no handled row to step over")
+        start = handled[0] - 1
+        h.key(main, "ctrl+Home")
+        h.wait_painted(main, rows=GRID_ROWS, what="the list's first rows")
+        cells, visible, _ = grid_cells(h, main)
+        check(start < visible, "the row above the first handled one (%d) is not on screen" % start)
+        x, y = cells[(2, start)]
+        h.click(main, x, y)
+        h.wait_for(lambda: active_rows(h, main)[0] == [start], 20, "the row above the first handled one")
+        expected = next_unhandled(start)
+        check(expected > start + 1, "no handled row between %d and %d" % (start, expected))
+        f6_reaches(expected, "F6-1")
+        h.key(main, "ctrl+End")
+        h.wait_painted(main, rows=GRID_ROWS, what="the list's last rows")
+        wrapped = next_unhandled(len(order) - 1)
+        f6_reaches(wrapped, "F6-2")
+        h.screenshot("main-f6", main)
+        h.log("F6 stepped over row %d to row %d and wrapped to row %d" % (handled[0] + 1, expected + 1, wrapped + 1))
 
 
 if __name__ == "__main__":

@@ -217,3 +217,101 @@ TEST_F(Chart, WithoutBarsOnlyTheTitleIsShown) {
     ExpectLabelsPlaced(layout, image, text());
     EXPECT_EQ(chart.accessibleDescription(), QStringLiteral("막대 없음"));
 }
+
+// The trend's chart: twelve vertical bars, all shown, oldest at the left, each painted from the
+// zero line to its fee, its fee and count whole above it and clear of the next month's, the
+// months named in Korean (the year under the first month and under January), the handled share
+// on its own axis; at two sizes, at the least size and at twice the DPI. A larger window gives
+// larger bars.
+TEST_F(Chart, MonthBarsShowEveryMonthWithItsFeeCountAndShare) {
+    std::vector<MonthBar> months;
+    const char* fees[] = {"1200000.50", "0", "35000", "2013000", "990000", "0",
+                          "15000.25", "870000", "1500000", "40000", "3300", "1999999.99"};
+    for (int m = 0; m < 12; ++m) {
+        const QDate month = QDate(2024, 3, 1).addMonths(m);
+        const long count = fees[m][0] == '0' ? 0 : m + 3;
+        months.push_back({month.toString(QStringLiteral("yyyy-MM")), fee(fees[m]), count, double(m % 5) / 4.0});
+    }
+    int widestBar = 0;
+    const Look looks[] = {{{900, 420}, 9}, {{1400, 600}, 9}, {{1600, 900}, 18}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.size.width());
+        QFont f = chart.font();
+        f.setPointSizeF(look.points);
+        chart.setFont(f);
+        chart.setMonths(months);
+        for (const QSize size : {look.size, chart.minimumSizeHint()}) {
+            SCOPED_TRACE(size.width());
+            chart.resize(size.expandedTo(chart.minimumSizeHint()));
+            // The bars measured in a picture whose share line runs along the top, clear of them.
+            std::vector<MonthBar> fullShare = months;
+            for (MonthBar& m : fullShare)
+                m.handledShare = 1;
+            chart.setMonths(fullShare);
+            image = Picture(chart);
+            chart.setMonths(months);
+            const MonthChartLayout layout = chart.monthLayout();
+            ASSERT_EQ(layout.months.size(), 12u);
+            EXPECT_EQ(layout.months[0].label, QStringLiteral("3월\n2024년"));
+            EXPECT_EQ(layout.months[1].label, QStringLiteral("4월"));
+            EXPECT_EQ(layout.months[10].label, QStringLiteral("1월\n2025년"));
+            EXPECT_EQ(layout.months[3].feeText, "2,013,000");
+            EXPECT_EQ(layout.months[3].countText, QStringLiteral("6건"));
+            EXPECT_EQ(layout.months[1].countText, QStringLiteral("0건"));
+
+            const qreal tallest = layout.months[3].bar.height();
+            for (size_t i = 0; i < 12; ++i) {
+                const ChartMonth& m = layout.months[i];
+                SCOPED_TRACE(m.feeText.toStdString());
+                // Painted rows of the bar colour in the bar's middle column: from the zero line
+                // up to the fee, in proportion to the tallest.
+                const int x = int(m.bar.center().x());
+                int top = INT_MAX, bottom = -1;
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixel(x, y) == FeeBarChart::barColor().rgb()) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                const int painted = bottom < 0 ? 0 : bottom - top + 1;
+                EXPECT_NEAR(painted, m.fee / 2013000.0 * tallest, 1.5);
+                if (painted > 0) {
+                    EXPECT_NEAR(bottom + 1, layout.zeroY, 1.0);
+                }
+                // Texts whole in their boxes, inside the picture, over the bar, clear of the
+                // next month's.
+                for (const QRectF& box : {m.feeBox, m.countBox, m.labelBox}) {
+                    EXPECT_TRUE(QRectF(image.rect()).contains(box));
+                    EXPECT_FALSE(box.intersects(m.bar));
+                }
+                EXPECT_GE(m.feeBox.width() + 0.5, text().horizontalAdvance(m.feeText));
+                EXPECT_GE(m.countBox.width() + 0.5, text().horizontalAdvance(m.countText));
+                EXPECT_GE(m.labelBox.height() + 0.5, 2 * text().height());
+                EXPECT_GT(InkIn(image, m.feeBox.toRect(), DarkInk), 0);
+                if (i + 1 < 12) {
+                    const ChartMonth& next = layout.months[i + 1];
+                    const qreal textRight = m.feeBox.center().x() + text().horizontalAdvance(m.feeText) / 2;
+                    const qreal nextLeft =
+                        next.feeBox.center().x() - text().horizontalAdvance(next.feeText) / 2;
+                    EXPECT_LT(textRight, nextLeft);
+                    EXPECT_LT(m.bar.right(), next.bar.left());
+                }
+                // The share on the right-hand axis: 0% at the bottom, 100% at the top.
+                EXPECT_NEAR(m.sharePoint.y(),
+                            layout.plot.bottom() - months[i].handledShare * layout.plot.height(), 0.5);
+                EXPECT_NEAR(m.sharePoint.x(), m.bar.center().x(), 1.0);
+            }
+            EXPECT_EQ(layout.shareTicks.front().text, "0%");
+            EXPECT_EQ(layout.shareTicks.back().text, "100%");
+            EXPECT_GT(layout.feeTicks.back().value, 2013000);
+            EXPECT_GT(CountColourOutside(Picture(chart), FeeBarChart::shareColor()), 0);
+            if (size == look.size && look.points == 9)
+                widestBar = std::max(widestBar, int(layout.months[0].bar.width()));
+        }
+    }
+    // The 1400-wide chart's bars are wider than the 900-wide chart's.
+    chart.setFont(QFont(chart.font().family(), 9));
+    chart.resize(900, 420);
+    EXPECT_LT(chart.monthLayout().months[0].bar.width(), widestBar);
+    EXPECT_TRUE(chart.accessibleDescription().contains(QStringLiteral("2024-06 2,013,000 6건")))
+        << chart.accessibleDescription().toStdString();
+}

@@ -9,6 +9,7 @@
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
+#include "forms/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/AppError.h"
@@ -22,10 +23,13 @@
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
+#include "xls/XlsWriterReadBack.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QJsonArray>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -252,6 +256,190 @@ TEST_F(FrmMainTest, F9OpensOneBreakdownThatFollowsTheList) {
     QTest::keyClick(support::Control<QDateEdit>(*w, "dpDate", 0), Qt::Key_F9);
     ASSERT_NE(w->findChild<FrmStopReasonBreakdown*>(), nullptr);
     EXPECT_EQ(w->findChild<FrmStopReasonBreakdown*>()->table(0)->item(0, 2)->text(), QStringLiteral("2,000"));
+}
+
+// The trend is read only once its tab is opened, then again after F5, an edit and a change of
+// the period or a filter; while the other tab is open nothing is sent. Its last month is the
+// list of that month (the period's "to" 20 days past the month's end).
+TEST_F(FrmMainTest, TrendIsReadWhenOpenedAndFollowsTheListAndTheFilters) {
+    seed.addUser(QStringLiteral("user02"), QStringLiteral("고객2"));
+    seed.addPriv(QStringLiteral("user02"), 7, QStringLiteral("2024-01-20"),
+                 QStringLiteral("monfee = 11000.50, stop_reason = ''"));
+    auto w = load();
+    w->show();
+    support::Control<QDateEdit>(*w, "dpDate", 0)->setDate(QDate(2024, 1, 1));
+    support::Control<QDateEdit>(*w, "dpDate", 1)->setDate(QDate(2024, 2, 20));  // January
+    QTest::keyClick(spMain(*w), Qt::Key_F5);
+    QTest::keyClick(spMain(*w), Qt::Key_F9);
+    FrmStopReasonBreakdown* b = w->breakdown();
+    ASSERT_NE(b, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->trendReads(), 0) << "the trend was read before it was opened";
+    EXPECT_FALSE(b->trend().has_value());
+
+    b->showTrend();
+    EXPECT_EQ(b->trendReads(), 1);
+    ASSERT_TRUE(b->trend().has_value());
+    const TrendMonth& last = b->trend()->months.back();
+    EXPECT_EQ(last.label, "2024-01");
+    EXPECT_EQ(StopCountText(last.count, last.fee), statusText(*w));
+    EXPECT_EQ(statusText(*w), QStringLiteral("중지건수 : 1 건, 중지금액 : 11,001"));
+    EXPECT_EQ(last.handled, 0);
+    EXPECT_EQ(b->trendTable()->rowCount(), 12);
+    EXPECT_EQ(b->trendTable()->item(11, 2)->text(), QStringLiteral("11,001"));
+    EXPECT_EQ(b->trendChart()->monthLayout().months.size(), 12u);
+
+    auto waitForReads = [&](int n) { return QTest::qWaitFor([&] { return b->trendReads() >= n; }, 5000); };
+    // An edit: the reason recorded makes the month handled.
+    ui.answerInput(QStringLiteral("폐업"));
+    w->spMain_DblClick(kColStopReason, 1);
+    ASSERT_TRUE(waitForReads(2)) << "an edit did not read the trend again";
+    EXPECT_EQ(b->trend()->months.back().handled, 1);
+    // F5, then the period moved back a month while the tab is open.
+    QTest::keyClick(spMain(*w), Qt::Key_F5);
+    ASSERT_TRUE(waitForReads(3)) << "F5 did not read the trend again";
+    support::Control<QDateEdit>(*w, "dpDate", 1)->setDate(QDate(2024, 1, 20));
+    ASSERT_TRUE(waitForReads(4)) << "a new period did not read the trend again";
+    EXPECT_EQ(b->trend()->months.back().label, "2023-12");
+    EXPECT_EQ(b->trend()->months[11].count, 0);
+    // A filter change queries the list, and the trend follows it.
+    support::Control<QComboBox>(*w, "cmbYn")->setCurrentIndex(kProcessedYes);
+    ASSERT_TRUE(waitForReads(5)) << "a filter change did not read the trend again";
+
+    // On the period's tab nothing is read; opening the trend again reads what changed meanwhile.
+    b->tabs()->setCurrentIndex(0);
+    const int reads = b->trendReads();
+    QTest::keyClick(spMain(*w), Qt::Key_F5);
+    QTest::qWait(50);
+    EXPECT_EQ(b->trendReads(), reads);
+    b->showTrend();
+    EXPECT_EQ(b->trendReads(), reads + 1);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Esc closes the window as its 닫기 button does.
+    b->activateWindow();
+    QTest::keyClick(b, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->breakdown() == nullptr; }, 5000)) << "Esc left the window open";
+}
+
+// The trend's table is exported as the breakdown's tables are (the same writer, file
+// "중지추이_….XLS", sheet "중지 추이", read back by an independent reader) and copied
+// tab-separated; an export that can't be written says why in the list's own words.
+TEST_F(FrmMainTest, TrendIsExportedAndCopiedAsTheBreakdownsTablesAre) {
+    auto w = load();
+    w->show();
+    support::Control<QDateEdit>(*w, "dpDate", 1)->setDate(QDate(2024, 3, 20));  // up to February
+    w->cmdQuery_Click();
+    w->cmdBreakdown_Click();
+    FrmStopReasonBreakdown* b = w->breakdown();
+    b->showTrend();
+    support::TempFolder folder;
+    platform::SetNowSource([] { return QDateTime(QDate(2026, 12, 7), QTime(16, 15, 30)); });
+    const QString path = b->cmdExcel_Click(folder.path());
+    EXPECT_EQ(path, folder.path(QStringLiteral("중지추이_261207_161530.XLS")));
+    const support_xls::ReadBack book = support_xls::ReadXls(path);
+    ASSERT_READ_BACK(book);
+    EXPECT_EQ(book.sheet.value("sheets").toArray().at(0).toString(), QStringLiteral("중지 추이"));
+    EXPECT_EQ(book.value(0, 0).toString(), QStringLiteral("최근 12개월 추이"));
+    EXPECT_EQ(book.value(1, 5).toString(), QStringLiteral("연락두절"));
+    EXPECT_EQ(book.value(13, 0).toString(), "2024-02");
+    EXPECT_EQ(book.value(13, 1).toDouble(), 1);
+    EXPECT_EQ(book.value(13, 2).toDouble(), 33000);
+    EXPECT_EQ(book.value(13, 4).toDouble(), 100.0);
+    EXPECT_EQ(book.value(12, 1).toDouble(), 0);  // January: nothing, shown as zero
+
+    b->cmdCopy_Click();
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 14);
+    EXPECT_EQ(lines[0], QStringLiteral("최근 12개월 추이"));
+    EXPECT_EQ(lines[1], QStringLiteral("월\t건수\t금액\t처리\t처리율(%)\t연락두절"));
+    EXPECT_EQ(lines[13], QStringLiteral("2024-02\t1\t33,000\t1\t100.0\t1"));
+
+    QFile blocker(folder.path(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(b->cmdExcel_Click(folder.path(QStringLiteral("file/sub"))), "");
+    platform::SetNowSource({});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("폴더에 파일을 쓸 수 없습니다: ")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.opened, QStringList{path});
+}
+
+// A lost table makes the trend's statement fail: the session helper says so, and the tab shows
+// no figures at all rather than the ones read before.
+TEST_F(FrmMainTest, TrendThatCannotBeReadShowsNothing) {
+    auto w = load();
+    w->show();
+    w->cmdQuery_Click();
+    w->cmdBreakdown_Click();
+    FrmStopReasonBreakdown* b = w->breakdown();
+    b->showTrend();
+    ASSERT_TRUE(b->trend().has_value());
+    seed.db().exec("RENAME TABLE app_admin.app_priv TO app_admin.app_priv_gone");
+    b->filtersChanged();
+    const bool read = QTest::qWaitFor([&] { return b->trendReads() == 2; }, 5000);
+    seed.db().exec("RENAME TABLE app_admin.app_priv_gone TO app_admin.app_priv");
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(b->trend().has_value());
+    EXPECT_EQ(b->trendTable()->rowCount(), 0);
+    EXPECT_TRUE(b->findChild<QLabel*>("lblTrendState")->isVisible());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+// F6 and its button step to the next row without a stop reason below the active one, in the
+// grid's present order, over hidden rows, wrapping to the top; with none left a floating message
+// says so. Nothing is written.
+TEST_F(FrmMainTest, NextUnhandledStepsOverHandledRowsAndWraps) {
+    const char* reasons[] = {"", "폐업", "  ", "가격", "", "이전"};  // user01 keeps '연락두절'
+    for (int i = 0; i < 6; ++i) {
+        const QString user = QStringLiteral("n%1").arg(i);
+        seed.addUser(user, QStringLiteral("고객"));
+        seed.addPriv(user, 7, QStringLiteral("2024-02-0%1").arg(i < 4 ? i + 1 : i + 2),
+                     QStringLiteral("monfee = %1, stop_reason = '%2'").arg(1000 * (i + 1)).arg(reasons[i]));
+    }
+    auto w = load();
+    w->resize(1000, 300);
+    w->show();
+    w->cmdQuery_Click();
+    grid::SpreadGrid* sp = spMain(*w);
+    auto user = [&] { return grid::GetSpreadText(*sp, kColUserId, sp->activeRow()); };
+    // By end date: n0, n1, n2, n3, user01 (02-05), n4, n5; the last row is active after F5.
+    ASSERT_EQ(sp->maxRows(), 7);
+    const long updates = seed.updatesRun();
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(sp, Qt::Key_F6);
+        visited << user();
+    }
+    EXPECT_EQ(visited, (QStringList{"n0", "n2", "n4", "n0"}));
+
+    // Sorted by fee, largest first: user01, n5, n4, ..., n0; a hidden row is stepped over.
+    sp->sortRows(kColFee, Qt::DescendingOrder);
+    ASSERT_EQ(grid::GetSpreadText(*sp, kColUserId, 3), "n4");
+    sp->setActiveCell(kColAppName, 1);
+    sp->setRow(3);
+    sp->setRowHidden(true);
+    visited.clear();
+    for (int i = 0; i < 3; ++i) {
+        support::Control<QPushButton>(*w, "cmdNextUnhandled")->click();
+        visited << user();
+    }
+    EXPECT_EQ(visited, (QStringList{"n2", "n0", "n2"}));
+    const QRect shown = sp->viewport()->rect();
+    EXPECT_TRUE(shown.contains(sp->visualRect(sp->model()->index(sp->activeRow() - 1, kColAppName - 1)).center()));
+
+    // Every row handled: the active cell stays and a floating message says so.
+    seed.db().exec("UPDATE app_admin.app_priv SET stop_reason = '폐업'");
+    w->cmdQuery_Click();
+    const int active = sp->activeRow();
+    QTest::keyClick(sp, Qt::Key_F6);
+    EXPECT_EQ(sp->activeRow(), active);
+    ASSERT_NE(forms::FrmFloatMsg::loaded(), nullptr);
+    EXPECT_TRUE(forms::FrmFloatMsg::loaded()->lblMsg()->text().contains(
+        QStringLiteral("처리안된 건이 없습니다.")));
+    forms::FrmFloatMsg::unload();
+    EXPECT_EQ(seed.updatesRun(), updates + 1);  // the one UPDATE of this test
 }
 
 // A heading click sorts and never edits; after a sort, an edit reaches the privilege of the row

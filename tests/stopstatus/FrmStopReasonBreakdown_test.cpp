@@ -89,11 +89,12 @@ TEST_F(BreakdownWindowTest, ShowsTheFiguresAndTheChartLargestFirstWithTheRestFol
     EXPECT_EQ(window->windowTitle(), QStringLiteral("중지사유 분석"));
 
     // Summary: the count and the total as the status bar shows them.
-    EXPECT_EQ(column(0, 0), (QStringList{QStringLiteral("전체"), QStringLiteral("처리 (담당자 입력)"),
-                                         QStringLiteral("미처리 (담당자 미입력)")}));
-    EXPECT_EQ(column(0, 1), (QStringList{"15", "7", "8"}));
+    // Handled: a reason recorded (13 rows, 78,500.25); the handlers on a line of their own.
+    EXPECT_EQ(column(0, 0), (QStringList{QStringLiteral("전체"), QStringLiteral("처리 (중지사유 입력)"),
+                                         QStringLiteral("미처리 (중지사유 미입력)"), QStringLiteral("담당자 입력")}));
+    EXPECT_EQ(column(0, 1), (QStringList{"15", "13", "2", "7"}));
     EXPECT_EQ(column(0, 2),
-              (QStringList{"85,501", "36,500", "49,001"}));  // 85,500.75 = 36,500.25 + 49,000.50
+              (QStringList{"85,501", "78,500", "7,001", "36,500"}));  // 85,500.75 = 78,500.25 + 7,000.50
 
     // Reasons: largest fee first, blanks around a reason ignored, no reason a line of its own.
     ASSERT_EQ(window->table(1)->rowCount(), 13);
@@ -245,21 +246,21 @@ TEST_F(BreakdownWindowTest, ExportIsReadBackAndCopyIsTabSeparated) {
     EXPECT_EQ(book.value(2, 2).toDouble(), 66001);  // 66,000.50 as the window shows it
     EXPECT_FALSE(book.bold(2, 0));
     // An empty line, then the reasons with their shares.
-    EXPECT_EQ(book.kind(5, 0), "empty");
-    EXPECT_EQ(book.value(6, 0).toString(), QStringLiteral("중지사유별"));
-    EXPECT_EQ(book.value(7, 3).toString(), QStringLiteral("비율(%)"));
-    EXPECT_EQ(book.value(8, 0).toString(), QStringLiteral("폐업"));
-    EXPECT_EQ(book.value(8, 3).toDouble(), 50.0);
-    EXPECT_EQ(book.value(9, 0).toString(), QStringLiteral("연락\t두절"));
-    EXPECT_EQ(book.value(10, 0).toString(), QStringLiteral("(미입력)"));
-    EXPECT_EQ(book.value(10, 3).toDouble(), 16.7);
+    EXPECT_EQ(book.kind(6, 0), "empty");
+    EXPECT_EQ(book.value(7, 0).toString(), QStringLiteral("중지사유별"));
+    EXPECT_EQ(book.value(8, 3).toString(), QStringLiteral("비율(%)"));
+    EXPECT_EQ(book.value(9, 0).toString(), QStringLiteral("폐업"));
+    EXPECT_EQ(book.value(9, 3).toDouble(), 50.0);
+    EXPECT_EQ(book.value(10, 0).toString(), QStringLiteral("연락\t두절"));
+    EXPECT_EQ(book.value(11, 0).toString(), QStringLiteral("(미입력)"));
+    EXPECT_EQ(book.value(11, 3).toDouble(), 16.7);
 
     window->cmdCopy_Click();
     EXPECT_EQ(
         QApplication::clipboard()->text(),
         QStringLiteral(
-            "요약\n구분\t건수\t금액\n전체\t3\t66,001\n처리 (담당자 입력)\t2\t44,001\n"
-            "미처리 (담당자 미입력)\t1\t22,000\n\n"
+            "요약\n구분\t건수\t금액\n전체\t3\t66,001\n처리 (중지사유 입력)\t2\t55,001\n"
+            "미처리 (중지사유 미입력)\t1\t11,000\n담당자 입력\t2\t44,001\n\n"
             "중지사유별\n중지사유\t건수\t금액\t비율(%)\n폐업\t1\t33,001\t50.0\n연락 두절\t1\t22,000\t33.3\n"
             "(미입력)\t1\t11,000\t16.7\n\n"
             "담당자별\n담당자\t건수\n김지훈\t2\n(미입력)\t1\n\n"
@@ -355,4 +356,41 @@ TEST_F(BreakdownWindowTest, EveryControlHasAKoreanAccessibleName) {
                 << nameOf(w).toStdString();
         }
     }
+}
+
+// Each table of the period is as tall as its rows where the window allows: the handler and
+// program tables of a few rows show them all beside a long reason table, which takes the room
+// left and scrolls. In a short window every table still shows its headings and two rows. The
+// window opened without the main window's filters has no trend tab; Esc closes it.
+TEST_F(BreakdownWindowTest, TablesAreAsTallAsTheirRowsAndEscCloses) {
+    for (int i = 0; i < 30; ++i)
+        add(i % 2 ? QStringLiteral("쿼린 유통") : QStringLiteral("쿼린 회계"),
+            QStringList{QStringLiteral("김지훈"), QStringLiteral("이서연"), QString(), QStringLiteral("박민수")}[i % 4],
+            QStringLiteral("사유 %1").arg(i), QStringLiteral("1000"));
+    open();
+    window->resize(1100, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->tabs()->count(), 1);
+    auto wholeRows = [&](int t) {
+        QTableWidget* table = window->table(t);
+        return table->viewport()->height() >= table->verticalHeader()->length();
+    };
+    auto shownRows = [&](int t) {
+        QTableWidget* table = window->table(t);
+        return table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    };
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wholeRows(0));
+    EXPECT_TRUE(wholeRows(2)) << shownRows(2);
+    EXPECT_TRUE(wholeRows(3)) << shownRows(3);
+    EXPECT_FALSE(wholeRows(1));  // thirty reasons: the room left, scrolling
+    EXPECT_GT(shownRows(1), 10);
+
+    window->resize(1100, 420);
+    QCoreApplication::processEvents();
+    for (int t = 1; t < 4; ++t)
+        EXPECT_GE(shownRows(t), 2) << t;
+
+    QTest::keyClick(window->table(1), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }

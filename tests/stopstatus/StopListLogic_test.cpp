@@ -97,6 +97,47 @@ TEST(StopListSql, PeriodNeverReachesTheLastTwentyDays) {
     }
 }
 
+// The trend's statement: one aggregate over the list's tables, joins and filter clauses (the
+// same text as the list's), grouped by month and the reason's bytes, over twelve months that end
+// where the list does.
+TEST(StopTrendSql, StatementIsExactAndSharesTheListsClauses) {
+    StopListFilter f = exampleFilter();
+    f.processed = kProcessedNo;
+    f.threeMonthLimit = true;
+    EXPECT_EQ(BuildStopTrendSql(f),
+              QStringLiteral(
+                  "SELECT LEFT(p.limitdate, 7) AS stop_month, MIN(p.stop_reason) AS stop_reason, COUNT(*) AS "
+                  "stop_count, SUM(CAST(p.monfee AS DECIMAL(38,9))) AS stop_fee FROM app a, app_user u, app_priv p "
+                  "WHERE a.app_id = p.app_id AND u.user_id = p.user_id AND p.limitdate BETWEEN '2023-02-01' AND "
+                  "'2024-01-21' AND p.use_demo = 0 AND p.stopexcept = 0 AND p.stop_reason = '' AND "
+                  "TO_DAYS(CAST(p.limitdate AS DATE)) - TO_DAYS(CAST(u.registdate AS DATE)) between 0 and 90 "
+                  "GROUP BY LEFT(p.limitdate, 7), CAST(p.stop_reason AS BINARY) ORDER BY stop_month"));
+    // The list and the trend say the same after their select lists.
+    const QString list = BuildStopListSql(f);
+    const QString clauses = StopListFromWhere(f, StopListDateBounds(f.from, f.to));
+    EXPECT_TRUE(list.contains(clauses));
+}
+
+TEST(StopTrendSql, TwelveMonthsEndWhereTheListEnds) {
+    struct Case {
+        QDate to;
+        const char *lower, *upper;
+    };
+    const Case cases[] = {
+        {QDate(2024, 2, 10), "2023-02-01", "2024-01-21"},
+        {QDate(2024, 3, 20), "2023-03-01", "2024-02-29"},  // a leap day is the last month's end
+        {QDate(2024, 3, 21), "2023-04-01", "2024-03-01"},  // one day past it: a new month begins
+        {QDate(2025, 1, 20), "2024-01-01", "2024-12-31"},
+        {QDate(2024, 1, 5), "2023-01-01", "2023-12-16"},  // the bound falls in the year before
+    };
+    for (const Case& c : cases) {
+        const DateBounds b = StopTrendDateBounds(c.to);
+        EXPECT_EQ(b.lower, QLatin1String(c.lower)) << c.to.toString().toStdString();
+        EXPECT_EQ(b.upper, QLatin1String(c.upper)) << c.to.toString().toStdString();
+        EXPECT_EQ(b.upper, StopListDateBounds(c.to, c.to).upper);
+    }
+}
+
 TEST(MonthSelector, StartsOnThePreviousMonthWithTodaysDay) {
     EXPECT_EQ(MonthSelectorStart(QDate(2024, 3, 31)).monthText, "2024-02");
     EXPECT_EQ(MonthSelectorStart(QDate(2024, 3, 31)).selectedDay, "31");

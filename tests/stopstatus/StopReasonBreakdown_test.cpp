@@ -5,6 +5,7 @@
 #include "stopstatus/BreakdownTables.h"
 #include "stopstatus/FeeSum.h"
 #include "stopstatus/StopReasonBreakdown.h"
+#include "stopstatus/StopTrend.h"
 #include "stopstatus/modStopList.h"
 
 #include "support/QtTestPrinters.h"
@@ -158,6 +159,94 @@ TEST_F(SeededList, FiguresPerReasonHandlerAndProgram) {
     EXPECT_EQ(b.programs[0].count, 3);
     EXPECT_EQ(b.programs[0].fee.text(), "110,000");
     EXPECT_EQ(b.programs[1].fee.text(), "22,001");
+}
+
+// Handled means what the list's 처리여부 filter means: a stop reason is recorded (blanks alone are
+// none). A handler entered without a reason is counted on its own line, not as handled.
+TEST_F(SeededList, HandledMeansAReasonIsRecordedAndHandlersCountApart) {
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("김지훈"), QString(), QStringLiteral("1000.25"));
+    add(QStringLiteral("쿼린 유통"), QString(), QStringLiteral(" 폐업"), QStringLiteral("2000.50"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("  "), QStringLiteral("   "), QStringLiteral("500.25"));
+    add(QStringLiteral("쿼린 유통"), QStringLiteral("이서연"), QStringLiteral("연락두절"), QStringLiteral("4000"));
+    const StopReasonBreakdown b = breakdown();
+    EXPECT_EQ(b.handled, 2);
+    EXPECT_EQ(b.handledFee.text(), "6,001");  // 6,000.50
+    EXPECT_EQ(b.unhandled, 2);
+    EXPECT_EQ(b.unhandledFee.text(), "1,501");  // 1,500.50
+    EXPECT_EQ(b.withHandler, 2);
+    EXPECT_EQ(b.withHandlerFee.text(), "5,000");  // 5,000.25
+
+    const std::vector<BreakdownTable> tables = BreakdownTables(b);
+    QStringList lines;
+    for (const auto& row : tables[0].rows)
+        lines << row[0].text + QLatin1Char('=') + row[1].text;
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("전체=4"), QStringLiteral("처리 (중지사유 입력)=2"),
+                                  QStringLiteral("미처리 (중지사유 미입력)=2"), QStringLiteral("담당자 입력=2")}));
+}
+
+// The trend from the statement's rows: reasons trimmed and merged as the breakdown merges them
+// (the empty reason and a reason of blanks one line), rows of months outside the twelve left
+// out, empty months as zeros, the five most frequent reasons ranked by count, then fee, then text.
+TEST(StopTrendModel, MergesReasonsFillsEmptyMonthsAndRanksTheTopFive) {
+    const QDate to(2024, 3, 20);  // upper bound 2024-02-29: 2023-03 .. 2024-02
+    const std::vector<TrendGroup> groups = {
+        {"2023-02", QStringLiteral("폐업"), 9, "900"},  // before the twelve months
+        {"2023-03", QStringLiteral("폐업"), 2, "100.25"},
+        {"2023-03", QStringLiteral(" 폐업  "), 1, "0.50"},
+        {"2023-03", QString(), 1, ""},
+        {"2023-07", QStringLiteral("   "), 2, "10"},
+        {"2023-07", QStringLiteral("가격"), 3, "30"},
+        {"2023-07", QStringLiteral("A"), 1, "5"},
+        {"2023-07", QStringLiteral("B"), 1, "5"},
+        {"2023-08", QStringLiteral("C"), 1, "7"},
+        {"2024-02", QStringLiteral("가격"), 1, "1000000.75"},
+        {"2024-02", QStringLiteral("D"), 1, "1"},
+        {"2024-03", QStringLiteral("가격"), 5, "5"},  // after the upper bound's month
+    };
+    const StopTrend t = MakeStopTrend(to, groups);
+    EXPECT_EQ(t.bounds.lower, "2023-03-01");
+    EXPECT_EQ(t.bounds.upper, "2024-02-29");
+    ASSERT_EQ(t.months.size(), 12u);
+    QStringList labels;
+    for (const TrendMonth& m : t.months)
+        labels << m.label;
+    EXPECT_EQ(labels.first(), "2023-03");
+    EXPECT_EQ(labels.last(), "2024-02");
+    EXPECT_EQ(labels.size(), 12);
+
+    const TrendMonth& march = t.months[0];
+    EXPECT_EQ(march.count, 4);
+    EXPECT_EQ(march.fee.text(), "101");  // 100.75
+    EXPECT_EQ(march.handled, 3);
+    EXPECT_EQ(march.handledShare(), 0.75);
+    const TrendMonth& april = t.months[1];
+    EXPECT_EQ(april.count, 0);
+    EXPECT_EQ(april.fee, FeeSum());
+    EXPECT_EQ(april.handledShare(), 0.0);
+    EXPECT_EQ(t.months[4].count, 7);  // July
+    EXPECT_EQ(t.months[4].handled, 5);
+    EXPECT_EQ(t.months[11].fee.text(), "1,000,002");  // 1,000,001.75
+
+    // 가격 4 rows; 폐업 3 (merged with its blanks); "" 3 (none and blanks) but less fee; then
+    // A, B, C, D one row each: C has the largest fee, A and B tie and go by their text.
+    EXPECT_EQ(t.topReasons, (std::vector<QString>{QStringLiteral("가격"), QStringLiteral("폐업"), QString(),
+                                                  QStringLiteral("C"), QStringLiteral("A")}));
+    EXPECT_EQ(march.reasonCounts, (std::vector<long>{0, 3, 1, 0, 0}));
+    EXPECT_EQ(t.months[4].reasonCounts, (std::vector<long>{3, 0, 2, 0, 1}));
+    EXPECT_EQ(t.months[5].reasonCounts, (std::vector<long>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(t.months[11].reasonCounts, (std::vector<long>{1, 0, 0, 0, 0}));
+
+    // The table shows what the model holds, the empty reason as never entered.
+    const BreakdownTable table = StopTrendTable(t);
+    EXPECT_EQ(table.headers, (QStringList{QStringLiteral("월"), QStringLiteral("건수"), QStringLiteral("금액"),
+                                          QStringLiteral("처리"), QStringLiteral("처리율(%)"), QStringLiteral("가격"),
+                                          QStringLiteral("폐업"), QStringLiteral("(미입력)"), QStringLiteral("C"),
+                                          QStringLiteral("A")}));
+    ASSERT_EQ(table.rows.size(), 12u);
+    QStringList first;
+    for (const TableCell& c : table.rows[0])
+        first << c.text;
+    EXPECT_EQ(first, (QStringList{"2023-03", "4", "101", "3", "75.0", "0", "3", "1", "0", "0"}));
 }
 
 TEST_F(SeededList, TotalIsTheStatusBarsExactTotal) {
