@@ -49,7 +49,9 @@ bool ConnectInhouseDb(db::cMySQL& conn) {
     return conn.real_connect({.host = GetInhouseDbHost(),
                               .user = name,
                               .passwd = QString::fromLatin1(builtin::kInhousePassword),
-                              .db = name});
+                              .db = name,
+                              // Start-up's three connections come one after another.
+                              .takeRecentCharsets = true});
 }
 
 void SetMacAddressSource(std::function<std::optional<QString>()> source) { macSource() = std::move(source); }

@@ -1,6 +1,7 @@
 #include "db/cMySQL.h"
 
 #include "BuiltIn.h"
+#include "db/SessionCharsetMemo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
@@ -227,6 +228,8 @@ void cMySQL::resetConnection() {
     connected_ = false;
     sessionClient_.clear();
     sessionResults_.clear();
+    sessionLearned_ = false;
+    resultColumns_.clear();
     mysql_ = mysql_init(nullptr);
     if (!mysql_)
         throw platform::AppError(platform::kErrFatal, QStringLiteral("cMysql::Initialize"),
@@ -323,7 +326,13 @@ bool cMySQL::connectNow(const ConnectOptions& o) {
         connected_ = true;
         writeLpid();
         applyCharacterSet();
-        learnSessionCharacterSets();
+        learnSessionCharacterSets({.host = host_,
+                                   .port = o.port == 3306 ? 0 : o.port,
+                                   .unixSocket = unixSocket_,
+                                   .user = user_,
+                                   .db = db_,
+                                   .requestedCharset = charSet_},
+                                  o.takeRecentCharsets && !reconnecting_);
         return true;
     } catch (const std::exception& ex) {
         const platform::AppError e = platform::AppError::from(ex);
@@ -364,14 +373,26 @@ void cMySQL::applyCharacterSet() {
         connectStatement(QStringLiteral("set names ") + charSet_);
 }
 
-void cMySQL::learnSessionCharacterSets() {
+void cMySQL::learnSessionCharacterSets(const SessionOrigin& origin, bool takeRecent) {
     // Asked, not assumed: a server can set the session's character set itself (init_connect for
-    // ordinary accounts), and the client library then still believes in the one it asked for.
+    // ordinary accounts), and the client library then still believes in the one it asked for. A
+    // new session that starts as one the server just told of may take that answer.
+    if (takeRecent) {
+        if (const std::optional<SessionCharsets> told = RecentSessionCharsets(origin)) {
+            sessionClient_ = told->client;
+            sessionResults_ = told->results;
+            sessionLearned_ = true;
+            return;
+        }
+    }
     auto rs = connectStatement(QStringLiteral("SELECT @@character_set_client, @@character_set_results"));
     if (!rs || rs->Eof())
         return;
     sessionClient_ = rs->Fields(0).Value().toLatin1();
     sessionResults_ = rs->Fields(1).Value().toLatin1();
+    sessionLearned_ = true;
+    if (takeRecent)
+        RememberSessionCharsets(origin, {sessionClient_, sessionResults_});
 }
 
 std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql) {
@@ -393,7 +414,8 @@ void cMySQL::ping() {
 bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(mysql_);
     resetConnection();
-    if (!real_connect({.host = host_,
+    reconnecting_ = true;
+    const bool connected = real_connect({.host = host_,
                        .user = user_,
                        .passwd = password_,
                        .db = db_,
@@ -401,7 +423,9 @@ bool cMySQL::reconnect() {
                        .NoErrMsg = noErrMsg_,
                        .sCharSet = charSet_,
                        .readWriteTimeout = readWriteTimeout_,
-                       .connectTimeout = connectTimeout_}))
+                       .connectTimeout = connectTimeout_});
+    reconnecting_ = false;
+    if (!connected)
         return false;
     // The old thread may still hold locks or run the statement: end it.
     mysql_kill(mysql_, oldThread);
@@ -419,7 +443,46 @@ std::unique_ptr<Recordset> cMySQL::send(const QString& sql) {
             raise("query");
         return nullptr;
     }
+    noteResultColumns(result);
     return takeResult(result);
+}
+
+void cMySQL::noteResultColumns(st_mysql_res* result) {
+    const unsigned n = mysql_num_fields(result);
+    const MYSQL_FIELD* f = mysql_fetch_fields(result);
+    constexpr unsigned kBinary = 63;  // numbers, dates and binary strings
+    for (unsigned i = 0; i < n; ++i) {
+        if (f[i].charsetnr == kBinary || !f[i].org_table || !*f[i].org_table || !f[i].org_name ||
+            !*f[i].org_name)
+            continue;
+        ColumnFacts facts;
+        facts.columnsOwnCharset = sessionLearned_ && sessionResults_.isEmpty();
+        // Converted, the width is the column's characters times the longest character of the
+        // set the values come in. Unconverted, it is the column's own width in bytes: its
+        // characters times its longest character, but for a text type (a blob) its bytes, which
+        // hold as many characters as its shortest character allows. A width cut to 32 bits
+        // tells nothing.
+        const bool blob = f[i].type >= MYSQL_TYPE_TINY_BLOB && f[i].type <= MYSQL_TYPE_BLOB;
+        if (const MARIADB_CHARSET_INFO* cs = mariadb_get_charset_by_nr(f[i].charsetnr)) {
+            facts.charset = cs->csname;
+            const unsigned per = facts.columnsOwnCharset && blob ? cs->char_minlen : cs->char_maxlen;
+            if (per > 0 && f[i].length < 0xFFFFFFFFUL)
+                facts.maxChars = static_cast<long>(f[i].length / per);
+        }
+        const QString key = (QString::fromUtf8(f[i].db ? f[i].db : "") + QLatin1Char('.') +
+                             QString::fromUtf8(f[i].org_table) + QLatin1Char('.') +
+                             QString::fromUtf8(f[i].org_name))
+                                .toLower();
+        resultColumns_.insert(key, facts);
+    }
+}
+
+std::optional<ColumnFacts> cMySQL::resultColumn(const QString& database, const QString& table,
+                                                const QString& column) const {
+    const auto it = resultColumns_.constFind((database + QLatin1Char('.') + table + QLatin1Char('.') + column).toLower());
+    if (it == resultColumns_.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 void cMySQL::reportFailure(const platform::AppError& e, const QString& sql, bool Silent) {
@@ -496,6 +559,7 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
             raise("query");
         return;
     }
+    noteResultColumns(res);
     const unsigned n = mysql_num_fields(res);
     platform::CharsetDecoder decoder(resultsCharacterSet());
     std::vector<QString> values(n);  // reused: an ASCII value is decoded without an allocation

@@ -5,10 +5,12 @@
 #include "db/Recordset.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -19,6 +21,8 @@ struct st_mysql;
 struct st_mysql_res;
 
 namespace db {
+
+struct SessionOrigin;
 
 // The arguments of cMySQL::real_connect, by name.
 struct ConnectOptions {
@@ -44,6 +48,20 @@ struct ConnectOptions {
     // connect may take. Kept for later reconnects.
     unsigned readWriteTimeout = 0;
     unsigned connectTimeout = 20;
+    // The session may take the character sets the server told less than a second ago for
+    // another new session to the same server, account and database that also allowed it
+    // (start-up's in-house connections, made one after another), instead of asking again. A
+    // reconnect always asks.
+    bool takeRecentCharsets = false;
+};
+
+// What a result's field definitions tell of a table's text column.
+struct ColumnFacts {
+    long maxChars = 0;  // 0: not told
+    // The character set the column's values came in: the column's own when the session takes
+    // results unconverted (character_set_results NULL), the session's results set otherwise.
+    QByteArray charset;
+    bool columnsOwnCharset = false;
 };
 
 class cMySQL {
@@ -142,6 +160,10 @@ public:
     bool lastQueryFailed() const { return lastQueryFailed_; }
     // True when the last query or connect was abandoned because the user cancelled the wait.
     bool lastQueryCancelled() const { return lastQueryCancelled_; }
+    // What the results of this session (since its last connect) told of a table's text column;
+    // nothing when no result held it as a plain column.
+    std::optional<ColumnFacts> resultColumn(const QString& database, const QString& table,
+                                            const QString& column) const;
 
 private:
     // One attempt at a statement; raises the library's error.
@@ -165,7 +187,8 @@ private:
     void resetConnection();
     void writeLpid();
     void applyCharacterSet();
-    void learnSessionCharacterSets();
+    void learnSessionCharacterSets(const SessionOrigin& origin, bool takeRecent);
+    void noteResultColumns(st_mysql_res* result);
 
     st_mysql* mysql_ = nullptr;
     bool connected_ = false;
@@ -178,6 +201,9 @@ private:
     QString charSet_;            // requested at the last real_connect with one
     QByteArray sessionClient_;   // the session's character_set_client, as the server told
     QByteArray sessionResults_;  // its character_set_results; empty when NULL (then the client's)
+    bool sessionLearned_ = false;  // the two above are the server's answer
+    bool reconnecting_ = false;
+    QHash<QString, ColumnFacts> resultColumns_;  // by "db.table.column", lower case
     bool noErrMsg_ = false;
     bool doMemFree_ = false;
     bool busy_ = false;

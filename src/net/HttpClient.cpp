@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace net {
 
@@ -22,6 +23,43 @@ void ensureCurlInitialised() {
         return true;
     }();
     (void)initialised;
+}
+
+// Connections stay open between requests, shared by every request of the process: the update
+// check and its downloads (and the address service, on the same server) go over one connection
+// where the server keeps it open. libcurl checks a kept connection before it uses it again and
+// opens a new one when the server has closed it; a transfer that was cut off is never kept.
+class ConnectionShare {
+public:
+    ConnectionShare() : share_(curl_share_init()) {
+        if (!share_)
+            return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    }
+    ConnectionShare(const ConnectionShare&) = delete;
+    ConnectionShare& operator=(const ConnectionShare&) = delete;
+    // Kept for the whole run: the connections close with the process.
+    CURLSH* handle() const { return share_; }
+
+private:
+    // Requests run on worker threads while a window waits, and tests make them from threads too.
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<ConnectionShare*>(user)->mutexes_[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<ConnectionShare*>(user)->mutexes_[data].unlock();
+    }
+
+    CURLSH* share_;
+    std::mutex mutexes_[CURL_LOCK_DATA_LAST];
+};
+
+CURLSH* connectionShare() {
+    static ConnectionShare* share = new ConnectionShare;
+    return share->handle();
 }
 
 using Clock = std::chrono::steady_clock;
@@ -175,7 +213,8 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalMs));
     if (options.refuseAbove >= 0)  // refused at once when the announced length is larger
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.refuseAbove));
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    if (CURLSH* share = connectionShare())
+        curl_easy_setopt(c, CURLOPT_SHARE, share);
     if (isLoopback(url))
         curl_easy_setopt(c, CURLOPT_PROXY, "");
     if (!options.userAgent.isEmpty())

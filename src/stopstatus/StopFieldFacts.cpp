@@ -39,6 +39,14 @@ long connectionId(db::cMySQL& c) {
 }  // namespace
 
 std::optional<StopFieldFacts> StopFieldFactsFor(db::cMySQL& connection, const QString& column) {
+    // The list's own result told the column's width, and, where the session takes results
+    // unconverted, its character set too: then there is nothing to ask. Otherwise the character
+    // set is only to be had from the column's definition.
+    const std::optional<db::ColumnFacts> seen =
+        connection.resultColumn(connection.db(), QStringLiteral("app_priv"), column);
+    if (seen && seen->columnsOwnCharset)
+        return StopFieldFacts{static_cast<int>(seen->maxChars), seen->charset};
+
     Asked& a = asked();
     const long id = connectionId(connection);
     if (a.connection != &connection || a.threadId != id || id == 0) {

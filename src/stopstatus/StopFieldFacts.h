@@ -18,9 +18,10 @@ struct StopFieldFacts {
     QByteArray charset;  // empty: the server gave none
 };
 
-// The facts of app_priv's column in the connection's database. Asked once per connection (a new
-// session or a reconnect asks again); nothing when the server can't be asked (the connection has
-// reported why, as for any statement).
+// The facts of app_priv's column in the connection's database: from the field definitions of the
+// session's own results when they hold the column in its own character set, else asked once per
+// connection (a new session or a reconnect asks again); nothing when the server can't be asked
+// (the connection has reported why, as for any statement).
 std::optional<StopFieldFacts> StopFieldFactsFor(db::cMySQL& connection, const QString& column);
 
 }  // namespace stopstatus

@@ -264,4 +264,27 @@ TEST_F(AutoUpdate, NewBuildWithoutFileChangerShowsTheMessageOpensTheFolderAndEnd
     EXPECT_EQ(ui.opened, QStringList{folder.path()});
 }
 
+// The build number and both programs come over one connection when the update server keeps
+// connections open, and over one each when it closes them.
+TEST_F(AutoUpdate, UpdateFilesComeOverOneConnectionWhereTheServerKeepsIt) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "server keeps connections" : "server closes each");
+        HttpTestServer own;
+        own.setKeepAlive(keep);
+        app::UpdateServerHost = own.hostPort();
+        QFile::remove(path("AutoVersionCheckerV1.exe"));
+        QFile::remove(path("filechanger.exe"));
+        own.serve(kFolder + "AutoVersionCheckerV1_lastver.txt", 200, "13");
+        own.serve(kFolder + "AutoVersionCheckerV1.exe", 200, "#!/bin/sh\n# new checker\n");
+        own.serve(kFolder + "filechanger.exe", 200, "#!/bin/sh\n# changer\n");
+
+        EXPECT_TRUE(app::AutoUpdaterSelfUpdate());
+        EXPECT_EQ(own.requestLines().size(), 3);
+        EXPECT_EQ(own.connectionsAccepted(), keep ? 1 : 3);
+        EXPECT_EQ(readAll(path("AutoVersionCheckerV1.exe")), "#!/bin/sh\n# new checker\n");
+        EXPECT_EQ(readAll(path("filechanger.exe")), "#!/bin/sh\n# changer\n");
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -148,6 +149,64 @@ TEST_F(ServerCharset, AReconnectAsksTheServerAgain) {
         EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('\n')).toStdString();
         ui.boxes.clear();
     }
+}
+
+// New sessions of one account started within a second take the character sets the server told
+// the first of them (start-up makes three such in-house connections in a row); another account,
+// or a session after that second, asks again. Whether a session asked shows in its own count of
+// SELECT statements.
+TEST_F(ServerCharset, NewSessionsOfOneAccountAskOnceWithinASecond) {
+    const auto connectTakingRecent = [&](cMySQL& c) {
+        return c.real_connect({.host = kHost,
+                               .user = kUser,
+                               .passwd = kPassword,
+                               .db = QStringLiteral("kr_shop"),
+                               .takeRecentCharsets = true});
+    };
+    const auto selectsRun = [&](cMySQL& c) {
+        auto rs = c.query(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+        return rs && !rs->Eof() ? rs->Fields(1).Value().toInt() : -1;
+    };
+    cMySQL first;
+    ASSERT_TRUE(connectTakingRecent(first));
+    const int asked = selectsRun(first);
+    cMySQL second, third, own;
+    ASSERT_TRUE(connectTakingRecent(second));
+    ASSERT_TRUE(connectTakingRecent(third));
+    ASSERT_TRUE(connect(own));  // one that doesn't allow it asks
+    EXPECT_EQ(selectsRun(own), asked);
+    EXPECT_EQ(selectsRun(second), asked - 1) << "the second session asked again";
+    EXPECT_EQ(selectsRun(third), asked - 1) << "the third session asked again";
+    for (cMySQL* c : {&first, &second, &third}) {
+        EXPECT_EQ(QString::fromLatin1(c->characterSetName()), QStringLiteral("euckr"));
+        EXPECT_EQ(column(*c, QStringLiteral("SELECT '%1'").arg(kKorean)), QStringList{kKorean});
+    }
+
+    // A reconnect asks, even within the second: the server may put the new session otherwise.
+    setInitConnect(QString());
+    const long old = second.thread_id();
+    root.exec(QStringLiteral("KILL CONNECTION %1").arg(old));
+    EXPECT_EQ(column(second, QStringLiteral("SELECT '%1'").arg(kKorean)), QStringList{kKorean});
+    EXPECT_NE(second.thread_id(), old);
+    EXPECT_EQ(QString::fromLatin1(second.characterSetName()), QStringLiteral("utf8mb4"));
+
+    // root is not put in euckr by the server (init_connect skips accounts with SUPER).
+    cMySQL other;
+    ASSERT_TRUE(other.real_connect({.host = kHost,
+                                    .user = QStringLiteral("root"),
+                                    .passwd = support::TestDb::rootPassword(),
+                                    .db = QStringLiteral("kr_shop"),
+                                    .takeRecentCharsets = true}));
+    EXPECT_EQ(QString::fromLatin1(other.characterSetName()), QStringLiteral("utf8mb4"));
+
+    // After the second the server is asked again, and what it says now counts.
+    setInitConnect(QStringLiteral("SET NAMES gbk"));
+    QThread::msleep(1100);
+    cMySQL later;
+    ASSERT_TRUE(connectTakingRecent(later));
+    EXPECT_EQ(selectsRun(later), asked);
+    EXPECT_EQ(QString::fromLatin1(later.characterSetName()), QStringLiteral("gbk"));
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 // Each result is decoded in its own session's character set for results (which may differ from the

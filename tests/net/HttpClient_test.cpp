@@ -252,3 +252,30 @@ TEST(HttpClient, LoopbackBypassesAConfiguredProxy) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "direct");
 }
+
+// Requests to a server that keeps connections open go over one connection, whichever client
+// object makes them; a transfer cut short is never continued by the next request, which gets
+// its own connection and its own whole reply; a server that closes gets one connection a request.
+TEST(HttpClient, RequestsReuseAConnectionTheServerKeepsOpen) {
+    support::TempFolder folder;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "server keeps connections" : "server closes each");
+        HttpTestServer server;
+        server.setKeepAlive(keep);
+        server.serve("/a", 200, "first");
+        server.serve("/long", 200, QByteArray(5000, 'x'));
+        server.serve("/b", 200, "second");
+
+        EXPECT_EQ(shortClient().get(server.url("/a")).body, "first");
+        ASSERT_TRUE(shortClient().downloadToFile(server.url("/long"), folder.path("long.bin")));
+        EXPECT_EQ(support::ReadFileBytes(folder.path("long.bin")), QByteArray(5000, 'x'));
+        EXPECT_EQ(shortClient().get(server.url("/b")).body, "second");
+        EXPECT_EQ(server.connectionsAccepted(), keep ? 1 : 3);
+
+        net::HttpRequestOptions prefix;
+        prefix.maxBytes = 10;  // the rest of the reply is never read
+        EXPECT_EQ(shortClient().get(server.url("/long"), prefix).body, QByteArray(10, 'x'));
+        EXPECT_EQ(shortClient().get(server.url("/a")).body, "first");
+        EXPECT_EQ(server.connectionsAccepted(), keep ? 2 : 5);
+    }
+}

@@ -203,13 +203,21 @@ void HttpTestServer::acceptLoop() {
 }
 
 void HttpTestServer::handle(qintptr fd) {
+    ++connectionsAccepted_;
+    QByteArray pending;
+    while (serveOne(fd, pending) && keepAlive_ && !stopping_) {
+    }
+}
+
+bool HttpTestServer::serveOne(qintptr fd, QByteArray& pending) {
     // Read the request head; give up when the server stops or the client goes.
-    QByteArray head;
+    QByteArray head = std::move(pending);
+    pending.clear();
     while (!head.contains("\r\n\r\n")) {
         pollfd p{decltype(pollfd::fd)(fd), POLLIN, 0};
         const int ready = pollSockets(&p, 1, 50);
         if (stopping_)
-            return;
+            return false;
         if (ready <= 0)
             continue;
         char buf[4096];
@@ -217,9 +225,10 @@ void HttpTestServer::handle(qintptr fd) {
         if (n < 0 && wouldBlock())
             continue;
         if (n <= 0)
-            return;
+            return false;
         head.append(buf, n);
     }
+    pending = head.mid(head.indexOf("\r\n\r\n") + 4);
     head.truncate(head.indexOf("\r\n\r\n"));
 
     Request request;
@@ -246,15 +255,19 @@ void HttpTestServer::handle(qintptr fd) {
 
     if (reply.hang) {
         waitForStop(-1);
-        return;
+        return false;
     }
+    // The connection stays open for the next request when the server keeps connections, the
+    // reply's end is announced and the client didn't ask to close.
+    const bool keep = keepAlive_ && reply.contentLength && reply.stallAfter < 0 &&
+                      request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
     QByteArray headers = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
                          "\r\nContent-Type: " + reply.contentType;
     if (reply.contentLength)
         headers += "\r\nContent-Length: " + QByteArray::number(reply.body.size());
-    headers += "\r\nConnection: close\r\n\r\n";
+    headers += keep ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
     if (!sendAll(fd, headers.constData(), headers.size(), stopping_))
-        return;
+        return false;
     const auto sendBody = [&](qsizetype from, qsizetype n) {
         n = qMax<qsizetype>(0, qMin(n, reply.body.size() - from));
         if (!sendAll(fd, reply.body.constData() + from, n, stopping_))
@@ -265,17 +278,18 @@ void HttpTestServer::handle(qintptr fd) {
     if (reply.stallAfter >= 0) {
         sendBody(0, reply.stallAfter);
         waitForStop(-1);
-        return;
+        return false;
     }
-    if (reply.trickleBytes <= 0) {
-        sendBody(0, reply.body.size());
-        return;
-    }
+    if (reply.trickleBytes <= 0)
+        return sendBody(0, reply.body.size()) && keep;
     // A piece at a time until the body is sent, the client goes or the server stops.
     for (qsizetype sent = 0;; sent += reply.trickleBytes) {
-        if (!sendBody(sent, reply.trickleBytes) || sent + reply.trickleBytes >= reply.body.size() ||
-            waitForStop(reply.trickleEveryMs))
-            return;
+        if (!sendBody(sent, reply.trickleBytes))
+            return false;
+        if (sent + reply.trickleBytes >= reply.body.size())
+            return keep;
+        if (waitForStop(reply.trickleEveryMs))
+            return false;
     }
 }
 

@@ -1,6 +1,6 @@
 // A small real HTTP/1.1 server on loopback for tests: binds an ephemeral port, serves canned
 // replies per path on its own thread (so a blocking client on the GUI thread can talk to it),
-// records every request, and can accept a request and never answer it.
+// records every request, counts connections, and can accept a request and never answer it.
 #pragma once
 
 #include <QByteArray>
@@ -63,16 +63,24 @@ public:
     QStringList requestLines() const;
     // Body bytes sent so far, over all requests.
     qsizetype bodyBytesSent() const { return bodyBytesSent_; }
+    // Keep each connection open for further requests after a reply whose length was announced
+    // (HTTP/1.1's persistent connections); by default every reply closes its connection.
+    void setKeepAlive(bool keep) { keepAlive_ = keep; }
+    // Connections accepted so far.
+    int connectionsAccepted() const { return connectionsAccepted_; }
 
 private:
     void acceptLoop();
     void handle(qintptr fd);
+    bool serveOne(qintptr fd, QByteArray& pending);  // true when the connection may serve another
     bool waitForStop(int ms);  // true once the server stops
 
     qintptr listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<qsizetype> bodyBytesSent_{0};
+    std::atomic<bool> keepAlive_{false};
+    std::atomic<int> connectionsAccepted_{0};
     std::thread acceptThread_;
     std::vector<std::thread> connections_;
 
