@@ -1,6 +1,7 @@
 // A blocking HTTP client (libcurl's easy interface). A request waits off the UI thread while a
 // window waits (platform::RunServerWait) and can then be cancelled; it keeps no cache, and gives every request time limits, so that a server that
 // accepts a connection and never answers, or answers a byte at a time, can't freeze the program.
+// Connections are kept for the next request, by any client object, where the server allows it.
 #pragma once
 
 #include <QByteArray>
