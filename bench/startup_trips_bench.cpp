@@ -1,20 +1,21 @@
 // Round trips of start-up, in process, as Main runs it: from the start to the login window ready
 // for the password (address service, update check and downloads, system flag, computer check
 // and the login window's connection), and from the login to the main window (the login query,
-// the licensing session). The database is reached through counting relays on the built-in
-// addresses; the HTTP server counts its own connections and requests. bench/run-startup-trips
-// runs it in a network namespace of its own with its own server.
+// the licensing session). The database server's general log gives the connections and statements
+// (read over a connection of the benchmark's own, whose statements are left out); the HTTP server counts its own
+// connections and requests. bench/run-startup-trips runs it in a network namespace of its own
+// with its own server.
 #include "app/frmLogin.h"
 #include "app/modMain.h"
 #include "app/modQuorinDBConsts.h"
 #include "BuiltIn.h"
 #include "net/modServerAddressUtil.h"
 #include "platform/Process.h"
+#include "platform/ServerWait.h"
 #include "platform/Settings.h"
 #include "support/Controls.h"
 #include "support/HttpTestServer.h"
 #include "support/ScriptedUi.h"
-#include "support/SlowProxy.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
@@ -30,31 +31,32 @@ namespace {
 
 const QString kUpdateDir = QStringLiteral("/download/자동업데이트_v1/");
 
+// A database connection costs three round trips before its first statement (the TCP handshake,
+// the server's greeting, the login); a statement one. An HTTP connection costs one (the TCP
+// handshake), a request one.
+constexpr int kDbConnectTrips = 3;
+
 struct Counts {
-    int dbConnections = 0, dbAnswers = 0, httpConnections = 0, httpRequests = 0;
-    int total() const { return dbConnections + dbAnswers + httpConnections + httpRequests; }
+    int dbConnections = 0, dbStatements = 0, httpConnections = 0, httpRequests = 0;
+    int total() const { return kDbConnectTrips * dbConnections + dbStatements + httpConnections + httpRequests; }
     Counts operator-(const Counts& o) const {
-        return {dbConnections - o.dbConnections, dbAnswers - o.dbAnswers, httpConnections - o.httpConnections,
+        return {dbConnections - o.dbConnections, dbStatements - o.dbStatements, httpConnections - o.httpConnections,
                 httpRequests - o.httpRequests};
     }
 };
 
 void print(const char* phase, const Counts& c) {
-    std::printf("%-28s %5d %9d %9d %9d %7d\n", phase, c.dbConnections, c.dbAnswers, c.httpConnections,
+    std::printf("%-26s %8d %8d %8d %8d %12d\n", phase, c.dbConnections, c.dbStatements, c.httpConnections,
                 c.httpRequests, c.total());
 }
 
 TEST(StartupTrips, CountThem) {
-    const QString target = qEnvironmentVariable("TRIPS_DB_ADDRESS", QStringLiteral("127.0.0.7"));
-    support::SlowProxy license(QString::fromLatin1(builtin::kLicenseHost), target, 0);
-    support::SlowProxy inhouse(QString::fromLatin1(builtin::kInhouseHost), target, 0);
-    ASSERT_TRUE(license.listening() && inhouse.listening());
     support::HttpTestServer http;
     http.setKeepAlive(qEnvironmentVariable("TRIPS_HTTP_KEEP", QStringLiteral("1")) == QLatin1String("1"));
     support::TempProgramFolder program;
     support::ScriptedUi ui;
+    support::TestDb db;  // reads the counts
     {
-        support::TestDb db;
         db.resetAll();
         db.exec(QStringLiteral("INSERT INTO qv_inhouse.config (skey, svalue) VALUES ('sys1', '1')"));
         db.exec(QStringLiteral("INSERT INTO qv_inhouse.user (id, name, password2, hidden) "
@@ -78,9 +80,18 @@ TEST(StartupTrips, CountThem) {
     platform::SetEndProcessHandler([](int code) { throw platform::ProcessEnded{code}; });
     platform::DeleteSetting(QStringLiteral("쿼린 업무관리"), QStringLiteral("Config"), QStringLiteral("passwd"));
 
+    // Every command the server gets, to count and to show what the counts are made of.
+    db.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
+    db.exec(QStringLiteral("TRUNCATE mysql.general_log"));
+    db.exec(QStringLiteral("SET GLOBAL general_log = 1"));
+    const QString ownThread = db.scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    // Statements that wait for an answer; a Quit doesn't.
     const auto now = [&] {
-        return Counts{license.connections() + inhouse.connections(), license.answers() + inhouse.answers(),
-                      http.connectionsAccepted(), static_cast<int>(http.requests().size())};
+        const auto rows = db.rows(QStringLiteral("SELECT SUM(command_type = 'Connect'), SUM(command_type = 'Query') "
+                                                 "FROM mysql.general_log WHERE thread_id <> %1")
+                                      .arg(ownThread));
+        return Counts{rows.at(0).at(0).toInt(), rows.at(0).at(1).toInt(), http.connectionsAccepted(),
+                      static_cast<int>(http.requests().size())};
     };
     const Counts start = now();
     Counts atLogin;
@@ -88,7 +99,9 @@ TEST(StartupTrips, CountThem) {
     QObject::connect(&login, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* form = qobject_cast<app::frmLogin*>(w);
-            if (!form || !form->isVisible() || support::Control<QLineEdit>(*form, "txtUserName")->isEnabled())
+            // Ready once the computer check is done and the window's own connection stands.
+            if (!form || !form->isVisible() || platform::ServerWaitRunning() ||
+                support::Control<QLineEdit>(*form, "txtUserName")->isEnabled())
                 continue;
             login.stop();
             atLogin = now();
@@ -108,9 +121,17 @@ TEST(StartupTrips, CountThem) {
     EXPECT_EQ(returned, -1);
     EXPECT_EQ(app::LoginUserId, QStringLiteral("kimjh"));
 
-    std::printf("%-28s %5s %9s %9s %9s %7s\n", "", "db tcp", "db answers", "http tcp", "http req", "total");
+    std::printf("%-26s %8s %8s %8s %8s %12s\n", "", "db conn", "db stmt", "http con", "http req",
+                "round trips");
     print("start-up to login window", atLogin - start);
     print("login to main window", atMain - atLogin);
+    if (qEnvironmentVariableIsSet("TRIPS_SHOW_LOG")) {
+        for (const QStringList& row : db.rows(QStringLiteral("SELECT thread_id, command_type, LEFT(argument, 70) "
+                                                             "FROM mysql.general_log WHERE thread_id <> %1")
+                                                  .arg(ownThread)))
+            std::printf("  %s\n", row.join(QStringLiteral(" | ")).toUtf8().constData());
+    }
+    db.exec(QStringLiteral("SET GLOBAL general_log = 0"));
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QApplication::processEvents();

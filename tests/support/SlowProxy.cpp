@@ -68,27 +68,17 @@ void SlowProxy::acceptLoop() {
             ::shutdown(client, SHUT_RDWR);
             continue;
         }
-        ++connections_;
-        // The client waits for the server's greeting first.
-        auto clientSpoke = std::make_shared<std::atomic<bool>>(true);
-        threads_.emplace_back([this, client, server, clientSpoke] { relay(client, server, 0, false, clientSpoke); });
-        threads_.emplace_back(
-            [this, client, server, clientSpoke] { relay(server, client, delayMs_, true, clientSpoke); });
+        threads_.emplace_back([this, client, server] { relay(client, server, 0); });
+        threads_.emplace_back([this, client, server] { relay(server, client, delayMs_); });
     }
 }
 
-void SlowProxy::relay(int from, int to, int delayMs, bool toClient,
-                      const std::shared_ptr<std::atomic<bool>>& clientSpoke) {
+void SlowProxy::relay(int from, int to, int delayMs) {
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
         if (n <= 0)
             break;
-        // Marked before the piece goes on, so that the answer to it can't come first.
-        if (!toClient)
-            *clientSpoke = true;
-        else if (clientSpoke->exchange(false))
-            ++answers_;
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
