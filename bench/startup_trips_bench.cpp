@@ -38,10 +38,12 @@ constexpr int kDbConnectTrips = 3;
 
 struct Counts {
     int dbConnections = 0, dbStatements = 0, httpConnections = 0, httpRequests = 0;
-    int total() const { return kDbConnectTrips * dbConnections + dbStatements + httpConnections + httpRequests; }
+    int total() const {
+        return kDbConnectTrips * dbConnections + dbStatements + httpConnections + httpRequests;
+    }
     Counts operator-(const Counts& o) const {
-        return {dbConnections - o.dbConnections, dbStatements - o.dbStatements, httpConnections - o.httpConnections,
-                httpRequests - o.httpRequests};
+        return {dbConnections - o.dbConnections, dbStatements - o.dbStatements,
+                httpConnections - o.httpConnections, httpRequests - o.httpRequests};
     }
 };
 
@@ -59,10 +61,12 @@ TEST(StartupTrips, CountThem) {
     {
         db.resetAll();
         db.exec(QStringLiteral("INSERT INTO qv_inhouse.config (skey, svalue) VALUES ('sys1', '1')"));
-        db.exec(QStringLiteral("INSERT INTO qv_inhouse.user (id, name, password2, hidden) "
-                               "VALUES ('kimjh', '김지훈', SHA1('demo1234'), 0)"));
-        db.exec(QStringLiteral("INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) "
-                               "VALUES ('kimjh', '001A2B3C4D5E', 0)"));
+        db.exec(
+            QStringLiteral("INSERT INTO qv_inhouse.user (id, name, password2, hidden) "
+                           "VALUES ('kimjh', '김지훈', SHA1('demo1234'), 0)"));
+        db.exec(
+            QStringLiteral("INSERT INTO qv_inhouse.user_mac (user_id, mac_addr, block) "
+                           "VALUES ('kimjh', '001A2B3C4D5E', 0)"));
     }
     net::SetAddressServiceHost(http.hostPort());
     net::ClearServerAddressSetting();
@@ -78,7 +82,8 @@ TEST(StartupTrips, CountThem) {
     http.serve(kUpdateDir + QStringLiteral("filechanger.exe"), 200, "#!/bin/sh\n");
     app::SetMacAddressSource([] { return std::optional<QString>(QStringLiteral("00-1A-2B-3C-4D-5E")); });
     platform::SetEndProcessHandler([](int code) { throw platform::ProcessEnded{code}; });
-    platform::DeleteSetting(QStringLiteral("쿼린 업무관리"), QStringLiteral("Config"), QStringLiteral("passwd"));
+    platform::DeleteSetting(QStringLiteral("쿼린 업무관리"), QStringLiteral("Config"),
+                            QStringLiteral("passwd"));
 
     // Every command the server gets, to count and to show what the counts are made of.
     db.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
@@ -87,9 +92,10 @@ TEST(StartupTrips, CountThem) {
     const QString ownThread = db.scalar(QStringLiteral("SELECT CONNECTION_ID()"));
     // Statements that wait for an answer; a Quit doesn't.
     const auto now = [&] {
-        const auto rows = db.rows(QStringLiteral("SELECT SUM(command_type = 'Connect'), SUM(command_type = 'Query') "
-                                                 "FROM mysql.general_log WHERE thread_id <> %1")
-                                      .arg(ownThread));
+        const auto rows =
+            db.rows(QStringLiteral("SELECT SUM(command_type = 'Connect'), SUM(command_type = 'Query') "
+                                   "FROM mysql.general_log WHERE thread_id <> %1")
+                        .arg(ownThread));
         return Counts{rows.at(0).at(0).toInt(), rows.at(0).at(1).toInt(), http.connectionsAccepted(),
                       static_cast<int>(http.requests().size())};
     };
@@ -126,9 +132,10 @@ TEST(StartupTrips, CountThem) {
     print("start-up to login window", atLogin - start);
     print("login to main window", atMain - atLogin);
     if (qEnvironmentVariableIsSet("TRIPS_SHOW_LOG")) {
-        for (const QStringList& row : db.rows(QStringLiteral("SELECT thread_id, command_type, LEFT(argument, 70) "
-                                                             "FROM mysql.general_log WHERE thread_id <> %1")
-                                                  .arg(ownThread)))
+        for (const QStringList& row :
+             db.rows(QStringLiteral("SELECT thread_id, command_type, LEFT(argument, 70) "
+                                    "FROM mysql.general_log WHERE thread_id <> %1")
+                         .arg(ownThread)))
             std::printf("  %s\n", row.join(QStringLiteral(" | ")).toUtf8().constData());
     }
     db.exec(QStringLiteral("SET GLOBAL general_log = 0"));

@@ -416,14 +416,14 @@ bool cMySQL::reconnect() {
     resetConnection();
     reconnecting_ = true;
     const bool connected = real_connect({.host = host_,
-                       .user = user_,
-                       .passwd = password_,
-                       .db = db_,
-                       .port = port_,
-                       .NoErrMsg = noErrMsg_,
-                       .sCharSet = charSet_,
-                       .readWriteTimeout = readWriteTimeout_,
-                       .connectTimeout = connectTimeout_});
+                                         .user = user_,
+                                         .passwd = password_,
+                                         .db = db_,
+                                         .port = port_,
+                                         .NoErrMsg = noErrMsg_,
+                                         .sCharSet = charSet_,
+                                         .readWriteTimeout = readWriteTimeout_,
+                                         .connectTimeout = connectTimeout_});
     reconnecting_ = false;
     if (!connected)
         return false;
@@ -469,17 +469,18 @@ void cMySQL::noteResultColumns(st_mysql_res* result) {
             if (per > 0 && f[i].length < 0xFFFFFFFFUL)
                 facts.maxChars = static_cast<long>(f[i].length / per);
         }
-        const QString key = (QString::fromUtf8(f[i].db ? f[i].db : "") + QLatin1Char('.') +
-                             QString::fromUtf8(f[i].org_table) + QLatin1Char('.') +
-                             QString::fromUtf8(f[i].org_name))
-                                .toLower();
+        const QString key =
+            (QString::fromUtf8(f[i].db ? f[i].db : "") + QLatin1Char('.') +
+             QString::fromUtf8(f[i].org_table) + QLatin1Char('.') + QString::fromUtf8(f[i].org_name))
+                .toLower();
         resultColumns_.insert(key, facts);
     }
 }
 
 std::optional<ColumnFacts> cMySQL::resultColumn(const QString& database, const QString& table,
                                                 const QString& column) const {
-    const auto it = resultColumns_.constFind((database + QLatin1Char('.') + table + QLatin1Char('.') + column).toLower());
+    const auto it =
+        resultColumns_.constFind((database + QLatin1Char('.') + table + QLatin1Char('.') + column).toLower());
     if (it == resultColumns_.constEnd())
         return std::nullopt;
     return *it;

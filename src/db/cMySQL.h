@@ -198,9 +198,9 @@ private:
     long port_ = 0;
     unsigned readWriteTimeout_ = 60;
     unsigned connectTimeout_ = ConnectOptions().connectTimeout;
-    QString charSet_;            // requested at the last real_connect with one
-    QByteArray sessionClient_;   // the session's character_set_client, as the server told
-    QByteArray sessionResults_;  // its character_set_results; empty when NULL (then the client's)
+    QString charSet_;              // requested at the last real_connect with one
+    QByteArray sessionClient_;     // the session's character_set_client, as the server told
+    QByteArray sessionResults_;    // its character_set_results; empty when NULL (then the client's)
     bool sessionLearned_ = false;  // the two above are the server's answer
     bool reconnecting_ = false;
     QHash<QString, ColumnFacts> resultColumns_;  // by "db.table.column", lower case

@@ -37,10 +37,11 @@ protected:
     }
     // The column's definition, as the look-up reads it.
     stopstatus::StopFieldFacts defined(const QString& column) {
-        const auto row = root.rows(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH, CHARACTER_SET_NAME FROM "
-                                                  "information_schema.COLUMNS WHERE TABLE_SCHEMA = 'kr_facts' "
-                                                  "AND TABLE_NAME = 'app_priv' AND COLUMN_NAME = '%1'")
-                                       .arg(column));
+        const auto row =
+            root.rows(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH, CHARACTER_SET_NAME FROM "
+                                     "information_schema.COLUMNS WHERE TABLE_SCHEMA = 'kr_facts' "
+                                     "AND TABLE_NAME = 'app_priv' AND COLUMN_NAME = '%1'")
+                          .arg(column));
         return {row.at(0).at(0).toInt(), row.at(0).at(1).toLatin1()};
     }
 
@@ -51,7 +52,8 @@ protected:
 
 TEST_F(StopFieldFactsTest, ListsOwnResultGivesTheSameLimitsAsTheColumnDefinitions) {
     const QString tables[] = {
-        QStringLiteral("stopname VARCHAR(40) CHARACTER SET euckr, stop_reason VARCHAR(120) CHARACTER SET utf8mb4"),
+        QStringLiteral(
+            "stopname VARCHAR(40) CHARACTER SET euckr, stop_reason VARCHAR(120) CHARACTER SET utf8mb4"),
         QStringLiteral("stopname CHAR(10) CHARACTER SET latin1, stop_reason TEXT CHARACTER SET euckr"),
         QStringLiteral("stopname VARCHAR(7) CHARACTER SET utf8mb4, stop_reason TINYTEXT CHARACTER SET ucs2"),
     };
@@ -79,7 +81,8 @@ TEST_F(StopFieldFactsTest, ListsOwnResultGivesTheSameLimitsAsTheColumnDefinition
             const int before = selectsRun(c);
             for (const QString column : {QStringLiteral("stopname"), QStringLiteral("stop_reason")}) {
                 SCOPED_TRACE(column.toStdString());
-                const std::optional<stopstatus::StopFieldFacts> facts = stopstatus::StopFieldFactsFor(c, column);
+                const std::optional<stopstatus::StopFieldFacts> facts =
+                    stopstatus::StopFieldFactsFor(c, column);
                 ASSERT_TRUE(facts.has_value());
                 const stopstatus::StopFieldFacts expected = defined(column);
                 EXPECT_EQ(facts->maxChars, expected.maxChars);

@@ -205,8 +205,7 @@ void HttpTestServer::acceptLoop() {
 void HttpTestServer::handle(qintptr fd) {
     ++connectionsAccepted_;
     QByteArray pending;
-    while (serveOne(fd, pending) && keepAlive_ && !stopping_) {
-    }
+    while (serveOne(fd, pending) && keepAlive_ && !stopping_) {}
 }
 
 bool HttpTestServer::serveOne(qintptr fd, QByteArray& pending) {

@@ -73,7 +73,7 @@ private:
     void acceptLoop();
     void handle(qintptr fd);
     bool serveOne(qintptr fd, QByteArray& pending);  // true when the connection may serve another
-    bool waitForStop(int ms);  // true once the server stops
+    bool waitForStop(int ms);                        // true once the server stops
 
     qintptr listenFd_ = -1;
     int port_ = 0;
