@@ -57,9 +57,16 @@ private:
     std::mutex mutexes_[CURL_LOCK_DATA_LAST];
 };
 
-CURLSH* connectionShare() {
+ConnectionShare& connectionShare() {
     static ConnectionShare* share = new ConnectionShare;
-    return share->handle();
+    return *share;
+}
+
+// libcurl's shared pool of connections is not for transfers on several threads at once (its
+// documentation says so): the program makes one request at a time anyway, and this keeps it so.
+std::mutex& sharedTransfer() {
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -213,7 +220,8 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalMs));
     if (options.refuseAbove >= 0)  // refused at once when the announced length is larger
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.refuseAbove));
-    if (CURLSH* share = connectionShare())
+    CURLSH* share = connectionShare().handle();
+    if (share)
         curl_easy_setopt(c, CURLOPT_SHARE, share);
     if (isLoopback(url))
         curl_easy_setopt(c, CURLOPT_PROXY, "");
@@ -232,8 +240,12 @@ HttpResponse perform(const HttpLimits& limits, const QString& url, const HttpReq
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
     CURLcode code = CURLE_OK;
-    platform::RunServerWait({.server = QUrl(url).host(), .cancellable = true, .uiStep = {}},
-                            [&] { code = curl_easy_perform(c); });
+    platform::RunServerWait({.server = QUrl(url).host(), .cancellable = true, .uiStep = {}}, [&] {
+        std::unique_lock<std::mutex> one;
+        if (share)
+            one = std::unique_lock(sharedTransfer());
+        code = curl_easy_perform(c);
+    });
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     const char* contentType = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
