@@ -63,8 +63,15 @@ LongWork::~LongWork() {
 
 void LongWork::step(long done, long total) {
     const qint64 now = clock_.elapsed();
-    if (now < showAfterMs_ || (lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintEveryMs))
+    if (now - std::max<qint64>(lastRepaint_, 0) < kRepaintEveryMs)
         return;
+    lastRepaint_ = now;
+    // The loop runs from the start, so that the window answers its system (a ping, a repaint)
+    // throughout; the bar only once the work has lasted.
+    if (now < showAfterMs_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return;
+    }
     if (!bar_) {
         bar_ = new QProgressBar(&statusBar_);
         bar_->setObjectName(QStringLiteral("LongWorkProgress"));
@@ -81,7 +88,6 @@ void LongWork::step(long done, long total) {
     bar_->setFormat(total > 0 ? QStringLiteral("%1 / %2").arg(grouped.toString(qlonglong(done)),
                                                               grouped.toString(qlonglong(total)))
                               : grouped.toString(qlonglong(done)));
-    lastRepaint_ = now;
     // Paint and the like go on; input to the window is dropped by the filter below.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
