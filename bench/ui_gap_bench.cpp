@@ -24,10 +24,55 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
 #include <functional>
+#include <pthread.h>
+#include <thread>
+#include <time.h>
 
 namespace {
+
+// With GAP_SAMPLE set, a watcher thread takes the UI thread's call stack (raw addresses, for
+// addr2line) whenever it has not ticked for 60 ms: where a long gap is spent.
+std::atomic<long long> g_lastTickNs{0};
+std::atomic<bool> g_measuring{false};
+void* g_frames[64];
+std::atomic<int> g_frameCount{0};
+
+long long monoNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void onSample(int) { g_frameCount = backtrace(g_frames, 64); }
+
+void startSampler() {
+    signal(SIGPROF, onSample);
+    const pthread_t ui = pthread_self();
+    std::thread([ui] {
+        long long sampledAt = -1;
+        for (;;) {
+            timespec nap{0, 5000000};
+            nanosleep(&nap, nullptr);
+            const long long last = g_lastTickNs;
+            if (!g_measuring || last == sampledAt || monoNs() - last < 60000000LL)
+                continue;
+            sampledAt = last;
+            g_frameCount = 0;
+            pthread_kill(ui, SIGPROF);
+            for (int i = 0; i < 100 && g_frameCount == 0; ++i) {
+                timespec w{0, 1000000};
+                nanosleep(&w, nullptr);
+            }
+            std::fprintf(stderr, "--- UI thread %.0f ms without a tick:\n", (monoNs() - last) / 1e6);
+            backtrace_symbols_fd(g_frames, g_frameCount, 2);
+        }
+    }).detach();
+}
 
 struct Gap {
     double longestMs = 0;
@@ -47,15 +92,19 @@ Gap measure(const std::function<void()>& step, int settleMs = 300) {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
+        g_lastTickNs = monoNs();
     });
     tick.start();
     clock.start();
+    g_lastTickNs = monoNs();
+    g_measuring = true;
     step();
     const qint64 stepNs = clock.nsecsElapsed();
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < settleMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    g_measuring = false;
     longest = std::max(longest, clock.nsecsElapsed() - last);
     return {double(longest) / 1e6, double(stepNs) / 1e6};
 }
@@ -71,6 +120,8 @@ int main(int argc, char** argv) {
     }
     // No UI service installed: a box (a find without a match says so) goes to the log and
     // takes its default button at once.
+    if (qEnvironmentVariableIsSet("GAP_SAMPLE"))
+        startSampler();
     const QString host = QString::fromLocal8Bit(argv[1]);
     const QString user = QString::fromLocal8Bit(argv[2]);
     const QString password = QString::fromLocal8Bit(argv[3]);
@@ -104,9 +155,13 @@ int main(int argc, char** argv) {
         if (auto* b = window.breakdown())
             b->close();
         QApplication::processEvents();
+        std::fprintf(stderr, "=== f5\n");
         note("f5", measure([&] { window.cmdQuery_Click(); }));
+        std::fprintf(stderr, "=== sort\n");
         note("sort_fee", measure([&] { emit sp->horizontalHeader()->sectionClicked(stopstatus::kColFee - 1); }));
+        std::fprintf(stderr, "=== breakdown\n");
         note("breakdown", measure([&] { window.cmdBreakdown_Click(); }));
+        std::fprintf(stderr, "=== f5 with breakdown\n");
         note("f5_with_breakdown", measure([&] { window.cmdQuery_Click(); }));
         if (auto* b = window.breakdown())
             b->close();
@@ -114,6 +169,7 @@ int main(int argc, char** argv) {
         grid::FrmFindInSpread find(&window);
         find.SetFormInit(sp, -1, -1);
         find.findChild<QLineEdit*>(QStringLiteral("txtFindWd"))->setText(QStringLiteral("없는 글자"));
+        std::fprintf(stderr, "=== find\n");
         note("find", measure([&] { find.cmdFind_Click(); }));
     }
     for (const auto& [name, g] : worst)

@@ -32,10 +32,7 @@ void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
         const long perColumn = std::max(1L, (total / 3) / std::max(model_->storedColumnCount(), 1));
         model_->applyRowOrder(rowOrder, stepping ? std::function<void()>(stepBy(perColumn)) : std::function<void()>());
     };
-    if (d_->longWork)
-        d_->longWork(work);
-    else
-        work({});
+    runLongWork(nullptr, work);
     if (int(rowOrder.size()) != model_->storedRowCount())
         return;
     std::vector<int> newRowOf(rowOrder.size() + 1, 0);  // [row] -> its row after the sort, from 1
@@ -50,6 +47,13 @@ void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
 }
 
 void SpreadGrid::setLongWorkRunner(LongWorkRunner runner) { d_->longWork = std::move(runner); }
+
+void SpreadGrid::runLongWork(QWidget* alsoHeld, const LongWork& work) {
+    if (d_->longWork)
+        d_->longWork(alsoHeld, work);
+    else
+        work({});
+}
 
 int SpreadGrid::sortedCol() const { return d_->sortCol; }
 Qt::SortOrder SpreadGrid::sortOrder() const { return d_->sortOrder; }

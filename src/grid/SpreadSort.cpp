@@ -3,6 +3,7 @@
 #include "grid/CellTypes.h"
 #include "grid/SpreadModel.h"
 #include "platform/TextCollator.h"
+#include "platform/WorkBeside.h"
 #include "util/VbConvert.h"
 
 #include <QDate>
@@ -10,11 +11,6 @@
 #include <QLocale>
 #include <QTime>
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -161,37 +157,9 @@ std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOr
             return descending ? c > 0 : c < 0;
         });
     };
-    if (!step) {
-        sort();
-        return result;
-    }
     // The sort itself is one call: it runs on a worker over the keys, which nothing else
     // touches until it ends, while this thread goes on stepping.
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            sort();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::lock_guard lock(m);
-        done = true;
-        cv.notify_all();
-    });
-    for (;;) {
-        {
-            std::unique_lock lock(m);
-            if (cv.wait_for(lock, std::chrono::milliseconds(kSliceMs), [&] { return done; }))
-                break;
-        }
-        step();
-    }
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    platform::RunBeside(sort, step, int(kSliceMs));
     return result;
 }
 

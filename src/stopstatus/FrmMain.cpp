@@ -158,9 +158,11 @@ void FrmMain::buildControls() {
     spMain_ = new grid::SpreadGrid(pnlList_);
     spMain_->setObjectName(QStringLiteral("spMain"));
     // The grid's own long work (a sort by a heading) is held as F5 is: no input, repaints.
-    spMain_->setLongWorkRunner([this](const auto& work) {
+    spMain_->setLongWorkRunner([this](QWidget* alsoHeld, const auto& work) {
         platform::WaitCursor hourglass;
         LongWork held(*this, *StatusBar1_);
+        if (alsoHeld)
+            held.holdToo(*alsoHeld);
         work([&held](long done, long total) { held.step(done, total); });
     });
     list->addWidget(spMain_);

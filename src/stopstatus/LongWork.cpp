@@ -14,8 +14,9 @@ namespace stopstatus {
 
 namespace {
 
-// Between two repaints; often enough to look alive, rare enough to cost nothing.
-constexpr qint64 kRepaintEveryMs = 50;
+// Between two turns of the event loop: a step of work may overrun it by a slice (about 20 ms) and
+// the window should never be away for more than a tenth of a second.
+constexpr qint64 kRepaintEveryMs = 20;
 
 bool IsInput(QEvent::Type type) {
     switch (type) {
@@ -63,7 +64,7 @@ LongWork::~LongWork() {
 
 void LongWork::step(long done, long total) {
     const qint64 now = clock_.elapsed();
-    if (now - std::max<qint64>(lastRepaint_, 0) < kRepaintEveryMs)
+    if (lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintEveryMs)
         return;
     lastRepaint_ = now;
     // The loop runs from the start, so that the window answers its system (a ping, a repaint)
@@ -92,9 +93,17 @@ void LongWork::step(long done, long total) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void LongWork::holdToo(QWidget& other) { alsoHeld_.emplace_back(other.window()); }
+
+bool LongWork::held(const QWidget* window) const {
+    if (window == window_.window())
+        return true;
+    return std::any_of(alsoHeld_.begin(), alsoHeld_.end(), [window](const QPointer<QWidget>& w) { return w == window; });
+}
+
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
     if (IsInput(event->type()) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == window_.window() &&
+        held(static_cast<QWidget*>(watched)->window()) &&
         !TakesInputWhileBusy(static_cast<QWidget*>(watched))) {
         event->ignore();
         return true;
