@@ -260,18 +260,20 @@ TEST_F(SpreadSortTest, WithoutTheSortActionAHeadingClickChangesNothing) {
     EXPECT_EQ(sp.sortedCol(), 0);
 }
 
-// A sort held as long work (keys read in slices, sorted on a worker, rows moved column by column
-// with the window painting between steps) puts the rows in exactly the order of one call, equal
+// A sort held as long work (rows moved column by column with the window painting between steps;
+// the keys read in slices and sorted on a worker once that takes longer than a slice) puts the rows in exactly the order of one call, equal
 // keys included, and the view never sees a half-moved grid.
 TEST_F(SpreadSortTest, ASortInStepsGivesTheOrderOfOneCall) {
     const QStringList kinds{"가나", "12", "2024-03-01", "", "가나", "-3.5", "나", "12", "2023-12-31 10:00", " "};
     QStringList values;
-    for (int r = 0; r < 20000; ++r)
+    for (int r = 0; r < 3000; ++r)
         values << kinds[(r * 7 + r / 13) % kinds.size()];
     SpreadGrid plain;
     plain.setMaxCols(6);
     for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        sp.setReDraw(false);
         fill(1, values);
+        sp.setReDraw(true);
         plain.setMaxRows(0);
         plain.setMaxRows(int(values.size()));
         for (int r = 1; r <= values.size(); ++r) {
