@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace grid {
 
@@ -31,6 +33,23 @@ int SearchRowVisible(const SpreadGrid& sp, int row, int after, const FindRequest
 }  // namespace
 
 std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& q) {
+    return FindNextInSpread(sp, q, {});
+}
+
+std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& q,
+                                          const std::function<void(long, long)>& step) {
+    // Between rows (or columns) the caller's step runs every few milliseconds.
+    QElapsedTimer slice;
+    slice.start();
+    long searched = 0;
+    const long all = long(q.direction == 0 ? sp.maxRows() : std::max(q.lastCol - q.startColBase, 1));
+    auto pace = [&] {
+        ++searched;
+        if (step && (q.direction != 0 || searched % 256 == 0) && slice.elapsed() >= 20) {
+            step(std::min(searched, all), all);
+            slice.restart();
+        }
+    };
     const int r0 = sp.activeRow(), c0 = sp.activeCol(), maxRows = sp.maxRows();
     const int flags = q.exact ? kSearchWholeCell : kSearchPartial;
     FoundCell found;
@@ -40,11 +59,11 @@ std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindReques
         if (c != -1 && !sp.colHidden(c)) {
             found = {c, r0};
         } else {
-            for (int r = r0 + 1; r <= maxRows && !found.row; ++r)
+            for (int r = r0 + 1; r <= maxRows && !found.row; ++r, pace())
                 if (int hit = SearchRowVisible(sp, r, q.startColBase, q, flags); hit != -1)
                     found = {hit, r};
             // Wrap around, the current row again from its start.
-            for (int r = 1; r <= sp.activeRow() && !found.row; ++r)
+            for (int r = 1; r <= sp.activeRow() && !found.row; ++r, pace())
                 if (int hit = SearchRowVisible(sp, r, q.startColBase, q, flags); hit != -1)
                     found = {hit, r};
         }
@@ -53,11 +72,11 @@ std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindReques
         if (r != -1) {
             found = {c0, r};
         } else {
-            for (int c = c0 + 1; c <= q.lastCol && !found.row; ++c)
+            for (int c = c0 + 1; c <= q.lastCol && !found.row; ++c, pace())
                 if (!sp.colHidden(c))
                     if (int hit = sp.searchCol(c, 0, maxRows, q.text, flags); hit != -1)
                         found = {c, hit};
-            for (int c = q.startColBase + 1; c <= sp.activeCol() && !found.row; ++c)
+            for (int c = q.startColBase + 1; c <= sp.activeCol() && !found.row; ++c, pace())
                 if (!sp.colHidden(c))
                     if (int hit = sp.searchCol(c, 0, maxRows, q.text, flags); hit != -1)
                         found = {c, hit};
@@ -143,7 +162,9 @@ void FrmFindInSpread::cmdFind_Click() {
     q.exact = chkSameAll->isChecked();
     q.startColBase = startColBase_;
     q.lastCol = lastCol_;
-    std::optional<FoundCell> found = FindNextInSpread(*sp_, q);
+    // A find through a long list holds the windows as the grid's other long work does.
+    std::optional<FoundCell> found;
+    sp_->runLongWork(this, [&](const SpreadGrid::LongWorkStep& step) { found = FindNextInSpread(*sp_, q, step); });
     if (!found) {
         platform::ui().msgBox(QStringLiteral("일치하는 데이터가 없습니다."),
                               platform::kOkOnly | platform::kInformation, QStringLiteral("검색실패"));

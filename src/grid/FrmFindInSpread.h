@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -32,6 +33,10 @@ struct FoundCell {
 // The next match after the grid's active cell, or nothing when there is none other than the
 // active cell itself. Hidden columns are skipped; the grid is not changed.
 std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& request);
+// The same, calling step(searched, all) every few milliseconds (rows, or columns down columns);
+// the grid must not change meanwhile.
+std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& request,
+                                          const std::function<void(long, long)>& step);
 
 class FrmFindInSpread : public QDialog {
     Q_OBJECT

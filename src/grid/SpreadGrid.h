@@ -178,6 +178,16 @@ public:
     // Reorders the data rows by `col` (see SortedRowOrder) and shows the arrow in its heading;
     // the active cell stays on its row.
     void sortRows(int col, Qt::SortOrder order);
+    // Long work over the grid (a sort of many rows, a find) runs in steps of a few milliseconds
+    // and calls `step(done, total)` between them. The window holding the grid says how the work
+    // is held: the runner is given the work and runs it, inside whatever keeps the window's
+    // input off (and that of `alsoHeld`, a dialog the work runs for, when given) and lets it
+    // repaint while step runs. Without a runner the work runs as one call with no step.
+    using LongWorkStep = std::function<void(long done, long total)>;
+    using LongWork = std::function<void(const LongWorkStep& step)>;
+    using LongWorkRunner = std::function<void(QWidget* alsoHeld, const LongWork& work)>;
+    void setLongWorkRunner(LongWorkRunner runner);
+    void runLongWork(QWidget* alsoHeld, const LongWork& work);
     // The column the rows were last sorted by (0: none since the grid was emptied) and how.
     int sortedCol() const;
     Qt::SortOrder sortOrder() const;

@@ -40,6 +40,7 @@ struct SpreadGrid::Private {
     int changedFrom = 0, changedTo = 0;  // columns resized by the user, waiting for the release
     int sortCol = 0;                     // 0: not sorted
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    SpreadGrid::LongWorkRunner longWork;
     QAbstractButton* corner = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QString>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ public:
     // texts, the formats and formulas of its cells, its own format and its hidden state; the
     // row numbers stay in order. Anything but an order of all rows is ignored.
     void applyRowOrder(std::span<const int> order);
+    // The same, with `step` called between the columns while the new order is written beside
+    // the old one; the model changes at once, after the last column. Nothing may write to the
+    // model meanwhile.
+    void applyRowOrder(std::span<const int> order, const std::function<void()>& step);
 
     // --- Cells; a cell outside the model is ignored, or reads as empty ---
     void setText(int row, int column, QAnyStringView text) {

@@ -4,7 +4,9 @@
 
 namespace grid {
 
-void SpreadModel::applyRowOrder(std::span<const int> order) {
+void SpreadModel::applyRowOrder(std::span<const int> order) { applyRowOrder(order, {}); }
+
+void SpreadModel::applyRowOrder(std::span<const int> order, const std::function<void()>& step) {
     if (int(order.size()) != rows_)
         return;
     std::vector<int> newRowOf(size_t(rows_), -1);  // [old row] -> new row
@@ -14,16 +16,22 @@ void SpreadModel::applyRowOrder(std::span<const int> order) {
             return;
         newRowOf[size_t(old)] = i;
     }
+    // Each column is written in its new order beside the old one (the view may paint from the
+    // old ones between the steps), and they are all swapped in at once.
+    std::vector<TextColumn> movedCells(cells_.size());
+    for (size_t c = 0; c < cells_.size(); ++c) {
+        TextColumn& moved = movedCells[c];  // written in row order: appends only
+        const TextColumn& column = cells_[c];
+        for (int i = 0; i < rows_; ++i)
+            moved.set(i, column.view(order[size_t(i)]));
+        if (step)
+            step();
+    }
     const bool tell = redraw_;
     if (tell)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-
-    for (TextColumn& column : cells_) {
-        TextColumn moved;  // written in row order: appends only
-        for (int i = 0; i < rows_; ++i)
-            moved.set(i, column.view(order[size_t(i)]));
-        column = std::move(moved);
-    }
+    cells_.swap(movedCells);
+    movedCells.clear();
     std::vector<char> hidden(rowHidden_.size());
     for (int i = 0; i < rows_; ++i)
         hidden[size_t(i)] = rowHidden_[size_t(order[size_t(i)])];

@@ -3,9 +3,11 @@
 #include "grid/CellTypes.h"
 #include "grid/SpreadModel.h"
 #include "platform/TextCollator.h"
+#include "platform/WorkBeside.h"
 #include "util/VbConvert.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTime>
 #include <algorithm>
@@ -16,6 +18,9 @@
 namespace grid {
 
 namespace {
+
+// How long a slice of work on the calling thread lasts at most before it steps.
+constexpr qint64 kSliceMs = 20;
 
 struct SortKey {
     // In ascending order; Empty is last in both directions and handled apart.
@@ -115,6 +120,11 @@ private:
 }  // namespace
 
 std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order) {
+    return SortedRowOrder(model, column, order, {});
+}
+
+std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order,
+                                const std::function<void()>& step) {
     const int rows = model.storedRowCount();
     std::vector<int> result(size_t(std::max(rows, 0)));
     std::iota(result.begin(), result.end(), 0);
@@ -126,17 +136,30 @@ std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOr
     KeyReader reader(model);
     std::vector<SortKey> keys;
     keys.reserve(size_t(used));
-    for (int r = 0; r < used; ++r)
+    // The model is read on this thread only (its caches are not shared): in slices.
+    QElapsedTimer slice;
+    slice.start();
+    for (int r = 0; r < used; ++r) {
         keys.push_back(reader.key(r, column));
+        if (step && (r & 1023) == 1023 && slice.elapsed() >= kSliceMs) {
+            step();
+            slice.restart();
+        }
+    }
     const bool descending = order == Qt::DescendingOrder;
-    std::stable_sort(result.begin(), result.begin() + used, [&](int a, int b) {
-        const SortKey& x = keys[size_t(a)];
-        const SortKey& y = keys[size_t(b)];
-        if (x.cls == SortKey::Empty || y.cls == SortKey::Empty)
-            return x.cls != SortKey::Empty && y.cls == SortKey::Empty;
-        const int c = reader.compare(x, y);
-        return descending ? c > 0 : c < 0;
-    });
+    auto sort = [&] {
+        std::stable_sort(result.begin(), result.begin() + used, [&](int a, int b) {
+            const SortKey& x = keys[size_t(a)];
+            const SortKey& y = keys[size_t(b)];
+            if (x.cls == SortKey::Empty || y.cls == SortKey::Empty)
+                return x.cls != SortKey::Empty && y.cls == SortKey::Empty;
+            const int c = reader.compare(x, y);
+            return descending ? c > 0 : c < 0;
+        });
+    };
+    // The sort itself is one call: it runs on a worker over the keys, which nothing else
+    // touches until it ends, while this thread goes on stepping.
+    platform::RunBeside(sort, step, int(kSliceMs));
     return result;
 }
 

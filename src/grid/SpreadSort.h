@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Qt>
+#include <functional>
 #include <vector>
 
 namespace grid {
@@ -16,5 +17,11 @@ class SpreadModel;
 // number sorts as that number. In ascending order numbers come before dates and dates before
 // text; descending reverses that, and empty cells stay last either way.
 std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order);
+// The same order, worked out so that the calling thread is never away for long: the keys are
+// read in slices with `step` called between them, and the keys are sorted on a worker thread
+// while the calling thread calls `step` every few milliseconds. The model must not change
+// meanwhile (the caller holds input off).
+std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order,
+                                const std::function<void()>& step);
 
 }  // namespace grid

@@ -157,6 +157,14 @@ void FrmMain::buildControls() {
     list->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
     spMain_ = new grid::SpreadGrid(pnlList_);
     spMain_->setObjectName(QStringLiteral("spMain"));
+    // The grid's own long work (a sort by a heading) is held as F5 is: no input, repaints.
+    spMain_->setLongWorkRunner([this](QWidget* alsoHeld, const auto& work) {
+        platform::WaitCursor hourglass;
+        LongWork held(*this, *StatusBar1_);
+        if (alsoHeld)
+            held.holdToo(*alsoHeld);
+        work([&held](long done, long total) { held.step(done, total); });
+    });
     list->addWidget(spMain_);
     column->addWidget(pnlList_, 1);
 

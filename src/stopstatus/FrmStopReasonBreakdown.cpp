@@ -7,6 +7,8 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/UiService.h"
+#include "platform/WorkBeside.h"
+#include "stopstatus/LongWork.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -17,6 +19,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -244,13 +248,40 @@ StopReasonBreakdown FrmStopReasonBreakdown::current() const {
     return list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown();
 }
 
+// Of a long list, read in slices with the main window and this one held as F5 holds the main
+// window (no input, repaints), and summed up on a worker meanwhile.
+StopReasonBreakdown FrmStopReasonBreakdown::currentHeld() {
+    auto* main = list_ ? qobject_cast<QMainWindow*>(list_->window()) : nullptr;
+    auto* bar = main ? main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar)
+        return current();
+    LongWork held(*main, *bar);
+    held.holdToo(*this);
+    const std::vector<StopRow> rows =
+        ListedStopRows(*list_, [&held](long done, long total) { held.step(done, total); });
+    StopReasonBreakdown b;
+    const long all = long(rows.size());
+    platform::RunBeside([&] { b = BreakDown(rows); }, [&held, all] { held.step(all, all); });
+    return b;
+}
+
 void FrmStopReasonBreakdown::refresh() {
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    refreshing_ = true;
     guarded("refresh")([this] {
         pending_->stop();
-        const StopReasonBreakdown b = current();
+        const StopReasonBreakdown b = currentHeld();
         showTables(BreakdownTables(b));
         chart_->setBars(FeeBars(b.reasons));
     });
+    refreshing_ = false;
+    if (refreshAgain_) {
+        refreshAgain_ = false;
+        pending_->start();
+    }
     // The database may have changed with the list (an edit, a new query).
     filtersChanged();
 }

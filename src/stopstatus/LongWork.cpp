@@ -14,8 +14,9 @@ namespace stopstatus {
 
 namespace {
 
-// Between two repaints; often enough to look alive, rare enough to cost nothing.
-constexpr qint64 kRepaintEveryMs = 50;
+// Between two turns of the event loop: a step of work may overrun it by a slice (about 20 ms) and
+// the window should never be away for more than a tenth of a second.
+constexpr qint64 kRepaintEveryMs = 20;
 
 bool IsInput(QEvent::Type type) {
     switch (type) {
@@ -63,8 +64,15 @@ LongWork::~LongWork() {
 
 void LongWork::step(long done, long total) {
     const qint64 now = clock_.elapsed();
-    if (now < showAfterMs_ || (lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintEveryMs))
+    if (lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintEveryMs)
         return;
+    lastRepaint_ = now;
+    // The loop runs from the start, so that the window answers its system (a ping, a repaint)
+    // throughout; the bar only once the work has lasted.
+    if (now < showAfterMs_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return;
+    }
     if (!bar_) {
         bar_ = new QProgressBar(&statusBar_);
         bar_->setObjectName(QStringLiteral("LongWorkProgress"));
@@ -81,14 +89,21 @@ void LongWork::step(long done, long total) {
     bar_->setFormat(total > 0 ? QStringLiteral("%1 / %2").arg(grouped.toString(qlonglong(done)),
                                                               grouped.toString(qlonglong(total)))
                               : grouped.toString(qlonglong(done)));
-    lastRepaint_ = now;
     // Paint and the like go on; input to the window is dropped by the filter below.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void LongWork::holdToo(QWidget& other) { alsoHeld_.emplace_back(other.window()); }
+
+bool LongWork::held(const QWidget* window) const {
+    if (window == window_.window())
+        return true;
+    return std::any_of(alsoHeld_.begin(), alsoHeld_.end(), [window](const QPointer<QWidget>& w) { return w == window; });
+}
+
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
     if (IsInput(event->type()) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == window_.window() &&
+        held(static_cast<QWidget*>(watched)->window()) &&
         !TakesInputWhileBusy(static_cast<QWidget*>(watched))) {
         event->ignore();
         return true;

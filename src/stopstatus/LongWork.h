@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <vector>
 
 class QStatusBar;
 class QWidget;
@@ -26,10 +27,13 @@ public:
 
     // How far the work is: `done` of `total` (total 0: not known, e.g. rows still coming).
     void step(long done, long total);
+    // Input to another window (one the work reads for, or writes to) is dropped too.
+    void holdToo(QWidget& other);
     // The bar, once shown (for tests).
     QProgressBar* bar() const { return bar_; }
 
 protected:
+    bool held(const QWidget* window) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,6 +43,7 @@ private:
     QElapsedTimer clock_;
     qint64 lastRepaint_ = -1;
     QPointer<QProgressBar> bar_;
+    std::vector<QPointer<QWidget>> alsoHeld_;
 };
 
 }  // namespace stopstatus

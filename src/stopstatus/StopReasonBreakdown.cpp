@@ -6,6 +6,7 @@
 #include "grid/modSpread60.h"
 #include "util/VbConvert.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 
@@ -31,12 +32,20 @@ void largestFeeFirst(std::vector<Line>& lines) {
 
 }  // namespace
 
-std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp) {
+std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp) { return ListedStopRows(sp, {}); }
+
+std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp, const std::function<void(long, long)>& step) {
     std::vector<StopRow> rows;
     const int last = sp.maxRows();
     rows.reserve(static_cast<size_t>(std::max(last, 0)));
+    QElapsedTimer slice;
+    slice.start();
     for (int r = 1; r <= last; ++r) {
         auto text = [&](int col) { return grid::GetSpreadText(sp, col, r); };
+        if (step && r % 1024 == 0 && slice.elapsed() >= 20) {
+            step(r, last);
+            slice.restart();
+        }
         if (text(kColAppId).isEmpty() && text(kColUserId).isEmpty())
             continue;
         rows.push_back({text(kColAppName), text(kColStopName), text(kColStopReason), text(kColFee)});

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace grid {
@@ -25,6 +26,9 @@ struct StopRow {
 
 // The listed rows of the stop-status grid, top to bottom (rows without a key are not listed ones).
 std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp);
+// The same, calling step(rows read, all rows) every few milliseconds; the grid must not change
+// meanwhile.
+std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp, const std::function<void(long, long)>& step);
 
 struct ReasonLine {
     QString reason;  // trimmed; "" for rows without a reason

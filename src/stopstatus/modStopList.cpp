@@ -120,7 +120,7 @@ void setColumnFormula(grid::SpreadGrid& sp, int col, const QString& formula) {
 class RowHandOver {
 public:
     static constexpr size_t kMaxWaiting = 4096;
-    static constexpr int kSliceMs = 30;
+    static constexpr int kSliceMs = 20;
 
     // Worker side.
     void push(const RowValues& values) {

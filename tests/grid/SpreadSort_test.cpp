@@ -260,4 +260,53 @@ TEST_F(SpreadSortTest, WithoutTheSortActionAHeadingClickChangesNothing) {
     EXPECT_EQ(sp.sortedCol(), 0);
 }
 
+// A sort held as long work (rows moved column by column with the window painting between steps;
+// the keys read in slices and sorted on a worker once that takes longer than a slice) puts the rows in exactly the order of one call, equal
+// keys included, and the view never sees a half-moved grid.
+TEST_F(SpreadSortTest, ASortInStepsGivesTheOrderOfOneCall) {
+    const QStringList kinds{"가나", "12", "2024-03-01", "", "가나", "-3.5", "나", "12", "2023-12-31 10:00", " "};
+    QStringList values;
+    for (int r = 0; r < 3000; ++r)
+        values << kinds[(r * 7 + r / 13) % kinds.size()];
+    SpreadGrid plain;
+    plain.setMaxCols(6);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        sp.setReDraw(false);
+        fill(1, values);
+        sp.setReDraw(true);
+        plain.setMaxRows(0);
+        plain.setMaxRows(int(values.size()));
+        for (int r = 1; r <= values.size(); ++r) {
+            plain.setText(1, r, values[r - 1]);
+            plain.setText(kTag, r, QStringLiteral("r%1").arg(r));
+        }
+        sp.show();
+        int steps = 0, whileHeld = 0;
+        sp.setLongWorkRunner([&](QWidget*, const SpreadGrid::LongWork& work) {
+            work([&](long done, long total) {
+                ++steps;
+                EXPECT_LE(done, total);
+                // The grid as the view sees it between steps: still the old order.
+                if (text(kTag, 1) == "r1")
+                    ++whileHeld;
+                QCoreApplication::processEvents();
+            });
+        });
+        sp.sortRows(1, order);
+        plain.sortRows(1, order);
+        EXPECT_GT(steps, 0);
+        EXPECT_EQ(whileHeld, steps) << "rows moved before the last step";
+        QStringList got, want;
+        for (int r = 1; r <= values.size(); ++r) {
+            got << text(1, r) + "|" + text(kTag, r);
+            QString v, t;
+            plain.getText(1, r, v);
+            plain.getText(kTag, r, t);
+            want << v + "|" + t;
+        }
+        EXPECT_EQ(got, want) << (order == Qt::AscendingOrder ? "ascending" : "descending");
+        EXPECT_NE(text(kTag, 1), "r1");
+    }
+}
+
 }  // namespace

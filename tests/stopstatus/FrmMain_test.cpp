@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QComboBox>
@@ -112,6 +113,40 @@ TEST(FrmMainWithoutServer, OpensTheGivenSessionAtItsLoadStep) {
     EXPECT_TRUE(w->loaded());
     EXPECT_EQ(w->findChild<grid::SpreadGrid*>("spMain")->maxCols(), 53);
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A sort by a heading runs as long work: the window turns its loop between the steps, and input
+// to it that arrives meanwhile (a click on 닫기) is dropped, not handled during or after the sort.
+TEST(FrmMainWithoutServer, ASortHoldsTheWindowsInputOff) {
+    support::ScriptedUi ui;
+    FrmMain::Options o;
+    o.appTitle = kApp;
+    o.openSession = [](const QString&) {};
+    FrmMain w(o);
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    grid::SpreadGrid* sp = w.findChild<grid::SpreadGrid*>("spMain");
+    sp->setMaxRows(3);
+    for (int r = 1; r <= 3; ++r)
+        sp->setText(kColFee, r, QString::number(4 - r));
+    bool closed = false;
+    QObject::connect(&w, &QObject::destroyed, [&] { closed = true; });
+    // A click on 닫기, waiting in the queue when the sort starts.
+    auto* close = support::Control<QPushButton>(w, "cmdClose");
+    ASSERT_NE(close, nullptr);
+    const QPointF at(close->width() / 2, close->height() / 2);
+    const QPointF global = close->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        close, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        close, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    emit sp->horizontalHeader()->sectionClicked(kColFee - 1);
+    EXPECT_EQ(grid::GetSpreadText(*sp, kColFee, 1), QStringLiteral("1"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isVisible()) << "the close posted before the sort was handled after it";
+    EXPECT_FALSE(closed);
 }
 
 TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {

@@ -54,7 +54,16 @@ TEST(LongWorkTest, ShowsHowFarItIsDropsInputToTheWindowAndLeavesNothingBehind) {
         EXPECT_EQ(rowsComing.bar()->maximum(), 0) << "a busy bar while the count is not known";
         EXPECT_EQ(rowsComing.bar()->format(), QStringLiteral("12,500"));
     }
+    {
+        // A window the work reads for (the breakdown, the find dialog) is held too.
+        LongWork work(window, *statusBar, 0);
+        work.holdToo(other);
+        QTest::mouseClick(&other, Qt::LeftButton);
+        EXPECT_EQ(otherClicks, 1);
+    }
     EXPECT_TRUE(statusBar->findChildren<QProgressBar*>().isEmpty());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 2);
 }
