@@ -51,6 +51,24 @@ QTableWidget* newTable(QWidget* parent) {
     return t;
 }
 
+// Puts a table's headings and cells in place; numbers stand right, and each cell's whole text is
+// its tip, since a narrow window cuts the long reasons.
+void FillTable(QTableWidget& t, const BreakdownTable& data) {
+    t.setColumnCount(int(data.headers.size()));
+    t.setHorizontalHeaderLabels(data.headers);
+    t.setRowCount(int(data.rows.size()));
+    for (int r = 0; r < int(data.rows.size()); ++r) {
+        for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
+            const TableCell& cell = data.rows[size_t(r)][size_t(c)];
+            auto* item = new QTableWidgetItem(cell.text);
+            item->setToolTip(cell.text);
+            if (cell.number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            t.setItem(r, c, item);
+        }
+    }
+}
+
 // The height a table needs for all its rows, and the least it keeps (its headings and two rows).
 int fullHeight(const QTableWidget* t) {
     return t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() + t->verticalHeader()->length() +
@@ -330,19 +348,7 @@ void FrmStopReasonBreakdown::showTrendFigures() {
         return;
     }
     lblTrendState_->hide();
-    const BreakdownTable data = StopTrendTable(*trend_);
-    t->setColumnCount(int(data.headers.size()));
-    t->setHorizontalHeaderLabels(data.headers);
-    t->setRowCount(int(data.rows.size()));
-    for (int r = 0; r < int(data.rows.size()); ++r) {
-        for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
-            const TableCell& cell = data.rows[size_t(r)][size_t(c)];
-            auto* item = new QTableWidgetItem(cell.text);
-            if (cell.number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            t->setItem(r, c, item);
-        }
-    }
+    FillTable(*t, StopTrendTable(*trend_));
     std::vector<MonthBar> bars;
     for (const TrendMonth& m : trend_->months)
         bars.push_back({m.label, m.fee, m.count, m.handledShare()});
@@ -362,22 +368,9 @@ std::vector<BreakdownTable> FrmStopReasonBreakdown::openTables() {
 
 void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& tables) {
     for (size_t i = 0; i < tables.size() && i < tables_.size(); ++i) {
-        const BreakdownTable& data = tables[i];
         QTableWidget* t = tables_[i];
         t->clearContents();
-        t->setColumnCount(int(data.headers.size()));
-        t->setHorizontalHeaderLabels(data.headers);
-        t->setRowCount(int(data.rows.size()));
-        for (int r = 0; r < int(data.rows.size()); ++r) {
-            for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
-                const TableCell& cell = data.rows[size_t(r)][size_t(c)];
-                auto* item = new QTableWidgetItem(cell.text);
-                item->setToolTip(cell.text);
-                if (cell.number)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                t->setItem(r, c, item);
-            }
-        }
+        FillTable(*t, tables[i]);
         // The first column (the texts) takes the room that is left.
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     }

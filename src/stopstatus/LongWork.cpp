@@ -1,5 +1,7 @@
 #include "stopstatus/LongWork.h"
 
+#include "platform/ui/UserInput.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
@@ -17,25 +19,6 @@ namespace {
 // Between two turns of the event loop: a step of work may overrun it by a slice (about 20 ms) and
 // the window should never be away for more than a tenth of a second.
 constexpr qint64 kRepaintEveryMs = 20;
-
-bool IsInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::Close: return true;
-    default: return false;
-    }
-}
 
 // A control that stays usable during the work (the notice of a wait on the server, with its
 // cancel button).
@@ -102,7 +85,7 @@ bool LongWork::held(const QWidget* window) const {
 }
 
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
-    if (IsInput(event->type()) && watched->isWidgetType() &&
+    if (platform::IsUserInput(event->type()) && watched->isWidgetType() &&
         held(static_cast<QWidget*>(watched)->window()) &&
         !TakesInputWhileBusy(static_cast<QWidget*>(watched))) {
         event->ignore();

@@ -1,5 +1,7 @@
 #include "platform/ui/WaitNotice.h"
 
+#include "platform/ui/UserInput.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -12,28 +14,6 @@
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-bool isInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd: return true;
-    default: return false;
-    }
-}
-
-}  // namespace
 
 QString WaitNotice::WaitingText(const QString& server) {
     return QStringLiteral("서버(%1)의 응답을 기다리고 있습니다...").arg(server);
@@ -148,7 +128,7 @@ bool WaitNotice::isNotice(QObject* object) const {
 
 bool WaitNotice::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!watched->isWidgetType() || (!isInput(type) && type != QEvent::Close) || isNotice(watched))
+    if (!watched->isWidgetType() || !IsUserInput(type) || isNotice(watched))
         return QObject::eventFilter(watched, event);
     QWidget* window = static_cast<QWidget*>(watched)->window();
     const bool held = std::any_of(held_.begin(), held_.end(), [&](const QPointer<QWidget>& w) { return w == window; });
