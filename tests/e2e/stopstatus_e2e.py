@@ -168,6 +168,18 @@ def listed_keys_and_fees(h):
     return rows, (len(rows), int(total.quantize(Decimal(1), rounding=ROUND_HALF_UP)))
 
 
+def edit_in_input_box(h, window, prog, x, y, text):
+    """Double-clicks the cell at x, y, replaces the text of the input box it opens and confirms it;
+    returns the watch on the floating confirmation that follows (see confirmation_gone)."""
+    h.click(window, x, y, double=True)
+    box = h.wait_window("^자료 수정$", program=prog)
+    h.key(box, "ctrl+a")
+    h.type_text(box, text)
+    watch = h.watch_windows()
+    h.key(box, "Return")
+    return watch
+
+
 def confirmation_gone(h, watch):
     """Waits for the floating confirmation of an edit, watched for since before the edit, to show
     and close itself (a Wine run is slow at both: a key sent meanwhile goes to the message, not the
@@ -287,12 +299,7 @@ def scenario():
         # A new stop reason by double click and the input box.
         excluded_before = int(h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopexcept = 1")[0][0])
         x, y = cells[(52, visible - 1)]
-        h.click(main, x, y, double=True)
-        box = h.wait_window("^자료 수정$", program=prog)
-        h.key(box, "ctrl+a")
-        h.type_text(box, NEW_REASON)
-        watch = h.watch_windows()
-        h.key(box, "Return")
+        watch = edit_in_input_box(h, main, prog, x, y, NEW_REASON)
         h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '%s'"
                                      % NEW_REASON.replace("\\", "\\\\").replace("'", "\\'"))[0][0] == "1",
                    10, "the new stop reason in the database")
@@ -331,12 +338,7 @@ def scenario():
         selected = selected_rows(h, main, cells, visible, right)
         check(len(selected) == 1, "after the find %d rows are selected, not one" % len(selected))
         x, y = cells[(51, selected[0])]
-        h.click(main, x, y, double=True)
-        box = h.wait_window("^자료 수정$", program=prog)
-        h.key(box, "ctrl+a")
-        h.type_text(box, FOUND_MARK)
-        watch = h.watch_windows()
-        h.key(box, "Return")
+        watch = edit_in_input_box(h, main, prog, x, y, FOUND_MARK)
         h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stopname = '%s'"
                                      % FOUND_MARK)[0][0] == "1", 10, "the handler of the found row")
         edited = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stopname = '%s'" % FOUND_MARK)
@@ -379,12 +381,7 @@ def scenario():
         h.screenshot("main-sorted", main)
         cells, visible, _ = grid_cells(h, main)
         x, y = cells[(52, 0)]
-        h.click(main, x, y, double=True)
-        box = h.wait_window("^자료 수정$", program=prog)
-        h.key(box, "ctrl+a")
-        h.type_text(box, SORTED_REASON)
-        watch = h.watch_windows()
-        h.key(box, "Return")
+        watch = edit_in_input_box(h, main, prog, x, y, SORTED_REASON)
         h.wait_for(lambda: h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'"
                                      % SORTED_REASON) != [], 10, "the reason of the first sorted row")
         edited = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'" % SORTED_REASON)
@@ -503,12 +500,7 @@ def scenario():
             h.wait_for(one_active, 20, "the row F6 moved to")
             r, cells = active_row(h, main)
             x, y = cells[(52, r)]
-            h.click(main, x, y, double=True)
-            box = h.wait_window("^자료 수정$", program=prog)
-            h.key(box, "ctrl+a")
-            h.type_text(box, mark)
-            watch = h.watch_windows()
-            h.key(box, "Return")
+            watch = edit_in_input_box(h, main, prog, x, y, mark)
             h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '%s'"
                                          % mark)[0][0] == "1", 10, "the reason of the row F6 reached")
             got = h.db_rows("SELECT user_id, app_id FROM app_admin.app_priv WHERE stop_reason = '%s'" % mark)
