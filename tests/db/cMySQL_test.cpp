@@ -444,38 +444,45 @@ protected:
         admin.exec(QStringLiteral("INSERT INTO %1.dl SELECT seq, 0 FROM %1.seq_1_to_20").arg(kScratch));
     }
 
-    // Runs the choreography; returns what the victim's statement gave.
+    // The server's own count of the deadlocks it found, read live. (innodb_trx is a cached picture:
+    // a CI run once saw no lock wait there for 30 s while the other statement sat in its wait.)
+    static long long deadlocksFound(support::TestDb& db) {
+        return db
+            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                                   "VARIABLE_NAME = 'INNODB_DEADLOCKS'"))
+            .toLongLong();
+    }
+
+    // Runs the choreography; returns what the victim's statement gave. Each transaction holds the
+    // row the other's next statement wants, so the two statements close a cycle in either order,
+    // and the server rolls back the lighter one: this connection's.
     std::unique_ptr<Recordset> run(cMySQL& c, const QString& victimSql) {
         c.query(QStringLiteral("START TRANSACTION"));
         c.query(QStringLiteral("UPDATE dl SET v = v + 1 WHERE id = 1"));
         support::TestDb other;
         other.exec(QStringLiteral("START TRANSACTION"));
         other.exec(QStringLiteral("UPDATE %1.dl SET v = v + 1 WHERE id >= 2").arg(kScratch));
-        // Read once before the wait begins, so that a poll faster than the server's refresh of
-        // innodb_trx (below) fails every time rather than now and then.
+        const QString otherId = other.scalar(QStringLiteral("SELECT CONNECTION_ID()"));
         support::TestDb watch;
-        watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx"));
+        const long long before = deadlocksFound(watch);
         std::thread blocked([&] {
             other.exec(QStringLiteral("UPDATE %1.dl SET v = v + 10 WHERE id = 1").arg(kScratch));
             other.exec(QStringLiteral("COMMIT"));
         });
-        // The other transaction must wait for this connection's lock before the victim's statement
-        // goes, or there is no deadlock to see. The server refreshes innodb_trx only when it has
-        // not been read for 100 ms, so a faster poll would keep reading the picture from before
-        // the wait began.
-        bool waiting = false;
-        QString seen;
-        for (int i = 0; i < 150 && !waiting; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            seen = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE "
-                                               "trx_state = 'LOCK WAIT'"));
-            waiting = seen == QLatin1String("1");
+        // Let the other statement reach the server first, as the choreography intends.
+        bool sent = false;
+        for (int i = 0; i < 1000 && !sent; ++i) {
+            sent = watch.scalar(
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = %1 "
+                                      "AND info LIKE 'UPDATE %v + 10%'")
+                           .arg(otherId)) == QLatin1String("1");
+            if (!sent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (!waiting)
-            ADD_FAILURE() << "the other transaction never waited for the lock (transactions waiting: "
-                          << seen.toStdString() << ")";
+        EXPECT_TRUE(sent) << "the other transaction's statement never reached the server";
         auto rs = c.query(victimSql);
         blocked.join();
+        EXPECT_EQ(deadlocksFound(watch), before + 1) << "the server found no deadlock";
         return rs;
     }
 };
