@@ -3,14 +3,17 @@
 //
 //   stoplist_bench --sql                          prints the statement the client should run
 //   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row cpu_ms_median"
-// With F5_WINDOW set, the grid sits in a shown window with a status bar and F5 reports its
-// progress there as the main window's F5 does (progress bar, repaints).
+// With F5_WINDOW set, the grid sits in a shown window with a status bar and F5 runs as the main
+// window's does: the rows are read on the wait's worker thread and filled in on the UI thread,
+// which reports the progress there (progress bar, repaints). The CPU time is the whole
+// process's, both threads.
 #include "stopstatus/LongWork.h"
 #include "stopstatus/modStopList.h"
 
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
+#include "platform/ui/WaitNotice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,6 +84,9 @@ int main(int argc, char** argv) {
     stopstatus::DesignMainGrid(sp);
     const bool inWindow = qEnvironmentVariableIsSet("F5_WINDOW");
     if (inWindow) {
+        auto* waitNotice = new platform::WaitNotice(&window);
+        window.statusBar()->addPermanentWidget(waitNotice->panel());
+        waitNotice->panel()->hide();
         window.resize(1280, 800);
         window.show();
         QApplication::processEvents();

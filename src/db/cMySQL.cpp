@@ -1,6 +1,7 @@
 #include "db/cMySQL.h"
 
 #include "BuiltIn.h"
+#include "db/RowTexts.h"
 #include "db/SessionCharsetMemo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
@@ -60,25 +61,17 @@ QByteArray ansiOrNull(const QString& text, QByteArray& keep) {
 // A library text into program text, in the given character set, without trailing spaces.
 // ASCII (the usual case for numbers and dates) is widened directly.
 void decodeInto(QString& out, const char* p, size_t length, platform::CharsetDecoder& decoder) {
-    size_t end = length;
-    while (end > 0 && p[end - 1] == ' ')
-        --end;
-    bool ascii = true;
-    for (size_t i = 0; i < end; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        out.resize(static_cast<qsizetype>(end));
+    const ValueShape shape = ShapeOf(p, length);
+    if (shape.ascii) {
+        out.resize(static_cast<qsizetype>(shape.length));
         QChar* d = out.data();
-        for (size_t i = 0; i < end; ++i)
+        for (size_t i = 0; i < shape.length; ++i)
             d[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(p[i])));
         return;
     }
-    out = decoder.decode(p, static_cast<qsizetype>(end));
+    out = decoder.decode(p, static_cast<qsizetype>(shape.length));
     qsizetype e = out.size();
-    while (e > 0 && out.at(e - 1) == u' ')
+    while (e > 0 && out.at(e - 1) == u' ')  // a blank that is not the byte 0x20 (ucs2, utf16)
         --e;
     out.truncate(e);
 }
@@ -563,17 +556,19 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
     noteResultColumns(res);
     const unsigned n = mysql_num_fields(res);
     platform::CharsetDecoder decoder(resultsCharacterSet());
-    std::vector<QString> values(n);  // reused: an ASCII value is decoded without an allocation
+    RowTexts values;  // one row, reused: a row costs no allocation once its buffers have grown
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        values.clear();
         for (unsigned j = 0; j < n; ++j) {
             if (row[j])
-                decodeInto(values[j], row[j], std::strlen(row[j]), decoder);
+                values.add(row[j], std::strlen(row[j]), decoder);
             else
-                values[j].resize(0);
+                values.addNull();
         }
+        values.endRow();
         ++delivered;
         try {
-            onRow(values);
+            onRow(values.row(0));
         } catch (...) {
             handlerError = std::current_exception();
             break;

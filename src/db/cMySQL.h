@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/Recordset.h"
+#include "db/RowTexts.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -111,13 +112,14 @@ public:
     // built-in batch account are retried.
     std::unique_ptr<Recordset> query(const QString& sql, bool Silent = false);
     // A reading statement whose rows go to onRow one by one as they arrive, decoded (SQL NULL as
-    // ""), without the whole result being kept: for long lists. Sent with query's retries and
+    // ""; the view holds only during the call), without the whole result being kept: for long
+    // lists. Sent with query's retries and
     // messages. A connection lost after rows have been handed over is remade and the statement
     // sent again from its first row (once per call, as query does) when onRestart is given: it
     // hears of it before the first row comes again, so that the caller drops the rows it took.
     // Without onRestart such a loss is reported, never retried. An error raised by onRow or
     // onRestart stops the reading and reaches the caller. The row count, -1 after a failure.
-    using RowHandler = std::function<void(const std::vector<QString>& values)>;
+    using RowHandler = std::function<void(const RowView& values)>;
     using RestartHandler = std::function<void()>;
     long queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart = {},
                    bool Silent = false);

@@ -117,7 +117,7 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     return result;
 }
 
-long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow,
+long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
                 const std::function<void()>& onRestart) {
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/Recordset.h"
+#include "db/RowTexts.h"
 
 #include <QString>
 #include <functional>
@@ -30,7 +31,7 @@ void CloseRecordset(std::unique_ptr<Recordset>& rs);
 // connection lost while the rows come is remade once and the statement sent again from its first
 // row, onRestart (when given) hearing of it first; without onRestart such a loss is reported.
 // Logged as DBExecute's statements are; the time runs until the last row has been taken.
-long DBReadRows(const QString& sql, const std::function<void(const std::vector<QString>& values)>& onRow,
+long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
                 const std::function<void()>& onRestart = {});
 // The version of the component that supplies Recordset; "" when missing.
 QString GetMDACVersion();

@@ -95,7 +95,7 @@ std::optional<Parts> plainDecimal(QStringView text) {
 }
 
 // Any other text: the leading number as the list reads it, through its shortest exact digits.
-Parts leadingNumber(const QString& text) {
+Parts leadingNumber(QStringView text) {
     const double value = util::Val(text);
     if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(kFeeLimit))
         overflow();
@@ -121,7 +121,7 @@ double toDouble(Parts p) {
 
 }  // namespace
 
-void FeeSum::add(const QString& feeText) {
+void FeeSum::add(QStringView feeText) {
     if (feeText.isEmpty())
         return;
     const std::optional<Parts> plain = plainDecimal(feeText);

@@ -17,7 +17,7 @@ public:
     // ("55000.10", "" and text without a number count 0). Fees are kept to nine decimal places;
     // an amount beyond any fee (10^18 or more) raises error 6 (overflow), as does a sum that
     // grows past 4 * 10^18.
-    void add(const QString& feeText);
+    void add(QStringView feeText);
     FeeSum& operator+=(const FeeSum& other);
 
     // Whole units, rounded half away from zero, with thousands separators ("1,234,568"): the

@@ -1,5 +1,7 @@
 #include "stopstatus/modStopList.h"
 
+#include "stopstatus/RowHandOver.h"
+
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
 #include "forms/modFloatMsg.h"
@@ -11,16 +13,11 @@
 #include "util/VbConvert.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <vector>
 #include <cmath>
 
@@ -38,7 +35,7 @@ int optionValue(QStringView options, int pos, int len) {
     return util::CInt(util::Val(options.mid(pos - 1, len)));
 }
 
-using RowValues = std::vector<QString>;  // one row of the statement, by field
+using RowValues = db::RowView;  // one row of the statement, by field
 
 // Room for a cell's text when it is made from its field rather than the field itself. Cells are
 // written from views: a field shown as it is costs no copy, a whole number no allocation.
@@ -61,7 +58,7 @@ struct MadeText {
 QAnyStringView cellText(const CellSource& c, const RowValues& rs, MadeText& made) {
     if (c.field == kNoField)
         return QAnyStringView();
-    const QString& value = rs[c.field];
+    const QStringView value = rs[c.field];
     switch (c.fill) {
     case Fill::None:
     case Fill::Formula:
@@ -78,7 +75,7 @@ QAnyStringView cellText(const CellSource& c, const RowValues& rs, MadeText& made
         // The order limit is an INT column: shown whole, never cut to 16 bits (a large limit
         // would otherwise abort the whole list with an overflow).
         return made.keep(util::NumberText(std::nearbyint(util::Val(value))));
-    case Fill::LoginTime: return QStringView(value).mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
+    case Fill::LoginTime: return value.mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
     }
     return value;
 }
@@ -113,64 +110,6 @@ void setColumnFormula(grid::SpreadGrid& sp, int col, const QString& formula) {
     sp.setRow(-1);
     sp.setFormula(formula);
 }
-
-// Rows read by a wait's worker, taken into the grid on the UI thread in short slices, so that the
-// window paints between two slices. The worker waits while many rows are not taken yet, so the
-// rows never pile up beside the grid.
-class RowHandOver {
-public:
-    static constexpr size_t kMaxWaiting = 4096;
-    static constexpr int kSliceMs = 20;
-
-    // Worker side.
-    void push(const RowValues& values) {
-        std::unique_lock lock(mutex_);
-        while (items_.size() >= kMaxWaiting && !platform::WaitCancelled())
-            taken_.wait_for(lock, std::chrono::milliseconds(20));
-        items_.push_back({false, values});
-    }
-    void restart() {
-        std::lock_guard lock(mutex_);
-        items_.push_back({true, {}});
-    }
-
-    // UI side: rows for about one slice; true while rows are left over.
-    template <typename TakeRow, typename StartAgain>
-    bool take(TakeRow&& takeRow, StartAgain&& startAgain) {
-        if (mine_.empty()) {
-            std::lock_guard lock(mutex_);
-            mine_.swap(items_);
-        }
-        taken_.notify_one();
-        QElapsedTimer slice;
-        slice.start();
-        int n = 0;
-        while (!mine_.empty()) {
-            Item item = std::move(mine_.front());
-            mine_.pop_front();
-            if (item.restart)
-                startAgain();
-            else
-                takeRow(item.values);
-            if (++n % 64 == 0 && slice.elapsed() >= kSliceMs)
-                break;
-        }
-        if (!mine_.empty())
-            return true;
-        std::lock_guard lock(mutex_);
-        return !items_.empty();
-    }
-
-private:
-    struct Item {
-        bool restart;
-        RowValues values;
-    };
-    std::mutex mutex_;
-    std::condition_variable taken_;
-    std::deque<Item> items_;  // handed over, not yet taken (guarded)
-    std::deque<Item> mine_;   // taken over by the UI thread
-};
 
 bool onUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -263,19 +202,18 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
         RowHandOver handOver;
         const db::cMySQL* conn = db::DBConnection(db::DBReadIndex());
         try {
-            platform::RunServerWait(
-                {.server = conn ? conn->host() : QString(),
-                 .cancellable = true,
-                 .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
-                [&] {
-                    if (onUiThread()) {
-                        found = db::DBReadRows(sql, takeRow, startAgain);
-                        return;
-                    }
-                    found = db::DBReadRows(
-                        sql, [&](const RowValues& values) { handOver.push(values); },
-                        [&] { handOver.restart(); });
-                });
+            platform::RunServerWait({.server = conn ? conn->host() : QString(),
+                                     .cancellable = true,
+                                     .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
+                                    [&] {
+                                        if (onUiThread()) {
+                                            found = db::DBReadRows(sql, takeRow, startAgain);
+                                            return;
+                                        }
+                                        found = db::DBReadRows(
+                                            sql, [&](const RowValues& values) { handOver.push(values); },
+                                            [&] { handOver.restart(); });
+                                    });
         } catch (...) {
             // Whatever stopped the list (a row it can't take, a fee past the sum's limit), the
             // grid is left as a failed statement leaves it, with the zero status: never the rows

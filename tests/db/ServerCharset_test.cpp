@@ -237,7 +237,7 @@ TEST_F(ServerCharset, RowsOfSessionsInDifferentCharacterSetsStayRight) {
             SCOPED_TRACE(
                 ("session with " + kinds[i].initConnect + ", round " + QString::number(round)).toStdString());
             QStringList streamed;
-            EXPECT_EQ(sessions[i]->queryRows(sql, [&](const std::vector<QString>& v) { streamed << v[0]; }),
+            EXPECT_EQ(sessions[i]->queryRows(sql, [&](const db::RowView& v) { streamed << v[0].toString(); }),
                       2);
             EXPECT_EQ(streamed, names);
             EXPECT_EQ(column(*sessions[i], sql), names);

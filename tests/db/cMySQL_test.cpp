@@ -132,7 +132,13 @@ TEST_F(CMySQLTest, RowsOneByOneReadAsTheRecordsetOfTheSameStatement) {
         expected.push_back(row);
     }
     std::vector<QStringList> got;
-    EXPECT_EQ(c.queryRows(sql, [&](const std::vector<QString>& v) { got.emplace_back(v.begin(), v.end()); }),
+    EXPECT_EQ(c.queryRows(sql,
+                          [&](const db::RowView& v) {
+                              QStringList row;
+                              for (int f = 0; f < v.size(); ++f)
+                                  row << v[f].toString();
+                              got.push_back(row);
+                          }),
               2);
     EXPECT_EQ(got, expected);
     ASSERT_EQ(got.size(), 2u);
@@ -164,7 +170,8 @@ TEST_F(CMySQLTest, RowsStatementFailuresAreReportedAndALostConnectionRemadeBefor
         admin.exec(QStringLiteral("KILL CONNECTION %1").arg(old));
     }
     QStringList got;
-    EXPECT_EQ(c.queryRows(QStringLiteral("SELECT 'again'"), [&](const auto& v) { got << v[0]; }), 1);
+    EXPECT_EQ(c.queryRows(QStringLiteral("SELECT 'again'"), [&](const auto& v) { got << v[0].toString(); }),
+              1);
     EXPECT_EQ(got, QStringList{QStringLiteral("again")});
     EXPECT_FALSE(c.lastQueryFailed());
     EXPECT_EQ(ui.boxes.size(), 1u);

@@ -263,7 +263,7 @@ TEST_F(Session, ALogThatCannotBeWrittenLeavesTheResultsAndIsReportedOnce) {
         EXPECT_EQ(db::DBExecute(QStringLiteral("UPDATE app SET app_name = 'stock' WHERE app_id = 2")), 1);
         QStringList streamed;
         EXPECT_EQ(db::DBReadRows(QStringLiteral("SELECT app_name FROM app ORDER BY app_id"),
-                                 [&](const std::vector<QString>& v) { streamed << v[0]; }),
+                                 [&](const db::RowView& v) { streamed << v[0].toString(); }),
                   2);
         EXPECT_EQ(streamed, (QStringList{QStringLiteral("가계부"), QStringLiteral("stock")}));
         EXPECT_EQ(ui.boxes.size(), 1u) << "once for the spell of failures";

@@ -76,7 +76,7 @@ TEST_F(StopFieldFactsTest, ListsOwnResultGivesTheSameLimitsAsTheColumnDefinition
             connect(c);
             // As F5 reads them: rows streamed, the columns plain.
             EXPECT_EQ(c.queryRows(QStringLiteral("SELECT p.id, p.stopname, p.stop_reason FROM app_priv p"),
-                                  [](const std::vector<QString>&) {}),
+                                  [](const db::RowView&) {}),
                       1);
             const int before = selectsRun(c);
             for (const QString column : {QStringLiteral("stopname"), QStringLiteral("stop_reason")}) {

@@ -14,6 +14,7 @@
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/Settings.h"
+#include "platform/ui/WaitNotice.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
@@ -23,7 +24,9 @@
 #endif
 
 #include <QSet>
+#include <QWidget>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace stopstatus;
@@ -162,7 +165,8 @@ TEST_F(StopListFaults, AnErrorWhileARowIsTakenLeavesTheGridOfAFailedStatement) {
 // The session's connection killed from another connection while the rows come (the server holds
 // the list at its last row meanwhile, so the kill always lands mid-stream): remade once, and the
 // list read again from its first row. A second kill is reported, with the grid of a failed
-// statement.
+// statement. Both where F5 reads on the calling thread and where a waiting window has the rows
+// read on the wait's worker and handed over to be taken on this thread.
 TEST_F(StopListFaults, AConnectionKilledWhileTheRowsComeIsRemadeOnceAndTheListReadAgain) {
     constexpr int kRows = 1200;
     SeedHeldRows(root, kRows);
@@ -170,9 +174,17 @@ TEST_F(StopListFaults, AConnectionKilledWhileTheRowsComeIsRemadeOnceAndTheListRe
     struct Case {
         int kills;
         bool whole;
+        bool inWaitingWindow;
     };
-    for (const Case c : {Case{1, true}, Case{2, false}}) {
-        SCOPED_TRACE(c.kills);
+    for (const Case c :
+         {Case{1, true, false}, Case{2, false, false}, Case{1, true, true}, Case{2, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kills << " kill(s), in a waiting window: " << c.inWaitingWindow);
+        std::optional<QWidget> window;
+        std::optional<platform::WaitNotice> waiter;
+        if (c.inWaitingWindow) {
+            window.emplace();
+            waiter.emplace(&*window);
+        }
         openSession();
         ui.boxes.clear();
         ListHold hold(support::TestDb::licenseHost());
