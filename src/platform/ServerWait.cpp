@@ -126,6 +126,9 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
         // Read before the step, so that a step after the work's end has seen all it handed over.
         const bool workDone = state->done;
         bool more = false;
+        // Not due during the step: a step that pumps events (a progress report) would otherwise
+        // find a tick of no delay always waiting and spin through its pumping.
+        tick.stop();
         if (request.uiStep && !stepError) {
             inStep = true;
             try {
@@ -140,8 +143,9 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
         if (workDone && !more) {
             finished = true;
             loop.quit();
+            return;
         }
-        tick.setInterval(more ? 0 : kIdleTickMs);
+        tick.start(more ? 0 : kIdleTickMs);
     };
     QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
     tick.start(0);

@@ -17,7 +17,7 @@ namespace stopstatus {
 
 class RowHandOver {
 public:
-    static constexpr int kMaxWaiting = 4096;
+    static constexpr int kMaxWaiting = 1024;
     static constexpr int kSliceMs = 20;
 
     // Worker side.
