@@ -3,6 +3,7 @@
 #include "BuiltIn.h"
 #include "db/RowTexts.h"
 #include "db/SessionCharsetMemo.h"
+#include "db/SocketPoll.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
@@ -14,15 +15,8 @@
 #include <mysql.h>
 #include <errmsg.h>
 
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
-#include <poll.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cstring>
 
 namespace db {
@@ -165,19 +159,7 @@ int waitOnSocket(my_socket socket, my_bool forReading, int timeoutMs) {
                 return 0;
             slice = std::min(slice, left);
         }
-#ifdef Q_OS_WIN
-        WSAPOLLFD p{};
-        p.fd = static_cast<SOCKET>(socket);
-        p.events = forReading ? POLLRDNORM : POLLWRNORM;
-        const int r = WSAPoll(&p, 1, static_cast<INT>(slice));
-#else
-        pollfd p{};
-        p.fd = static_cast<int>(socket);
-        p.events = forReading ? POLLIN : POLLOUT;
-        const int r = ::poll(&p, 1, static_cast<int>(slice));
-        if (r < 0 && errno == EINTR)
-            continue;
-#endif
+        const int r = PollSocket(socket, forReading != 0, static_cast<int>(slice));
         if (r != 0)
             return r;
     }

@@ -1,0 +1,13 @@
+// One wait for a connection's socket, apart from the connection's own code so that the system's
+// socket header (on Windows, with the whole Windows API and its macros) goes nowhere else.
+#pragma once
+
+#include <mysql.h>
+
+namespace db {
+
+// Waits up to `ms` for the socket to be readable (or writable): above 0 when it is, 0 when the
+// time is up or the wait was interrupted, below 0 on a failure.
+int PollSocket(my_socket socket, bool forReading, int ms);
+
+}  // namespace db
