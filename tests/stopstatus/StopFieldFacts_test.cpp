@@ -79,7 +79,7 @@ TEST_F(StopFieldFactsTest, ListsOwnResultGivesTheSameLimitsAsTheColumnDefinition
                                   [](const db::RowView&) {}),
                       1);
             const int before = selectsRun(c);
-            for (const QString column : {QStringLiteral("stopname"), QStringLiteral("stop_reason")}) {
+            for (const QString& column : {QStringLiteral("stopname"), QStringLiteral("stop_reason")}) {
                 SCOPED_TRACE(column.toStdString());
                 const std::optional<stopstatus::StopFieldFacts> facts =
                     stopstatus::StopFieldFactsFor(c, column);
