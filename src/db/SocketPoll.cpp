@@ -11,16 +11,39 @@ namespace db {
 
 int PollSocket(my_socket socket, bool forReading, int ms) {
 #ifdef _WIN32
-    WSAPOLLFD p{};
-    p.fd = static_cast<SOCKET>(socket);
-    p.events = forReading ? POLLRDNORM : POLLWRNORM;
-    return WSAPoll(&p, 1, ms);
+    // select, as the library's own wait does on Windows: WSAPoll does not report a failed
+    // connection on every Windows. A socket in the exception set failed (a refused connect).
+    fd_set ready, failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(socket, &ready);
+    FD_SET(socket, &failed);
+    timeval limit{ms / 1000, (ms % 1000) * 1000};
+    const int r = select(0, forReading ? &ready : nullptr, forReading ? nullptr : &ready, &failed, &limit);
+    if (r > 0 && FD_ISSET(socket, &failed)) {
+        int error = 0;
+        int length = sizeof error;
+        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) !=
+            SOCKET_ERROR)
+            WSASetLastError(error);
+        return -1;
+    }
+    return r == SOCKET_ERROR ? -1 : r;
 #else
     pollfd p{};
     p.fd = static_cast<int>(socket);
     p.events = forReading ? POLLIN : POLLOUT;
     const int r = ::poll(&p, 1, ms);
     return r < 0 && errno == EINTR ? 0 : r;
+#endif
+}
+
+int SocketWaitEnded() {
+#ifdef _WIN32
+    WSASetLastError(WSAETIMEDOUT);
+    return -1;
+#else
+    return 0;
 #endif
 }
 

@@ -134,29 +134,29 @@ void attemptProgressed() {
 }
 
 // Every wait of the client library on its socket comes here (MARIADB_OPT_IO_WAIT): it waits in
-// short slices, so that the attempt's limit and a cancelled wait end it within a slice. 0 (the
-// library's time-out) makes the library report a lost connection.
+// short slices, so that the attempt's limit and a cancelled wait end it within a slice. A wait
+// that ends unready (SocketWaitEnded) makes the library report a lost connection.
 constexpr int kSliceMs = 50;
 
 int waitOnSocket(my_socket socket, my_bool forReading, int timeoutMs) {
     const auto start = SteadyClock::now();
     for (;;) {
         if (platform::WaitCancelled())
-            return 0;
+            return SocketWaitEnded();
         const auto now = SteadyClock::now();
         long long slice = kSliceMs;
         if (timeoutMs >= 0) {
             const long long left =
                 timeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
             if (left <= 0)
-                return 0;
+                return SocketWaitEnded();
             slice = std::min(slice, left);
         }
         if (t_attempt) {
             const long long left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(t_attempt->deadline - now).count();
             if (left <= 0)
-                return 0;
+                return SocketWaitEnded();
             slice = std::min(slice, left);
         }
         const int r = PollSocket(socket, forReading != 0, static_cast<int>(slice));
