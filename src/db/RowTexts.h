@@ -3,11 +3,11 @@
 // one row in it, reused from row to row; a reader on another thread hands many rows over in one.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace platform {
@@ -16,13 +16,9 @@ class CharsetDecoder;
 
 namespace db {
 
-// The part of a value the program shows (trailing blanks dropped, as in every result), and
-// whether it is plain ASCII.
-struct ValueShape {
-    size_t length;
-    bool ascii;
-};
-ValueShape ShapeOf(const char* bytes, size_t length);
+// Appends a value as the program shows it: decoded from the session's bytes (ASCII widened
+// directly), trailing blanks dropped, as in every result.
+void AppendValueText(QString& out, const char* bytes, size_t length, platform::CharsetDecoder& decoder);
 
 // One row's values, valid while the rows it was taken from are unchanged.
 class RowView {
@@ -57,7 +53,7 @@ public:
     void clear();
 
 private:
-    std::u16string text_;
+    QString text_;
     std::vector<uint32_t> ends_;     // each value's end in text_
     std::vector<uint32_t> rowEnds_;  // each row's end in ends_
 };

@@ -53,21 +53,9 @@ QByteArray ansiOrNull(const QString& text, QByteArray& keep) {
 }
 
 // A library text into program text, in the given character set, without trailing spaces.
-// ASCII (the usual case for numbers and dates) is widened directly.
 void decodeInto(QString& out, const char* p, size_t length, platform::CharsetDecoder& decoder) {
-    const ValueShape shape = ShapeOf(p, length);
-    if (shape.ascii) {
-        out.resize(static_cast<qsizetype>(shape.length));
-        QChar* d = out.data();
-        for (size_t i = 0; i < shape.length; ++i)
-            d[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(p[i])));
-        return;
-    }
-    out = decoder.decode(p, static_cast<qsizetype>(shape.length));
-    qsizetype e = out.size();
-    while (e > 0 && out.at(e - 1) == u' ')  // a blank that is not the byte 0x20 (ucs2, utf16)
-        --e;
-    out.truncate(e);
+    out.resize(0);
+    AppendValueText(out, p, length, decoder);
 }
 
 // When a failed statement is sent again, per call of query: once over a new connection after the
