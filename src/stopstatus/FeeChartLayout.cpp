@@ -159,6 +159,7 @@ FeeChartLayout LayOutFeeChart(const std::vector<FeeBar>& bars, const QSizeF& siz
         const bool fits = rightward ? x + w <= inner.right() : x >= left;
         if (!fits) {
             b.feeInside = std::abs(end - out.zeroX) >= w + 2 * s.gap;
+            out.crowded = out.crowded || !b.feeInside;
             if (b.feeInside)
                 x = rightward ? end - s.gap - w : end + s.gap;
             else
@@ -185,7 +186,12 @@ QSizeF FeeChartMinimumSize(const std::vector<FeeBar>& bars, const QFontMetricsF&
     const qreal width = 2 * s.pad + std::max(names + s.gap + plot, std::ceil(names / kNameShare) + 1);
     const qreal rows = qreal(std::max<size_t>(bars.size(), 1)) * s.line * kRowLines;
     const qreal height = 2 * s.pad + title.height() + s.pad + rows + s.tick + s.line;
-    return QSizeF(std::ceil(width) + 1, std::ceil(height) + 1);
+    QSizeF least(std::ceil(width) + 1, std::ceil(height) + 1);
+    // How the axis rounds and how wide the fees are written decide whether the longest bar can
+    // hold its fee: widen until every fee has its room.
+    for (int more = 0; more < 200 && LayOutFeeChart(bars, least, text, title).crowded; ++more)
+        least.rwidth() += std::ceil(s.gap);
+    return least;
 }
 
 namespace {

@@ -38,6 +38,7 @@ struct FeeChartLayout {
     qreal zeroX = 0;
     std::vector<ChartBar> bars;  // top to bottom: the largest first, the folded rest last
     std::vector<AxisTick> ticks;
+    bool crowded = false;  // some fee found room neither past its bar nor inside it
 };
 
 // The chart of these bars (FeeBars' order) in a widget of `size`, names, fees and the axis in

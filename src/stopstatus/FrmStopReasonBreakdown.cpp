@@ -245,7 +245,11 @@ void FrmStopReasonBreakdown::fitTables() {
         QTableWidget* t = tables_[w.index];
         t->setMinimumHeight(w.least);
         t->setMaximumHeight(height);
+        boxes_[w.index]->layout()->activate();
     }
+    // Laid out now, not on the next pass of the event loop: the pane is never painted with the
+    // heights of its previous size.
+    layout->activate();
 }
 
 void FrmStopReasonBreakdown::keyPressEvent(QKeyEvent* event) {

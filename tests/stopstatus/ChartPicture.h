@@ -121,10 +121,20 @@ inline void ExpectLabelsPlaced(const stopstatus::FeeChartLayout& chart, const QI
         const QRect inside = l.box.toAlignedRect();
         EXPECT_GT(InkIn(image, inside, l.onBar ? LightInk : DarkInk), 0) << "nothing painted";
         if (!l.onBar) {
-            // A ring two to four pixels out: ink there is text that was cut to the wrong box.
-            const QRect ring = inside.adjusted(-4, -4, 4, 4);
-            const int around =
-                InkIn(image, ring, DarkInk) - InkIn(image, inside.adjusted(-2, -2, 2, 2), DarkInk);
+            // A ring two to four pixels out: ink there is text that was cut to the wrong box,
+            // unless it lies in a neighbour's box (a font whose glyphs fill the line leaves rows
+            // of names only a few pixels apart).
+            const QRect outer = inside.adjusted(-4, -4, 4, 4).intersected(image.rect());
+            const QRect near = inside.adjusted(-2, -2, 2, 2);
+            int around = 0;
+            for (int y = outer.top(); y <= outer.bottom(); ++y)
+                for (int x = outer.left(); x <= outer.right(); ++x) {
+                    const QPointF centre(x + 0.5, y + 0.5);
+                    around += !near.contains(x, y) && DarkInk(image.pixel(x, y)) &&
+                              std::none_of(labels.begin(), labels.end(), [&](const Label& other) {
+                                  return &other != &l && other.box.contains(centre);
+                              });
+                }
             EXPECT_EQ(around, 0) << "ink past the box";
         }
     }

@@ -151,16 +151,22 @@ TEST_F(Chart, BarsArePaintedToTheirFeesAndEveryLabelHasRoom) {
 
         ExpectLabelsPlaced(layout, image, text());
     }
-    // In a chart at its least size the largest bar has no room past it: its label goes inside,
-    // in white, whole; the small bar's stays beside it.
-    const std::vector<FeeBar> two = barsOf({{"폐업", "4340000"}, {"가격", "3300"}});
-    for (const qreal points : {9.0, 18.0}) {
-        SCOPED_TRACE(points);
-        show(two, {{400, 300}, points});
-        const FeeChartLayout tight = show(two, {chart.minimumSizeHint(), points});
-        EXPECT_TRUE(tight.bars[0].feeInside);
-        EXPECT_FALSE(tight.bars[1].feeInside);
-        ExpectLabelsPlaced(tight, image, text());
+    // At its least size the chart still has room for every fee. 4,340,000 on an axis to
+    // 5,000,000 has no room past its bar: its label goes inside, in white, whole; 3,000,000 on
+    // the same axis has a bar too short to hold it, so the chart is wider than its names and
+    // axis alone would make it. The small bar's label stays beside it.
+    for (const char* largest : {"4340000", "3000000"}) {
+        const std::vector<FeeBar> two = barsOf({{"폐업", largest}, {"가격", "3300"}});
+        for (const qreal points : {9.0, 18.0}) {
+            SCOPED_TRACE(std::string(largest) + " at " + std::to_string(points));
+            show(two, {{400, 300}, points});
+            const FeeChartLayout tight = show(two, {chart.minimumSizeHint(), points});
+            if (std::string(largest) == "4340000") {
+                EXPECT_TRUE(tight.bars[0].feeInside);
+            }
+            EXPECT_FALSE(tight.bars[1].feeInside);
+            ExpectLabelsPlaced(tight, image, text());
+        }
     }
 }
 

@@ -386,10 +386,13 @@ TEST_F(BreakdownWindowTest, TablesAreAsTallAsTheirRowsAndEscCloses) {
     EXPECT_FALSE(wholeRows(1));  // thirty reasons: the room left, scrolling
     EXPECT_GT(shownRows(1), 10);
 
+    // Laid out as the size changes, not a pass of the event loop later: no picture of the
+    // tables at the heights of the previous size.
     window->resize(1100, 420);
-    QCoreApplication::processEvents();
     for (int t = 1; t < 4; ++t)
         EXPECT_GE(shownRows(t), 2) << t;
+    window->resize(1100, 900);
+    EXPECT_GT(shownRows(1), 10);
 
     QTest::keyClick(window->table(1), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
