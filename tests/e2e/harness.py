@@ -339,6 +339,13 @@ class Harness:
         self.x("windowfocus", "--sync", window, check=False)
         self._wait_for(lambda: self.has_focus(window), 10, "the keyboard focus in window %s" % window)
 
+    def activate(self, window):
+        """Makes the window the program's active one, as a user does, by a click on it (near its
+        bottom-left corner, where no control of the program's windows lies): under Wine the X
+        focus alone leaves another of the program's windows active, and the keys go to that."""
+        _, _, _, height = self.geometry(window)
+        self.click(window, 8, height - 6)
+
     def has_focus(self, window):
         """The X input focus is on the window or on a window inside it (Wine focuses its own
         client windows)."""
@@ -481,6 +488,15 @@ class Harness:
         if len(raw) < width * height * 3:
             raise E2EFailure("short screen capture of window %s" % window)
         return raw[:width * height * 3], width, height
+
+    def wait_login_ready(self, login):
+        """Waits until the login window takes typing. Its first activation fills in the staff id,
+        puts the focus in the password box, then opens the window's own in-house connection:
+        keys typed before that connection shows are lost (under Wine the password lost its first
+        characters)."""
+        self.wait_for(lambda: self.db_rows("SELECT COUNT(*) FROM information_schema.processlist "
+                                           "WHERE user = 'qv_inhouse'")[0][0] != "0", 60, "the login's connection")
+        self.wait_painted(login, what="the login window")
 
     def wait_painted(self, window, condition=None, changed_from=None, rows=None, timeout=30, what="the window"):
         """Waits until the window's picture holds still (two captures a moment apart are the

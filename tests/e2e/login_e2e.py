@@ -15,11 +15,7 @@ def scenario():
         h.log("MAC registered for the demo user: %r" % h.mac)
         prog = h.launch()
         login = h.wait_window("^로그인$", pid=prog.pid, program=prog, timeout=60)
-        # The first activation fills in the staff id, puts the focus in the password box, then
-        # opens the window's own in-house connection: once that connection shows, typing is safe.
-        h.wait_for(lambda: h.db_rows("SELECT COUNT(*) FROM information_schema.processlist "
-                                     "WHERE user = 'qv_inhouse'")[0][0] != "0", 60, "the login's connection")
-        h.wait_painted(login, what="the login window")
+        h.wait_login_ready(login)
         h.screenshot("login-window", login)
 
         # Everything before the login window ran in the right order over HTTP.

@@ -94,8 +94,11 @@ def month_listed(h, first, last):
 
 
 def date_boxes(h, window):
-    """Centres of the two period boxes: the first two white runs on the top panel's first line."""
+    """Centres of the two period boxes: the first two white runs on a line of the top panel
+    where they lie furthest left (the period comes first on the panel; on a line through the
+    boxes' text only later boxes, such as the month's, may show a white run whole)."""
     pixels, width, _ = window_pixels(h, window)
+    best = None
     for y in range(8, 40):
         runs, start = [], None
         for x in range(width):
@@ -106,22 +109,37 @@ def date_boxes(h, window):
                 if x - start >= 40:
                     runs.append(((start + x) // 2, y, start))
                 start = None
-        if len(runs) >= 2:
-            return runs[:2]
-    raise E2EFailure("the period's boxes not found")
+        if len(runs) >= 2 and (best is None or runs[0][2] < best[0][2]):
+            best = runs[:2]
+    if best is None:
+        raise E2EFailure("the period's boxes not found")
+
+    def middle(run):
+        # Halfway between the white's top and bottom at the box's left edge: a line found near
+        # the box's border is no place to click.
+        x, y, left = run
+        top = bottom = y
+        while top > 0 and pixels[top - 1][left + 2] == (255, 255, 255):
+            top -= 1
+        while bottom + 1 < len(pixels) and pixels[bottom + 1][left + 2] == (255, 255, 255):
+            bottom += 1
+        return x, (top + bottom) // 2, left
+    return [middle(run) for run in best]
 
 
 def set_date(h, window, box, current, day):
     """Moves a period box from the date it shows to another, section by section with the arrow
     keys (Tab steps from one section to the next): the day to 1 first, which every month has."""
     x, y, left = box
+    # The click puts the cursor in the year. No Home key: under Wine it reached the box as a
+    # step up of the year.
     h.click(window, left + 8, y)
 
     def step(diff):
         if diff:
             h.key(window, *(["Up"] * diff if diff > 0 else ["Down"] * -diff))
 
-    h.key(window, "Home", "Tab", "Tab")
+    h.key(window, "Tab", "Tab")
     step(1 - current.day)
     h.key(window, "shift+Tab", "shift+Tab")
     step(day.year - current.year)
@@ -277,6 +295,7 @@ def scenario():
                       % (fee, key[0], key[1]))
         prog = h.launch()
         login = h.wait_window("^로그인$", program=prog)
+        h.wait_login_ready(login)
         h.type_text(login, DEMO_PASSWORD)
         h.key(login, "Return")
         main = h.wait_window("^Veltorin v", program=prog)
@@ -442,8 +461,9 @@ def scenario():
         last_day = this_month - datetime.timedelta(days=1)
         first_day = last_day.replace(day=1)
         # The breakdown stays open; the main window comes over it to be typed into.
-        h.x("windowraise", main)
+        h.activate(main)
         boxes = date_boxes(h, main)
+        h.log("period boxes at %r" % (boxes,))
         set_date(h, main, boxes[0], today - datetime.timedelta(days=30), first_day)
         set_date(h, main, boxes[1], today, last_day + datetime.timedelta(days=20))
         before = h.wait_painted(main, rows=GRID_ROWS, what="the new period")
@@ -452,7 +472,7 @@ def scenario():
         h.wait_painted(main, changed_from=before, condition=lambda: grid_shown(h, main), rows=GRID_ROWS,
                        what="the month's rows")
         h.screenshot("main-month", main)
-        h.x("windowraise", breakdown)
+        h.activate(breakdown)
         h.key(breakdown, "alt+t")
         h.wait_painted(breakdown, what="the trend")
         h.screenshot("trend", breakdown)
@@ -471,7 +491,7 @@ def scenario():
         # F6 steps to the next row without a stop reason in the grid's order (read from an export
         # of it): from just above a handled row, over it; from the last row, to the top. Each row
         # reached gets a reason by double click, so the database says which row it was.
-        h.x("windowraise", main)
+        h.activate(main)
         exports = set(glob.glob(h.program_file("ExpExcel/Exp*.XLS")))
         h.key(main, "F8")
         question = h.wait_window("^Veltorin$", program=prog)
