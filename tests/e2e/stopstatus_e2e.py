@@ -131,8 +131,8 @@ def set_date(h, window, box, current, day):
     """Moves a period box from the date it shows to another, section by section with the arrow
     keys (Tab steps from one section to the next): the day to 1 first, which every month has."""
     x, y, left = box
-    # The click puts the cursor in the year. No Home key: under Wine it reached the box as a
-    # step up of the year.
+    # The click, halfway down the box near its left edge, puts the cursor in the year: under
+    # Wine a click on the box's top line stepped the year up instead.
     h.click(window, left + 8, y)
 
     def step(diff):
