@@ -60,7 +60,7 @@ int TextColumn::usedRows() const {
 }
 
 size_t TextColumn::memoryUse() const {
-    size_t bytes = narrow_.capacity() + utf16_.capacity() * 2 + ends_.capacity() * 4;
+    size_t bytes = narrow_.capacity() + utf16_.capacity() * 2 + ends_.memoryUse();
     for (const auto& [row, text] : changed_)
         bytes += 32 + size_t(text.capacity()) * 2;
     return bytes;
@@ -227,8 +227,7 @@ void TextColumn::eraseRows(int row, int count) {
     else
         narrow_.erase(s, e);
     ends_.erase(size_t(row), size_t(row + count));
-    for (size_t r = size_t(row); r < ends_.size(); ++r)
-        ends_[r] -= gone;
+    ends_.lower(size_t(row), gone);
     if (!changed_.empty()) {
         std::unordered_map<int, QString> moved;
         for (auto& [r, text] : changed_) {

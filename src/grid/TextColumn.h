@@ -1,5 +1,5 @@
-// The texts of one grid column, kept compactly: all of them back to back in one buffer with one
-// 32-bit end offset per row, and no object per value. A column holds one byte per character
+// The texts of one grid column, kept compactly: all of them back to back in one buffer with an
+// end offset per row (EndOffsets: about two bytes a row), and no object per value. A column holds one byte per character
 // while every text in it is Latin-1 (ids, dates, numbers, e-mail addresses) and two otherwise
 // (it widens once, at the first other character).
 //
@@ -8,6 +8,7 @@
 // until there are enough of them to be worth rebuilding the buffer once.
 #pragma once
 
+#include "grid/EndOffsets.h"
 #include "grid/PodBuffer.h"
 
 #include <QAnyStringView>
@@ -70,7 +71,7 @@ private:
     bool wide_ = false;
     PodBuffer<char> narrow_;                    // Latin-1, while !wide_
     PodBuffer<char16_t> utf16_;                 // while wide_
-    PodBuffer<uint32_t> ends_;                  // end offset of each row in the buffer, rows 0..filled()-1
+    EndOffsets ends_;                           // end offset of each row in the buffer, rows 0..filled()-1
     std::unordered_map<int, QString> changed_;  // rows whose text is not the buffer's
 };
 

@@ -2,6 +2,7 @@
 // writes in and out of order, edits, inserted and deleted rows; its find agrees with QString's
 // case-insensitive comparison; a row written at once equals the same row written cell by cell;
 // and the model keeps Qt's model contract through fills, refills, formulas and row changes.
+#include "grid/EndOffsets.h"
 #include "grid/FoldedNeedle.h"
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
@@ -16,6 +17,7 @@
 
 #include <vector>
 
+using grid::EndOffsets;
 using grid::FoldedNeedle;
 using grid::SpreadGrid;
 using grid::TextColumn;
@@ -112,6 +114,51 @@ TEST(TextColumnTest, ReadsBackLikeAListOfStringsThroughEveryKindOfWrite) {
         t.expected.clear();
         t.check("emptied");
         EXPECT_EQ(t.column.memoryUse(), 0u);
+    }
+}
+
+// The offsets read back as plain 32-bit ends through every change a column makes of them, in
+// rows of short texts (16-bit distances within blocks of 64 rows) and once a block holds more
+// than 64K characters (32-bit ends from then on), across block edges.
+TEST(EndOffsetsTest, ReadBackAsPlainEndsThroughEveryChange) {
+    for (const uint32_t longText : {10u, 70000u}) {
+        SCOPED_TRACE(longText);
+        EndOffsets offsets;
+        std::vector<uint32_t> expected;
+        auto check = [&](const char* step) {
+            ASSERT_EQ(offsets.size(), expected.size()) << step;
+            for (size_t r = 0; r < expected.size(); ++r)
+                ASSERT_EQ(offsets[r], expected[r]) << step << " row " << r;
+        };
+        uint32_t end = 0;
+        for (uint32_t r = 0; r < 200; ++r) {
+            end += r == 130 ? longText : r % 7;
+            offsets.push_back(end);
+            expected.push_back(end);
+        }
+        check("fill");
+        const size_t before = offsets.memoryUse();
+        offsets.insert(60, 10, expected[59]);
+        expected.insert(expected.begin() + 60, 10, expected[59]);
+        check("insert");
+        const uint32_t gone = expected[79] - expected[63];
+        offsets.erase(64, 80);
+        expected.erase(expected.begin() + 64, expected.begin() + 80);
+        offsets.lower(64, gone);
+        for (size_t r = 64; r < expected.size(); ++r)
+            expected[r] -= gone;
+        check("erase");
+        offsets.pop_back();
+        expected.pop_back();
+        offsets.resize(128);
+        expected.resize(128);
+        check("shorter");
+        offsets.resize(140, expected.back());
+        expected.resize(140, expected.back());
+        check("longer");
+        if (longText < 100) {
+            EXPECT_LT(before, 200u * 3);  // about two bytes a row, not four
+        }
     }
 }
 
