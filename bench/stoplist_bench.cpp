@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
     std::vector<double> ms, cpu;
     long rows = 0;
     double peakPerRow = 0;
+    double firstCpu = 0;
     for (int i = 0; i < repeats; ++i) {
-        sp.setMaxRows(0);
+        // Each F5 after the first refills the grid as the window's F5 does, over the rows of the
+        // one before (whose room the columns reuse).
         const long before = statusKb("VmRSS:");
         resetPeak();
         QElapsedTimer t;
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
         }
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - cpu0);
+        if (i == 0)
+            firstCpu = cpu.back();
         if (i == 0 && rows > 0)
             peakPerRow =
                 static_cast<double>(statusKb("VmHWM:") - before) * 1024.0 / static_cast<double>(rows);
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("%ld %.1f %.0f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2]);
+    std::printf("%ld %.1f %.0f %.1f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2], firstCpu);
     std::fprintf(stderr, "%s\n", status.toUtf8().constData());
     return rows > 0 ? 0 : 1;
 }

@@ -50,6 +50,19 @@ void EndOffsets::reserve(size_t rows) {
     }
 }
 
+void EndOffsets::clear() {
+    near_.clear();
+    blockStarts_.clear();
+    wideEnds_.clear();
+    wide_ = false;
+}
+
+void EndOffsets::shrinkToFit() {
+    near_.shrinkToFit();
+    blockStarts_.shrinkToFit();
+    wideEnds_.shrinkToFit();
+}
+
 void EndOffsets::insert(size_t at, size_t count, uint32_t end) {
     PodBuffer<uint32_t> ends = absoluteEnds(*this);
     ends.insert(at, count, end);

@@ -41,6 +41,9 @@ public:
     // Shorter drops rows; longer adds rows ending at `end` (empty rows after the last).
     void resize(size_t rows, uint32_t end = 0);
     void reserve(size_t rows);
+    // No rows, keeping the room; and giving back the room beyond the rows.
+    void clear();
+    void shrinkToFit();
     // `count` rows ending at `end` before row `at`.
     void insert(size_t at, size_t count, uint32_t end);
     // Drops rows [from, to).

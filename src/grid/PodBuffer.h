@@ -69,6 +69,20 @@ public:
             std::memcpy(grow(n), p, n * sizeof(T));
     }
     void pop_back() { --size_; }
+    // Empty, keeping the room (and its pages, already faulted in) for what comes next.
+    void clear() { size_ = 0; }
+    // Gives back the room beyond the values (all of it when there are none).
+    void shrinkToFit() {
+        if (size_ == 0) {
+            std::free(std::exchange(data_, nullptr));
+            capacity_ = 0;
+        } else if (capacity_ > size_) {
+            if (void* p = std::realloc(data_, size_ * sizeof(T))) {  // shrinking moves nothing
+                data_ = static_cast<T*>(p);
+                capacity_ = size_;
+            }
+        }
+    }
     // Shorter keeps the capacity; longer fills the new values with `value`.
     void resize(size_t n, T value = T()) {
         if (n > size_)

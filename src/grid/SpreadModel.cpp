@@ -62,8 +62,14 @@ void SpreadModel::setStoredRowCount(int rows) {
     rows = std::max(rows, 0);
     if (rows == rows_)
         return;
-    for (auto& column : cells_)
-        column.truncate(rows);  // 0 gives the memory back
+    for (auto& column : cells_) {
+        // Emptied while drawing is off (a refill), a column keeps its room for the rows about to
+        // come; drawing on again gives back what they don't use. Otherwise 0 frees it at once.
+        if (rows == 0 && !redraw_)
+            column.clearKeepingRoom();
+        else
+            column.truncate(rows);
+    }
     rowHidden_.resize(rows, 0);
     if (rows < rows_) {
         rowFormats_.erase(rowFormats_.lower_bound(rows), rowFormats_.end());
@@ -253,6 +259,8 @@ void SpreadModel::setRedraw(bool on) {
         return;
     redraw_ = on;
     if (on) {
+        for (auto& column : cells_)
+            column.trimRoom();
         publish();
         allChanged();
     }

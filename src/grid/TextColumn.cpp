@@ -204,6 +204,20 @@ void TextColumn::truncate(int rows) {
     (wide_ ? utf16_.resize(end()) : narrow_.resize(end()));
 }
 
+void TextColumn::clearKeepingRoom() {
+    changed_.clear();
+    ends_.clear();
+    narrow_.clear();
+    utf16_.clear();
+    wide_ = false;  // a refill starts narrow again; widening reuses the wide buffer's room
+}
+
+void TextColumn::trimRoom() {
+    narrow_.shrinkToFit();
+    utf16_.shrinkToFit();
+    ends_.shrinkToFit();
+}
+
 void TextColumn::insertRows(int row, int count, int maxRows) {
     if (row < 0 || count <= 0 || row >= filled())
         return;

@@ -35,6 +35,10 @@ public:
 
     // Drops the rows from `rows` on; 0 also gives the memory back.
     void truncate(int rows);
+    // No rows, keeping the buffers' room for a refill: its pages are not faulted in again.
+    void clearKeepingRoom();
+    // Gives back the room beyond the rows held.
+    void trimRoom();
     // Empty rows before `row`; rows pushed to `maxRows` or beyond are dropped.
     void insertRows(int row, int count, int maxRows);
     // The rows below move up; the column just gets shorter.

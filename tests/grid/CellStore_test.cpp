@@ -162,6 +162,32 @@ TEST(EndOffsetsTest, ReadBackAsPlainEndsThroughEveryChange) {
     }
 }
 
+// A refill (F5 again) reuses the room of the fill before it, whatever that held: Korean texts
+// refilled with ids read back as the ids and end up one byte a character once the room left
+// over is given back; emptied for good, a column holds nothing.
+TEST(TextColumnTest, ARefillReusesTheRoomAndGivesBackWhatItDoesNotUse) {
+    TextColumn column;
+    for (int r = 0; r < 1000; ++r)
+        column.set(r, QStringLiteral("사용중지 사유 %1").arg(r));
+    const size_t filled = column.memoryUse();
+    column.clearKeepingRoom();
+    EXPECT_EQ(column.memoryUse(), filled);
+    EXPECT_EQ(column.usedRows(), 0);
+    EXPECT_EQ(column.text(5), QString());
+    size_t chars = 0;
+    for (int r = 0; r < 300; ++r) {
+        const QString id = QStringLiteral("cust%1").arg(r, 7, 10, QLatin1Char('0'));
+        column.set(r, QLatin1StringView(id.toLatin1()));
+        chars += size_t(id.size());
+    }
+    column.trimRoom();
+    EXPECT_EQ(column.text(299), QStringLiteral("cust0000299"));
+    EXPECT_EQ(column.memoryUse(), chars + 300 * 2 + 5 * 4);  // bytes, 16-bit ends, block starts
+    column.clearKeepingRoom();
+    column.trimRoom();
+    EXPECT_EQ(column.memoryUse(), 0u);
+}
+
 TEST(TextColumnTest, FindAgreesWithQStringCaseInsensitiveComparison) {
     const QString hay[] = {
         QStringLiteral("Hello World"), QStringLiteral("HELLO"),
