@@ -2,16 +2,39 @@
 
 #include "platform/AnsiCodec.h"
 
-#include <algorithm>
-
 namespace db {
 
-void AppendValueText(QString& out, const char* bytes, size_t length, platform::CharsetDecoder& decoder) {
+namespace {
+
+size_t withoutTrailingBlanks(const char* bytes, size_t length) {
     while (length > 0 && bytes[length - 1] == ' ')
         --length;
-    const bool ascii =
-        std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
+    return length;
+}
+
+bool isAscii(const char* bytes, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// A value beyond ASCII, decoded, without trailing blanks (a blank that is not the byte 0x20
+// stays until decoded: ucs2, utf16).
+QString decodedText(const char* bytes, size_t length, platform::CharsetDecoder& decoder) {
+    QString decoded = decoder.decode(bytes, static_cast<qsizetype>(length));
+    qsizetype end = decoded.size();
+    while (end > 0 && decoded.at(end - 1) == u' ')
+        --end;
+    decoded.truncate(end);
+    return decoded;
+}
+
+}  // namespace
+
+void AppendValueText(QString& out, const char* bytes, size_t length, platform::CharsetDecoder& decoder) {
+    length = withoutTrailingBlanks(bytes, length);
+    if (isAscii(bytes, length)) {
         const qsizetype at = out.size();
         out.resize(at + static_cast<qsizetype>(length));
         QChar* d = out.data() + at;
@@ -19,38 +42,50 @@ void AppendValueText(QString& out, const char* bytes, size_t length, platform::C
             d[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i])));
         return;
     }
-    const QString decoded = decoder.decode(bytes, static_cast<qsizetype>(length));
-    qsizetype end = decoded.size();
-    while (end > 0 && decoded.at(end - 1) == u' ')  // a blank that is not the byte 0x20 (ucs2, utf16)
-        --end;
-    out.append(decoded.constData(), end);
+    out.append(decodedText(bytes, length, decoder));
 }
 
 void RowTexts::add(const char* bytes, size_t length, platform::CharsetDecoder& decoder) {
-    AppendValueText(text_, bytes, length, decoder);
-    ends_.push_back(static_cast<uint32_t>(text_.size()));
+    length = withoutTrailingBlanks(bytes, length);
+    if (isAscii(bytes, length)) {
+        bytes_.insert(bytes_.end(), bytes, bytes + length);
+        ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+        return;
+    }
+    const QString text = decodedText(bytes, length, decoder);
+    if (bytes_.size() & 1)
+        bytes_.push_back(0);
+    const char* utf16 = reinterpret_cast<const char*>(text.utf16());
+    bytes_.insert(bytes_.end(), utf16, utf16 + 2 * text.size());
+    ends_.push_back(static_cast<uint32_t>(bytes_.size()) | RowView::kWide);
 }
 
 void RowTexts::append(const RowView& row) {
-    for (int i = 0; i < row.size(); ++i) {
-        const QStringView value = row[i];
-        text_.append(value);
-        ends_.push_back(static_cast<uint32_t>(text_.size()));
-    }
-    endRow();
+    // The row's bytes at an offset of the same parity as where they were, so that its UTF-16
+    // values stay on even offsets; its ends move by the (even) difference.
+    if ((bytes_.size() ^ row.start_) & 1)
+        bytes_.push_back(0);
+    const uint32_t at = static_cast<uint32_t>(bytes_.size());
+    bytes_.insert(bytes_.end(), row.bytes_ + row.start_, row.bytes_ + row.end());
+    const uint32_t shift = at - row.start_;  // unsigned: wraps where the row moves down
+    for (int i = 0; i < row.count_; ++i)
+        ends_.push_back(row.ends_[i] + shift);
+    rowStarts_.push_back(at);
+    rowEnds_.push_back(static_cast<uint32_t>(ends_.size()));
+    nextRowStart_ = static_cast<uint32_t>(bytes_.size());
 }
 
 RowView RowTexts::row(int r) const {
     const uint32_t first = r == 0 ? 0 : rowEnds_[r - 1];
-    const uint32_t start = first == 0 ? 0 : ends_[first - 1];
-    return RowView(reinterpret_cast<const char16_t*>(text_.constData()), ends_.data() + first, start,
-                   static_cast<int>(rowEnds_[r] - first));
+    return RowView(bytes_.data(), ends_.data() + first, rowStarts_[r], static_cast<int>(rowEnds_[r] - first));
 }
 
 void RowTexts::clear() {
-    text_.resize(0);  // keeps its room, unlike clear()
+    bytes_.clear();  // keeps its room
     ends_.clear();
     rowEnds_.clear();
+    rowStarts_.clear();
+    nextRowStart_ = 0;
 }
 
 }  // namespace db

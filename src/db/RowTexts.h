@@ -1,10 +1,12 @@
-// Rows of a streamed result as text: every value decoded into one UTF-16 buffer and found by its
-// end offset, so a row costs no allocation once the buffers have grown. The reading loop keeps
-// one row in it, reused from row to row; a reader on another thread hands many rows over in one.
+// Rows of a streamed result as text: every value back to back in one byte buffer and found by its
+// end offset, so a row costs no allocation once the buffers have grown. A value of ASCII bytes
+// (ids, dates, numbers, addresses: most of them) stays as the bytes the library delivered; any
+// other is decoded into UTF-16 there. The reading loop keeps one row in it, reused from row to
+// row; a reader on another thread hands many rows over in one.
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
-#include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,20 +22,31 @@ namespace db {
 // directly), trailing blanks dropped, as in every result.
 void AppendValueText(QString& out, const char* bytes, size_t length, platform::CharsetDecoder& decoder);
 
+class RowTexts;
+
 // One row's values, valid while the rows it was taken from are unchanged.
 class RowView {
 public:
-    RowView(const char16_t* text, const uint32_t* ends, uint32_t start, int count)
-        : text_(text), ends_(ends), start_(start), count_(count) {}
     int size() const { return count_; }
-    QStringView operator[](int i) const {
-        const uint32_t from = i == 0 ? start_ : ends_[i - 1];
-        return QStringView(text_ + from, static_cast<qsizetype>(ends_[i] - from));
+    QAnyStringView operator[](int i) const {
+        uint32_t from = i == 0 ? start_ : (ends_[i - 1] & kEndMask);
+        const uint32_t end = ends_[i] & kEndMask;
+        if (!(ends_[i] & kWide))
+            return QLatin1StringView(bytes_ + from, static_cast<qsizetype>(end - from));
+        from += from & 1;  // UTF-16 starts on an even offset
+        return QStringView(reinterpret_cast<const char16_t*>(bytes_ + from), static_cast<qsizetype>(end - from) / 2);
     }
 
 private:
-    const char16_t* text_;
-    const uint32_t* ends_;
+    friend class RowTexts;
+    static constexpr uint32_t kWide = 1u << 31;  // the value is UTF-16, not ASCII bytes
+    static constexpr uint32_t kEndMask = ~kWide;
+    RowView(const char* bytes, const uint32_t* ends, uint32_t start, int count)
+        : bytes_(bytes), ends_(ends), start_(start), count_(count) {}
+    uint32_t end() const { return count_ == 0 ? start_ : (ends_[count_ - 1] & kEndMask); }
+
+    const char* bytes_;
+    const uint32_t* ends_;  // each value's end in bytes_, with kWide
     uint32_t start_;
     int count_;
 };
@@ -42,8 +55,12 @@ class RowTexts {
 public:
     // A value of the row being built, decoded from the session's bytes; null is empty text.
     void add(const char* bytes, size_t length, platform::CharsetDecoder& decoder);
-    void addNull() { ends_.push_back(static_cast<uint32_t>(text_.size())); }
-    void endRow() { rowEnds_.push_back(static_cast<uint32_t>(ends_.size())); }
+    void addNull() { ends_.push_back(static_cast<uint32_t>(bytes_.size())); }
+    void endRow() {
+        rowStarts_.push_back(nextRowStart_);
+        rowEnds_.push_back(static_cast<uint32_t>(ends_.size()));
+        nextRowStart_ = static_cast<uint32_t>(bytes_.size());
+    }
     // A whole row copied from elsewhere.
     void append(const RowView& row);
 
@@ -53,9 +70,11 @@ public:
     void clear();
 
 private:
-    QString text_;
-    std::vector<uint32_t> ends_;     // each value's end in text_
-    std::vector<uint32_t> rowEnds_;  // each row's end in ends_
+    std::vector<char> bytes_;        // the values: ASCII bytes, or UTF-16 on an even offset
+    std::vector<uint32_t> ends_;     // each value's end in bytes_, with RowView::kWide
+    std::vector<uint32_t> rowEnds_;    // each row's end in ends_
+    std::vector<uint32_t> rowStarts_;  // each row's start in bytes_
+    uint32_t nextRowStart_ = 0;        // where the row being built starts
 };
 
 }  // namespace db

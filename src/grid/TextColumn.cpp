@@ -155,7 +155,8 @@ void TextColumn::set(int row, QAnyStringView text) {
     if (row >= filled()) {
         if (text.isEmpty())
             return;                        // reads as empty already
-        ends_.resize(size_t(row), end());  // empty rows up to this one
+        if (row > filled())
+            ends_.resize(size_t(row), end());  // empty rows up to this one
         append(text);
         return;
     }

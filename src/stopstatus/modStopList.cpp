@@ -15,9 +15,11 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
+#include <type_traits>
 #include <vector>
 #include <cmath>
 
@@ -37,11 +39,46 @@ int optionValue(QStringView options, int pos, int len) {
 
 using RowValues = db::RowView;  // one row of the statement, by field
 
+// A field as UTF-16 for the conversions that read it as a number: a field of ASCII bytes is
+// widened into `room_` (fields read as numbers are short), a longer one into a QString.
+class WideField {
+public:
+    QStringView of(QAnyStringView field) {
+        return field.visit([this](auto v) -> QStringView {
+            using View = decltype(v);
+            if constexpr (std::is_same_v<View, QStringView>) {
+                return v;
+            } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                if (v.size() <= qsizetype(room_.size())) {
+                    for (qsizetype i = 0; i < v.size(); ++i)
+                        room_[size_t(i)] = static_cast<unsigned char>(v.data()[i]);
+                    return QStringView(room_.data(), v.size());
+                }
+            }
+            long_ = QAnyStringView(v).toString();
+            return long_;
+        });
+    }
+
+private:
+    std::array<char16_t, 64> room_;
+    QString long_;
+};
+
+// The part of a field from `pos` (0-based), at most `n` characters, as it is held.
+QAnyStringView midOf(QAnyStringView field, qsizetype pos, qsizetype n) {
+    return field.visit([&](auto v) -> QAnyStringView {
+        const qsizetype from = std::min(pos, v.size());
+        return v.sliced(from, std::min(n, v.size() - from));
+    });
+}
+
 // Room for a cell's text when it is made from its field rather than the field itself. Cells are
 // written from views: a field shown as it is costs no copy, a whole number no allocation.
 struct MadeText {
     QString text;
     std::array<char, 12> digits;
+    WideField wide;
 
     QLatin1StringView number(int value) {
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
@@ -58,24 +95,24 @@ struct MadeText {
 QAnyStringView cellText(const CellSource& c, const RowValues& rs, MadeText& made) {
     if (c.field == kNoField)
         return QAnyStringView();
-    const QStringView value = rs[c.field];
+    const QAnyStringView value = rs[c.field];
     switch (c.fill) {
     case Fill::None:
     case Fill::Formula:
     case Fill::Plain: return value;
     case Fill::PdaLeft:
     case Fill::PdaRight: {
-        const bool rightHand = util::Val(rs[fPdaRUse]) == 1;
+        const bool rightHand = util::Val(made.wide.of(rs[fPdaRUse])) == 1;
         const bool thisSide = (c.fill == Fill::PdaRight) == rightHand;
-        return made.number(thisSide ? optionValue(value, c.optionPos, c.optionLen) : 0);
+        return made.number(thisSide ? optionValue(made.wide.of(value), c.optionPos, c.optionLen) : 0);
     }
-    case Fill::Kilobytes: return made.keep(util::NumberText(util::Val(value) / 1024.0));
-    case Fill::Option: return made.number(optionValue(value, c.optionPos, c.optionLen));
+    case Fill::Kilobytes: return made.keep(util::NumberText(util::Val(made.wide.of(value)) / 1024.0));
+    case Fill::Option: return made.number(optionValue(made.wide.of(value), c.optionPos, c.optionLen));
     case Fill::WholeNumber:
         // The order limit is an INT column: shown whole, never cut to 16 bits (a large limit
         // would otherwise abort the whole list with an overflow).
-        return made.keep(util::NumberText(std::nearbyint(util::Val(value))));
-    case Fill::LoginTime: return value.mid(2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
+        return made.keep(util::NumberText(std::nearbyint(util::Val(made.wide.of(value)))));
+    case Fill::LoginTime: return midOf(value, 2, 14);  // 2024-03-05 14:22:09 -> 24-03-05 14:22
     }
     return value;
 }
@@ -184,7 +221,7 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
                 sp.setMaxRows(row < (1 << 29) ? std::max(2 * row, 1024) : INT_MAX);
             for (const int col : kWriteSequence)
                 sp.setText(col, row, cellText(ColumnAt(col).source, values, made));
-            total.add(values[ColumnAt(kColFee).source.field]);
+            total.add(made.wide.of(values[ColumnAt(kColFee).source.field]));
             if (onRows && row % kRowsPerProgress == 0)
                 onRows(row);
         };

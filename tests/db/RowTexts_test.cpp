@@ -33,13 +33,16 @@ void addValue(RowTexts& rows, const char* bytes, platform::CharsetDecoder& decod
 TEST(RowTexts, RowsReadBackValueByValue) {
     platform::CharsetDecoder euckr("euckr");
     const char* kim = "\xb1\xe8\xb9\xce\xc1\xd8 \xbb\xf3\xc8\xb8  ";  // "김민준 상회  "
+    // Korean after ASCII values of odd and even lengths, and at a row's start.
     const std::vector<std::vector<const char*>> input = {
         {"cust0000001", kim, nullptr, "", "  lead", "55000"},
         {"", "x", "yz   ", nullptr, kim, "   "},
+        {kim, "abc", kim, "d", kim, "ef"},
     };
     const std::vector<QStringList> expected = {
         {"cust0000001", "김민준 상회", "", "", "  lead", "55000"},
         {"", "x", "yz", "", "김민준 상회", ""},
+        {"김민준 상회", "abc", "김민준 상회", "d", "김민준 상회", "ef"},
     };
     RowTexts rows;
     for (const auto& row : input) {
@@ -47,20 +50,20 @@ TEST(RowTexts, RowsReadBackValueByValue) {
             addValue(rows, value, euckr);
         rows.endRow();
     }
-    ASSERT_EQ(rows.rows(), 2);
-    EXPECT_EQ(texts(rows.row(0)), expected[0]);
-    EXPECT_EQ(texts(rows.row(1)), expected[1]);
+    ASSERT_EQ(rows.rows(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(texts(rows.row(r)), expected[r]) << r;
 
-    // Rows copied into another block (as the reader hands them to the window) read the same,
-    // also after the block was emptied and refilled.
+    // Rows copied into another block (as the reader hands them to the window) read the same in
+    // any order, wherever they land, also after the block was emptied and refilled.
     RowTexts handed;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (const std::vector<int>& order : {std::vector<int>{1, 0, 2}, {2, 2, 0, 1}, {0, 2, 1, 2}}) {
         handed.clear();
-        handed.append(rows.row(1));
-        handed.append(rows.row(0));
-        ASSERT_EQ(handed.rows(), 2);
-        EXPECT_EQ(texts(handed.row(0)), expected[1]);
-        EXPECT_EQ(texts(handed.row(1)), expected[0]);
+        for (const int r : order)
+            handed.append(rows.row(r));
+        ASSERT_EQ(handed.rows(), int(order.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(texts(handed.row(int(i))), expected[order[i]]) << i;
     }
 }
 
