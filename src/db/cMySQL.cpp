@@ -367,13 +367,6 @@ std::unique_ptr<Recordset> cMySQL::connectStatement(const QString& sql) {
     }
 }
 
-void cMySQL::ping() {
-    if (busy_)
-        return;
-    if (mysql_ping(mysql_) != 0)
-        raise("ping");
-}
-
 bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(mysql_);
     resetConnection();

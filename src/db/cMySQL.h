@@ -168,6 +168,11 @@ public:
                                             const QString& column) const;
 
 private:
+    // A call of the client library that waits on the server (the thin members: lists, status,
+    // administration), run as the statements are: off the UI thread while a window waits. Not
+    // cancellable: some of them change the server.
+    template <typename Call>
+    auto onServer(Call&& call) -> decltype(call());
     // One attempt at a statement; raises the library's error.
     std::unique_ptr<Recordset> send(const QString& sql);
     void sendRows(const QString& sql, const RowHandler& onRow, long& delivered,

@@ -1,12 +1,28 @@
 // cMySQL's thin members: one call of the client library each, for information, escaping, lists
-// and administration. The connection, the statements and their results are in cMySQL.cpp.
+// and administration; those that wait on the server run as statements do (onServer). The
+// connection, the statements and their results are in cMySQL.cpp.
 #include "db/cMySQL.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/ServerWait.h"
 
 #include <mysql.h>
 
+#include <type_traits>
+
 namespace db {
+
+template <typename Call>
+auto cMySQL::onServer(Call&& call) -> decltype(call()) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        platform::RunServerWait({.server = host_, .cancellable = false, .uiStep = {}}, call);
+    } else {
+        decltype(call()) result{};
+        platform::RunServerWait({.server = host_, .cancellable = false, .uiStep = {}},
+                                [&] { result = call(); });
+        return result;
+    }
+}
 
 long cMySQL::affected_rows() {
     return static_cast<int32_t>(static_cast<uint32_t>(mysql_affected_rows(mysql_)));
@@ -17,8 +33,10 @@ void cMySQL::create_db(const QString& db) {
     QString name = db;
     name.replace(QLatin1Char('`'), QStringLiteral("``"));
     const QByteArray q = encode(QStringLiteral("CREATE DATABASE `") + name + QLatin1Char('`'));
-    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
-        raise("create_db");
+    onServer([&] {
+        if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+            raise("create_db");
+    });
 }
 
 void cMySQL::debug_push(const QString& DBUG_PUSH) {
@@ -27,8 +45,10 @@ void cMySQL::debug_push(const QString& DBUG_PUSH) {
 }
 
 void cMySQL::dump_debug_info() {
-    if (mysql_dump_debug_info(mysql_) != 0)
-        raise("dump_debug_info");
+    onServer([&] {
+        if (mysql_dump_debug_info(mysql_) != 0)
+            raise("dump_debug_info");
+    });
 }
 
 bool cMySQL::eof() { return result_ ? mysql_eof(result_) != 0 : true; }
@@ -120,7 +140,7 @@ QString cMySQL::info() {
 }
 
 QString cMySQL::stat() {
-    const char* t = mysql_stat(mysql_);
+    const char* t = onServer([&] { return mysql_stat(mysql_); });
     if (!t)
         raise("stat");
     return PtrToStr(t);
@@ -128,7 +148,9 @@ QString cMySQL::stat() {
 
 long cMySQL::insert_id() { return static_cast<int32_t>(static_cast<uint32_t>(mysql_insert_id(mysql_))); }
 
-void cMySQL::Kill(long PID) { mysql_kill(mysql_, static_cast<unsigned long>(PID)); }
+void cMySQL::Kill(long PID) {
+    onServer([&] { mysql_kill(mysql_, static_cast<unsigned long>(PID)); });
+}
 
 std::unique_ptr<Recordset> cMySQL::takeResult(st_mysql_res* result) {
     if (!result)
@@ -142,19 +164,22 @@ std::unique_ptr<Recordset> cMySQL::takeResult(st_mysql_res* result) {
 
 std::unique_ptr<Recordset> cMySQL::list_dbs(const QString& wild) {
     const QByteArray w = encode(wild);
-    return takeResult(mysql_list_dbs(mysql_, w.isEmpty() ? nullptr : w.constData()));
+    return takeResult(onServer([&] { return mysql_list_dbs(mysql_, w.isEmpty() ? nullptr : w.constData()); }));
 }
 
 std::unique_ptr<Recordset> cMySQL::list_fields(const QString& table, const QString& wild) {
     const QByteArray t = encode(table), w = encode(wild);
-    return takeResult(mysql_list_fields(mysql_, t.constData(), w.isEmpty() ? nullptr : w.constData()));
+    return takeResult(
+        onServer([&] { return mysql_list_fields(mysql_, t.constData(), w.isEmpty() ? nullptr : w.constData()); }));
 }
 
-std::unique_ptr<Recordset> cMySQL::list_processes() { return takeResult(mysql_list_processes(mysql_)); }
+std::unique_ptr<Recordset> cMySQL::list_processes() {
+    return takeResult(onServer([&] { return mysql_list_processes(mysql_); }));
+}
 
 std::unique_ptr<Recordset> cMySQL::list_tables(const QString& wild) {
     const QByteArray w = encode(wild);
-    return takeResult(mysql_list_tables(mysql_, w.isEmpty() ? nullptr : w.constData()));
+    return takeResult(onServer([&] { return mysql_list_tables(mysql_, w.isEmpty() ? nullptr : w.constData()); }));
 }
 
 long cMySQL::num_fields() { return result_ ? static_cast<long>(mysql_num_fields(result_)) : 0; }
@@ -163,21 +188,36 @@ long cMySQL::num_rows() {
     return result_ ? static_cast<int32_t>(static_cast<uint32_t>(mysql_num_rows(result_))) : 0;
 }
 
+void cMySQL::ping() {
+    if (busy_)
+        return;
+    onServer([&] {
+        if (mysql_ping(mysql_) != 0)
+            raise("ping");
+    });
+}
+
 void cMySQL::Refresh(long refresh_options) {
-    if (mysql_refresh(mysql_, static_cast<unsigned>(refresh_options)) != 0)
-        raise("refresh");
+    onServer([&] {
+        if (mysql_refresh(mysql_, static_cast<unsigned>(refresh_options)) != 0)
+            raise("refresh");
+    });
 }
 
 void cMySQL::select_db(const QString& db) {
     db_ = db;
     const QByteArray d = encode(db);
-    if (mysql_select_db(mysql_, d.constData()) != 0)
-        raise("select_db");
+    onServer([&] {
+        if (mysql_select_db(mysql_, d.constData()) != 0)
+            raise("select_db");
+    });
 }
 
 void cMySQL::shutdown() {
-    if (mysql_shutdown(mysql_, SHUTDOWN_DEFAULT) != 0)
-        raise("shutdown");
+    onServer([&] {
+        if (mysql_shutdown(mysql_, SHUTDOWN_DEFAULT) != 0)
+            raise("shutdown");
+    });
 }
 
 long cMySQL::thread_id() {

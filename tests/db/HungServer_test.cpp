@@ -123,6 +123,46 @@ private:
     int ms_;
 };
 
+// A window's waiter that only notes the waits it is told of.
+class NoteWaits : public platform::Waiter {
+public:
+    NoteWaits() { platform::InstallWaiter(this); }
+    ~NoteWaits() override { platform::RemoveWaiter(this); }
+    void begin(const platform::WaitRequest& request, const std::function<void()>&) override {
+        requests.push_back(request);
+    }
+    void end(bool) override {}
+    std::vector<platform::WaitRequest> requests;
+};
+
+// The thin members that wait on the server (status, lists, administration) wait as statements
+// do: while a window waits, the UI thread keeps turning (a timer of its own fires) and on a
+// stopped server the call ends with an error in bounded time. They can't be cancelled.
+TEST_F(HungServer, TheThinCallsWaitOffTheUiThreadToo) {
+    cMySQL c;
+    ASSERT_TRUE(connect(c));
+    NoteWaits window;
+    EXPECT_FALSE(c.stat().isEmpty());
+    ASSERT_EQ(window.requests.size(), 1u);
+    EXPECT_FALSE(window.requests[0].cancellable);
+    EXPECT_EQ(window.requests[0].server, server.address());
+
+    server.pause();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    c.stat();  // the library answers a failed status with its error's text
+    const qint64 ms = clock.elapsed();
+    EXPECT_NE(c.err_no(), 0);
+    server.resume();
+    EXPECT_LT(ms, kUnboundedSeconds * 1000) << "the call waited for the server";
+    EXPECT_GE(ticks, int(ms / 20 / 2)) << "the UI thread was held for much of " << ms << " ms";
+    EXPECT_EQ(window.requests.size(), 2u);
+}
+
 // The limit of an attempt comes from the ServerWaitTime setting when the connection names none,
 // and holds for the attempt's whole wait; the resend over a new connection has one of its own.
 TEST_F(HungServer, TheServerWaitTimeSettingLimitsEachAttempt) {
