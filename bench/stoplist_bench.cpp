@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("%ld %.1f %.0f %.1f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2], firstCpu);
+    std::printf("%ld %.1f %.0f %.1f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2],
+                firstCpu);
     std::fprintf(stderr, "%s\n", status.toUtf8().constData());
     return rows > 0 ? 0 : 1;
 }

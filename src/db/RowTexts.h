@@ -34,7 +34,8 @@ public:
         if (!(ends_[i] & kWide))
             return QLatin1StringView(bytes_ + from, static_cast<qsizetype>(end - from));
         from += from & 1;  // UTF-16 starts on an even offset
-        return QStringView(reinterpret_cast<const char16_t*>(bytes_ + from), static_cast<qsizetype>(end - from) / 2);
+        return QStringView(reinterpret_cast<const char16_t*>(bytes_ + from),
+                           static_cast<qsizetype>(end - from) / 2);
     }
 
 private:
@@ -70,8 +71,8 @@ public:
     void clear();
 
 private:
-    std::vector<char> bytes_;        // the values: ASCII bytes, or UTF-16 on an even offset
-    std::vector<uint32_t> ends_;     // each value's end in bytes_, with RowView::kWide
+    std::vector<char> bytes_;          // the values: ASCII bytes, or UTF-16 on an even offset
+    std::vector<uint32_t> ends_;       // each value's end in bytes_, with RowView::kWide
     std::vector<uint32_t> rowEnds_;    // each row's end in ends_
     std::vector<uint32_t> rowStarts_;  // each row's start in bytes_
     uint32_t nextRowStart_ = 0;        // where the row being built starts

@@ -164,13 +164,14 @@ std::unique_ptr<Recordset> cMySQL::takeResult(st_mysql_res* result) {
 
 std::unique_ptr<Recordset> cMySQL::list_dbs(const QString& wild) {
     const QByteArray w = encode(wild);
-    return takeResult(onServer([&] { return mysql_list_dbs(mysql_, w.isEmpty() ? nullptr : w.constData()); }));
+    return takeResult(
+        onServer([&] { return mysql_list_dbs(mysql_, w.isEmpty() ? nullptr : w.constData()); }));
 }
 
 std::unique_ptr<Recordset> cMySQL::list_fields(const QString& table, const QString& wild) {
     const QByteArray t = encode(table), w = encode(wild);
-    return takeResult(
-        onServer([&] { return mysql_list_fields(mysql_, t.constData(), w.isEmpty() ? nullptr : w.constData()); }));
+    return takeResult(onServer(
+        [&] { return mysql_list_fields(mysql_, t.constData(), w.isEmpty() ? nullptr : w.constData()); }));
 }
 
 std::unique_ptr<Recordset> cMySQL::list_processes() {
@@ -179,7 +180,8 @@ std::unique_ptr<Recordset> cMySQL::list_processes() {
 
 std::unique_ptr<Recordset> cMySQL::list_tables(const QString& wild) {
     const QByteArray w = encode(wild);
-    return takeResult(onServer([&] { return mysql_list_tables(mysql_, w.isEmpty() ? nullptr : w.constData()); }));
+    return takeResult(
+        onServer([&] { return mysql_list_tables(mysql_, w.isEmpty() ? nullptr : w.constData()); }));
 }
 
 long cMySQL::num_fields() { return result_ ? static_cast<long>(mysql_num_fields(result_)) : 0; }

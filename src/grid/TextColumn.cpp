@@ -154,7 +154,7 @@ void TextColumn::set(int row, QAnyStringView text) {
         return;
     if (row >= filled()) {
         if (text.isEmpty())
-            return;                        // reads as empty already
+            return;  // reads as empty already
         if (row > filled())
             ends_.resize(size_t(row), end());  // empty rows up to this one
         append(text);
