@@ -1,7 +1,5 @@
 #include "grid/EndOffsets.h"
 
-#include <algorithm>
-
 namespace grid {
 
 namespace {
@@ -70,17 +68,13 @@ void EndOffsets::insert(size_t at, size_t count, uint32_t end) {
 }
 
 void EndOffsets::erase(size_t from, size_t to) {
-    PodBuffer<uint32_t> ends = absoluteEnds(*this);
-    ends.erase(from, to);
-    assign(ends);
-}
-
-void EndOffsets::lower(size_t from, uint32_t amount) {
-    if (amount == 0 || from >= size())
+    if (from >= to)
         return;
     PodBuffer<uint32_t> ends = absoluteEnds(*this);
+    const uint32_t gone = ends[to - 1] - (from == 0 ? 0 : ends[from - 1]);
+    ends.erase(from, to);
     for (size_t r = from; r < ends.size(); ++r)
-        ends[r] -= amount;
+        ends[r] -= gone;
     assign(ends);
 }
 

@@ -46,10 +46,8 @@ public:
     void shrinkToFit();
     // `count` rows ending at `end` before row `at`.
     void insert(size_t at, size_t count, uint32_t end);
-    // Drops rows [from, to).
+    // Drops rows [from, to) and their text: the rows after them end that much earlier.
     void erase(size_t from, size_t to);
-    // Every end from row `from` on, less `amount` (the text before them got shorter).
-    void lower(size_t from, uint32_t amount);
 
     size_t memoryUse() const {
         return near_.capacity() * 2 + blockStarts_.capacity() * 4 + wideEnds_.capacity() * 4;

@@ -236,13 +236,12 @@ void TextColumn::eraseRows(int row, int count) {
     if (row < 0 || count <= 0 || row >= filled())
         return;
     count = std::min(count, filled() - row);
-    const uint32_t s = start(row), e = ends_[row + count - 1], gone = e - s;
+    const uint32_t s = start(row), e = ends_[row + count - 1];
     if (wide_)
         utf16_.erase(s, e);
     else
         narrow_.erase(s, e);
     ends_.erase(size_t(row), size_t(row + count));
-    ends_.lower(size_t(row), gone);
     if (!changed_.empty()) {
         std::unordered_map<int, QString> moved;
         for (auto& [r, text] : changed_) {

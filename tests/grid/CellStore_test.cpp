@@ -144,7 +144,6 @@ TEST(EndOffsetsTest, ReadBackAsPlainEndsThroughEveryChange) {
         const uint32_t gone = expected[79] - expected[63];
         offsets.erase(64, 80);
         expected.erase(expected.begin() + 64, expected.begin() + 80);
-        offsets.lower(64, gone);
         for (size_t r = 64; r < expected.size(); ++r)
             expected[r] -= gone;
         check("erase");
