@@ -2,6 +2,8 @@
 
 #include "platform/AnsiCodec.h"
 
+#include <stdexcept>
+
 namespace db {
 
 namespace {
@@ -49,15 +51,35 @@ void RowTexts::add(const char* bytes, size_t length, platform::CharsetDecoder& d
     length = withoutTrailingBlanks(bytes, length);
     if (isAscii(bytes, length)) {
         bytes_.insert(bytes_.end(), bytes, bytes + length);
-        ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+        ends_.push_back(checkedEnd());
         return;
     }
-    const QString text = decodedText(bytes, length, decoder);
+    // Decoded straight into the buffer, on an even offset, and the room it didn't use given back.
     if (bytes_.size() & 1)
         bytes_.push_back(0);
-    const char* utf16 = reinterpret_cast<const char*>(text.utf16());
-    bytes_.insert(bytes_.end(), utf16, utf16 + 2 * text.size());
-    ends_.push_back(static_cast<uint32_t>(bytes_.size()) | RowView::kWide);
+    const size_t at = bytes_.size();
+    qsizetype room = platform::CharsetDecoder::roomFor(static_cast<qsizetype>(length));
+    qsizetype units;
+    for (;;) {
+        bytes_.resize(at + 2 * static_cast<size_t>(room));
+        units = decoder.decodeInto(reinterpret_cast<char16_t*>(bytes_.data() + at), room, bytes,
+                                   static_cast<qsizetype>(length));
+        if (units >= 0)
+            break;
+        room *= 2;
+    }
+    const auto* text = reinterpret_cast<const char16_t*>(bytes_.data() + at);
+    while (units > 0 && text[units - 1] == u' ')  // a blank decoded from other bytes (ucs2, utf16)
+        --units;
+    bytes_.resize(at + 2 * static_cast<size_t>(units));
+    ends_.push_back(checkedEnd() | RowView::kWide);
+}
+
+uint32_t RowTexts::checkedEnd() const {
+    // An end has 31 bits; a row (or a block of rows) never comes near, but a value must not wrap.
+    if (bytes_.size() > RowView::kEndMask)
+        throw std::length_error("db::RowTexts: more than 2 GB of text");
+    return static_cast<uint32_t>(bytes_.size());
 }
 
 void RowTexts::append(const RowView& row) {
@@ -72,7 +94,7 @@ void RowTexts::append(const RowView& row) {
         ends_.push_back(row.ends_[i] + shift);
     rowStarts_.push_back(at);
     rowEnds_.push_back(static_cast<uint32_t>(ends_.size()));
-    nextRowStart_ = static_cast<uint32_t>(bytes_.size());
+    nextRowStart_ = checkedEnd();
 }
 
 RowView RowTexts::row(int r) const {

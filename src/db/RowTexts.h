@@ -71,6 +71,8 @@ public:
     void clear();
 
 private:
+    uint32_t checkedEnd() const;  // the buffer's end, as a value's end
+
     std::vector<char> bytes_;          // the values: ASCII bytes, or UTF-16 on an even offset
     std::vector<uint32_t> ends_;       // each value's end in bytes_, with RowView::kWide
     std::vector<uint32_t> rowEnds_;    // each row's end in ends_

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -55,12 +56,20 @@ QByteArray encodeUnicode(const QString& text, unsigned codePage) {
     return encoder.encode(text);
 }
 
-QString decodeUnicode(const char* bytes, qsizetype length, unsigned codePage) {
-    if (codePage == kCpUtf8)
-        return QString::fromUtf8(bytes, length);
-    auto decoder =
-        QStringDecoder(codePage == kCpUtf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return decoder.decode(QByteArrayView(bytes, length));
+// The decoders write straight into the caller's room: the units written, or -1 when they would
+// not fit.
+qsizetype decodeUnicodeInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length,
+                            unsigned codePage) {
+    // Each text on its own, as QString::fromUtf8 reads UTF-8: a cut sequence at the end becomes
+    // U+FFFD (in UTF-16 too, as any bad byte does in every other character set).
+    QStringDecoder decoder(codePage == kCpUtf8      ? QStringConverter::Utf8
+                           : codePage == kCpUtf16Le ? QStringConverter::Utf16LE
+                                                    : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+    if (room < decoder.requiredSpace(length))
+        return -1;
+    auto* begin = reinterpret_cast<QChar*>(out);
+    return decoder.appendToBuffer(begin, QByteArrayView(bytes, length)) - begin;
 }
 
 bool isUnicode(unsigned codePage) {
@@ -111,31 +120,34 @@ int unitLength(unsigned codePage, const char* p, qsizetype left) {
     return left >= 2 && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*p)) ? 2 : 1;
 }
 
-QString decodeLegacy(const char* bytes, qsizetype length, const CharsetConverter& cv) {
-    // One byte never makes more than one UTF-16 unit in these code pages.
-    QString out(length, Qt::Uninitialized);
-    auto* wide = reinterpret_cast<wchar_t*>(out.data());
-    int n = MultiByteToWideChar(cv.codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), wide,
-                                static_cast<int>(length));
-    if (n > 0) {
-        out.truncate(n);
-        return out;
-    }
+qsizetype decodeLegacyInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length, unsigned codePage) {
+    if (room <= 0)  // a room of 0 would ask for the size instead
+        return -1;
+    auto* wide = reinterpret_cast<wchar_t*>(out);
+    const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), wide,
+                                      static_cast<int>(room));
+    if (n > 0)
+        return n;
+    if (GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+        return -1;
     // Some sequence has no character: convert character by character, U+FFFD for each bad one.
-    out.clear();
+    qsizetype at = 0;
     for (qsizetype i = 0; i < length;) {
-        const int len = unitLength(cv.codePage, bytes + i, length - i);
+        const int len = unitLength(codePage, bytes + i, length - i);
         wchar_t w[2];
-        const int got = MultiByteToWideChar(cv.codePage, MB_ERR_INVALID_CHARS, bytes + i, len, w, 2);
+        const int got = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes + i, len, w, 2);
+        if (at + std::max(got, 1) > room)
+            return -1;
         if (got > 0) {
-            out.append(reinterpret_cast<const QChar*>(w), got);
+            std::copy_n(w, got, out + at);
+            at += got;
             i += len;
         } else {
-            out += QChar(QChar::ReplacementCharacter);
+            out[at++] = QChar::ReplacementCharacter;
             i += 1;
         }
     }
-    return out;
+    return at;
 }
 #else
 iconv_t openIconv(const char* to, const char* from) {
@@ -199,9 +211,24 @@ constexpr char kUtf16LeReplacement[] = "\xFD\xFF";  // U+FFFD
 
 iconv_t openDecoder(const CharsetConverter& cv) { return openIconv("UTF-16LE", cv.iconvName); }
 
-QString decodeLegacy(iconv_t cd, const char* bytes, qsizetype length) {
-    const QByteArray utf16 = iconvRun(cd, bytes, static_cast<size_t>(length), kUtf16LeReplacement, 2, 1);
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+// From the converter's initial state; a byte that starts no character becomes U+FFFD.
+qsizetype decodeLegacyInto(iconv_t cd, char16_t* out, qsizetype room, const char* bytes, qsizetype length) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = static_cast<size_t>(length);
+    char* o = reinterpret_cast<char*>(out);
+    size_t oLeft = static_cast<size_t>(room) * 2;
+    while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &oLeft) == static_cast<size_t>(-1)) {
+        // EILSEQ or EINVAL: replace one byte and go on.
+        if (errno == E2BIG || oLeft < 2)
+            return -1;
+        std::memcpy(o, kUtf16LeReplacement, 2);
+        o += 2;
+        oLeft -= 2;
+        ++in;
+        --inLeft;
+    }
+    return (o - reinterpret_cast<char*>(out)) / 2;
 }
 #endif
 
@@ -220,18 +247,32 @@ CharsetDecoder::~CharsetDecoder() {
 #endif
 }
 
-QString CharsetDecoder::decode(const char* bytes, qsizetype length) {
+qsizetype CharsetDecoder::decodeInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length) {
     if (!bytes || length <= 0)
-        return QString();
+        return 0;
     if (isUnicode(converter_.codePage))
-        return decodeUnicode(bytes, length, converter_.codePage);
+        return decodeUnicodeInto(out, room, bytes, length, converter_.codePage);
 #ifdef Q_OS_WIN
-    return decodeLegacy(bytes, length, converter_);
+    return decodeLegacyInto(out, room, bytes, length, converter_.codePage);
 #else
     if (!iconv_)
         iconv_ = openDecoder(converter_);
-    return decodeLegacy(static_cast<iconv_t>(iconv_), bytes, length);
+    return decodeLegacyInto(static_cast<iconv_t>(iconv_), out, room, bytes, length);
 #endif
+}
+
+QString CharsetDecoder::decode(const char* bytes, qsizetype length) {
+    if (!bytes || length <= 0)
+        return QString();
+    qsizetype room = roomFor(length);
+    for (;;) {
+        if (room > scratch_.size())
+            scratch_.resize(room);
+        const qsizetype n = decodeInto(scratch_.data(), room, bytes, length);
+        if (n >= 0)
+            return QString(reinterpret_cast<const QChar*>(scratch_.constData()), n);
+        room *= 2;
+    }
 }
 
 std::span<const CharsetConverter> CharsetConverters() { return kConverters; }

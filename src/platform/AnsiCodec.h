@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <span>
 
@@ -44,10 +45,16 @@ public:
     CharsetDecoder& operator=(const CharsetDecoder&) = delete;
 
     QString decode(const char* bytes, qsizetype length);
+    // Decodes into `out`, which has room for `room` UTF-16 units, with no allocation: the units
+    // written, or -1 (nothing to use) when they don't fit. roomFor(length) is enough for every
+    // character set here; a caller that gets -1 may try again with more.
+    qsizetype decodeInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length);
+    static qsizetype roomFor(qsizetype length) { return length + 2; }
 
 private:
     const CharsetConverter& converter_;
-    void* iconv_ = nullptr;  // outside Windows, for a legacy code page: opened at the first text
+    void* iconv_ = nullptr;          // outside Windows, for a legacy code page: opened at the first text
+    QVarLengthArray<char16_t, 256> scratch_;  // decode()'s room
 };
 
 }  // namespace platform

@@ -65,6 +65,15 @@ TEST(RowTexts, RowsReadBackValueByValue) {
         for (size_t i = 0; i < order.size(); ++i)
             EXPECT_EQ(texts(handed.row(int(i))), expected[order[i]]) << i;
     }
+
+    // A blank decoded from wider bytes goes too (utf16le sends a blank as 20 00), and an odd
+    // byte at the end is a replacement character, not dropped.
+    platform::CharsetDecoder utf16("utf16le");
+    RowTexts wide;
+    wide.add("\x00\xAC \x00", 4, utf16);
+    wide.add("\x00\xAC\x41", 3, utf16);
+    wide.endRow();
+    EXPECT_EQ(texts(wide.row(0)), QStringList({"가", "가\uFFFD"}));
 }
 
 }  // namespace

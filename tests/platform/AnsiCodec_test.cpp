@@ -1,7 +1,11 @@
 #include "platform/AnsiCodec.h"
 #include "platform/AppError.h"
 
+#include <QStringConverter>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace platform;
 
@@ -86,5 +90,53 @@ TEST(AnsiCodec, UnknownCharsetNameIsAnErrorNotUtf8) {
             EXPECT_EQ(e.number(), kErrInvalidCall);
         }
         EXPECT_THROW(decodeAll("a", name), AppError);
+    }
+}
+
+// A result's values are decoded straight into the reader's buffer: the same text as a decode of
+// its own, for Unicode as Qt reads it when given the bytes alone (bad and cut sequences become
+// U+FFFD), and nothing written past the room a caller gives.
+TEST(AnsiCodec, DecodingIntoARoomGivesWhatADecodeGives) {
+    struct Case {
+        const char* charset;
+        QByteArray bytes;
+        QString expected;  // empty: as Qt's own decoder of the bytes alone
+    };
+    const Case cases[] = {
+        {"utf8mb4", QByteArray("\xEF\xBB\xBF" "abc"), {}},
+        {"utf8mb4", QByteArray("\xEA\xB0"), {}},                   // cut at the end
+        {"utf8mb4", QByteArray("a\xC0\xAF" "b\xED\xA0\x80" "c"), {}},  // overlong, a surrogate
+        {"utf8mb4", QByteArray("\x80\x80\xF0\x9F\x98\x80 "), {}},
+        {"utf16", QByteArray("\xAC\x00\xD8", 3), {}},  // an odd byte at the end
+        {"utf16", QByteArray("\xFE\xFF\xAC\x00", 4), {}},
+        {"utf16le", QByteArray("\x00\xDC\x41\x00", 4), {}},  // a lone low surrogate
+        {"euckr", QByteArray("\xB0\xA1 \x8C\x63\xFF\xFFx\xB0"), QStringLiteral("가 똠\uFFFD\uFFFDx\uFFFD")},
+        {"latin1", QByteArray("\xE9\x80"), QStringLiteral("é€")},
+        {"sjis", QByteArray("\x93\xFA\x96"), QStringLiteral("日\uFFFD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
+        QString expected = c.expected;
+        if (expected.isEmpty())
+            expected = QByteArray(c.charset).startsWith("utf8")
+                           ? QString::fromUtf8(c.bytes)
+                           : QStringDecoder(QByteArray(c.charset) == "utf16le" ? QStringConverter::Utf16LE
+                                                                               : QStringConverter::Utf16BE,
+                                            QStringConverter::Flag::Stateless)
+                                 .decode(c.bytes);
+        CharsetDecoder decoder(c.charset);
+        EXPECT_EQ(decoder.decode(c.bytes.constData(), c.bytes.size()), expected);
+        const qsizetype room = CharsetDecoder::roomFor(c.bytes.size());
+        std::vector<char16_t> out(size_t(room) + 1, u'#');
+        const qsizetype n = decoder.decodeInto(out.data(), room, c.bytes.constData(), c.bytes.size());
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(QStringView(out.data(), n), expected);
+        EXPECT_EQ(out[size_t(room)], u'#');
+        if (expected.size() > 0) {  // too little room: -1, nothing written past it
+            std::fill(out.begin(), out.end(), u'#');
+            const qsizetype small = expected.size() - 1;
+            EXPECT_EQ(decoder.decodeInto(out.data(), small, c.bytes.constData(), c.bytes.size()), -1);
+            EXPECT_EQ(out[size_t(small)], u'#');
+        }
     }
 }
