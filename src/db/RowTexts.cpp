@@ -50,7 +50,7 @@ void AppendValueText(QString& out, const char* bytes, size_t length, platform::C
 void RowTexts::add(const char* bytes, size_t length, platform::CharsetDecoder& decoder) {
     length = withoutTrailingBlanks(bytes, length);
     if (isAscii(bytes, length)) {
-        bytes_.insert(bytes_.end(), bytes, bytes + length);
+        bytes_.append(bytes, length);
         ends_.push_back(checkedEnd());
         return;
     }
@@ -61,11 +61,11 @@ void RowTexts::add(const char* bytes, size_t length, platform::CharsetDecoder& d
     qsizetype room = platform::CharsetDecoder::roomFor(static_cast<qsizetype>(length));
     qsizetype units;
     for (;;) {
-        bytes_.resize(at + 2 * static_cast<size_t>(room));
-        units = decoder.decodeInto(reinterpret_cast<char16_t*>(bytes_.data() + at), room, bytes,
-                                   static_cast<qsizetype>(length));
+        auto* out = reinterpret_cast<char16_t*>(bytes_.grow(2 * static_cast<size_t>(room)));
+        units = decoder.decodeInto(out, room, bytes, static_cast<qsizetype>(length));
         if (units >= 0)
             break;
+        bytes_.resize(at);
         room *= 2;
     }
     const auto* text = reinterpret_cast<const char16_t*>(bytes_.data() + at);
@@ -88,7 +88,7 @@ void RowTexts::append(const RowView& row) {
     if ((bytes_.size() ^ row.start_) & 1)
         bytes_.push_back(0);
     const uint32_t at = static_cast<uint32_t>(bytes_.size());
-    bytes_.insert(bytes_.end(), row.bytes_ + row.start_, row.bytes_ + row.end());
+    bytes_.append(row.bytes_ + row.start_, row.end() - row.start_);
     const uint32_t shift = at - row.start_;  // unsigned: wraps where the row moves down
     for (int i = 0; i < row.count_; ++i)
         ends_.push_back(row.ends_[i] + shift);
@@ -103,7 +103,7 @@ RowView RowTexts::row(int r) const {
 }
 
 void RowTexts::clear() {
-    bytes_.clear();  // keeps its room
+    bytes_.clear();  // each keeps its room
     ends_.clear();
     rowEnds_.clear();
     rowStarts_.clear();

@@ -5,12 +5,13 @@
 // row; a reader on another thread hands many rows over in one.
 #pragma once
 
+#include "util/PodBuffer.h"
+
 #include <QAnyStringView>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 class CharsetDecoder;
@@ -73,10 +74,10 @@ public:
 private:
     uint32_t checkedEnd() const;  // the buffer's end, as a value's end
 
-    std::vector<char> bytes_;          // the values: ASCII bytes, or UTF-16 on an even offset
-    std::vector<uint32_t> ends_;       // each value's end in bytes_, with RowView::kWide
-    std::vector<uint32_t> rowEnds_;    // each row's end in ends_
-    std::vector<uint32_t> rowStarts_;  // each row's start in bytes_
+    util::PodBuffer<char> bytes_;          // the values: ASCII bytes, or UTF-16 on an even offset
+    util::PodBuffer<uint32_t> ends_;       // each value's end in bytes_, with RowView::kWide
+    util::PodBuffer<uint32_t> rowEnds_;    // each row's end in ends_
+    util::PodBuffer<uint32_t> rowStarts_;  // each row's start in bytes_
     uint32_t nextRowStart_ = 0;        // where the row being built starts
 };
 

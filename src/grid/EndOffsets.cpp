@@ -4,8 +4,8 @@ namespace grid {
 
 namespace {
 
-PodBuffer<uint32_t> absoluteEnds(const EndOffsets& offsets) {
-    PodBuffer<uint32_t> ends;
+util::PodBuffer<uint32_t> absoluteEnds(const EndOffsets& offsets) {
+    util::PodBuffer<uint32_t> ends;
     ends.reserve(offsets.size());
     for (size_t r = 0; r < offsets.size(); ++r)
         ends.push_back(offsets[r]);
@@ -15,12 +15,12 @@ PodBuffer<uint32_t> absoluteEnds(const EndOffsets& offsets) {
 }  // namespace
 
 void EndOffsets::pop_back() {
-    if (wide_) {
-        wideEnds_.pop_back();
-        return;
+    switch (width_) {
+    case Width::Byte: near8_.pop_back(); break;
+    case Width::Short: near16_.pop_back(); break;
+    case Width::Full: wideEnds_.pop_back(); return;
     }
-    near_.pop_back();
-    if (near_.size() % kBlock == 0)
+    if (size() % kBlock == 0)
         blockStarts_.pop_back();
 }
 
@@ -31,38 +31,40 @@ void EndOffsets::resize(size_t rows, uint32_t end) {
             push_back(end);
         return;
     }
-    if (wide_) {
-        wideEnds_.resize(rows);
-    } else {
-        near_.resize(rows);
-        blockStarts_.resize((rows + kBlock - 1) / kBlock);
+    switch (width_) {
+    case Width::Byte: near8_.resize(rows); break;
+    case Width::Short: near16_.resize(rows); break;
+    case Width::Full: wideEnds_.resize(rows); return;
     }
+    blockStarts_.resize((rows + kBlock - 1) / kBlock);
 }
 
 void EndOffsets::reserve(size_t rows) {
-    if (wide_) {
-        wideEnds_.reserve(rows);
-    } else {
-        near_.reserve(rows);
-        blockStarts_.reserve((rows + kBlock - 1) / kBlock);
+    switch (width_) {
+    case Width::Byte: near8_.reserve(rows); break;
+    case Width::Short: near16_.reserve(rows); break;
+    case Width::Full: wideEnds_.reserve(rows); return;
     }
+    blockStarts_.reserve((rows + kBlock - 1) / kBlock);
 }
 
 void EndOffsets::clear() {
-    near_.clear();
+    near8_.clear();
+    near16_.clear();
     blockStarts_.clear();
     wideEnds_.clear();
-    wide_ = false;
+    width_ = Width::Byte;
 }
 
 void EndOffsets::shrinkToFit() {
-    near_.shrinkToFit();
+    near8_.shrinkToFit();
+    near16_.shrinkToFit();
     blockStarts_.shrinkToFit();
     wideEnds_.shrinkToFit();
 }
 
 void EndOffsets::insert(size_t at, size_t count, uint32_t end) {
-    PodBuffer<uint32_t> ends = absoluteEnds(*this);
+    util::PodBuffer<uint32_t> ends = absoluteEnds(*this);
     ends.insert(at, count, end);
     assign(ends);
 }
@@ -70,7 +72,7 @@ void EndOffsets::insert(size_t at, size_t count, uint32_t end) {
 void EndOffsets::erase(size_t from, size_t to) {
     if (from >= to)
         return;
-    PodBuffer<uint32_t> ends = absoluteEnds(*this);
+    util::PodBuffer<uint32_t> ends = absoluteEnds(*this);
     const uint32_t gone = ends[to - 1] - (from == 0 ? 0 : ends[from - 1]);
     ends.erase(from, to);
     for (size_t r = from; r < ends.size(); ++r)
@@ -78,15 +80,24 @@ void EndOffsets::erase(size_t from, size_t to) {
     assign(ends);
 }
 
-void EndOffsets::makeWide() {
-    PodBuffer<uint32_t> ends = absoluteEnds(*this);
-    near_ = PodBuffer<uint16_t>();
-    blockStarts_ = PodBuffer<uint32_t>();
-    wideEnds_ = std::move(ends);
-    wide_ = true;
+void EndOffsets::widenTo(Width width) {
+    const util::PodBuffer<uint32_t> ends = absoluteEnds(*this);
+    // The narrower buffers go; the wider ones keep the room a fill before left them for a refill.
+    near8_ = util::PodBuffer<uint8_t>();
+    if (width == Width::Full) {
+        near16_ = util::PodBuffer<uint16_t>();
+        blockStarts_ = util::PodBuffer<uint32_t>();
+    }
+    near16_.clear();
+    blockStarts_.clear();
+    wideEnds_.clear();
+    width_ = width;
+    reserve(ends.size());
+    for (const uint32_t end : ends)
+        push_back(end);
 }
 
-void EndOffsets::assign(const PodBuffer<uint32_t>& ends) {
+void EndOffsets::assign(const util::PodBuffer<uint32_t>& ends) {
     *this = EndOffsets();
     reserve(ends.size());
     for (const uint32_t end : ends)

@@ -76,7 +76,7 @@ void TextColumn::widen() {
     char16_t* to = utf16_.grow(narrow_.size());  // Latin-1 is the first 256 code points
     for (const char c : narrow_)
         *to++ = static_cast<unsigned char>(c);
-    narrow_ = PodBuffer<char>();
+    narrow_ = util::PodBuffer<char>();
     wide_ = true;
 }
 

@@ -143,7 +143,7 @@ qsizetype decodeLegacyInto(char16_t* out, qsizetype room, const char* bytes, qsi
             at += got;
             i += len;
         } else {
-            out[at++] = QChar::ReplacementCharacter;
+            out[at++] = u'\uFFFD';
             i += 1;
         }
     }

@@ -79,6 +79,7 @@ struct MadeText {
     QString text;
     std::array<char, 12> digits;
     WideField wide;
+    bool pdaRightHand = false;  // the row's PDA is used right-handed: read once a row
 
     QLatin1StringView number(int value) {
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
@@ -102,8 +103,7 @@ QAnyStringView cellText(const CellSource& c, const RowValues& rs, MadeText& made
     case Fill::Plain: return value;
     case Fill::PdaLeft:
     case Fill::PdaRight: {
-        const bool rightHand = util::Val(made.wide.of(rs[fPdaRUse])) == 1;
-        const bool thisSide = (c.fill == Fill::PdaRight) == rightHand;
+        const bool thisSide = (c.fill == Fill::PdaRight) == made.pdaRightHand;
         return made.number(thisSide ? optionValue(made.wide.of(value), c.optionPos, c.optionLen) : 0);
     }
     case Fill::Kilobytes: return made.keep(util::NumberText(util::Val(made.wide.of(value)) / 1024.0));
@@ -219,6 +219,7 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
             const int row = static_cast<int>(++count);
             if (row > sp.maxRows())
                 sp.setMaxRows(row < (1 << 29) ? std::max(2 * row, 1024) : INT_MAX);
+            made.pdaRightHand = util::Val(made.wide.of(values[fPdaRUse])) == 1;
             for (const int col : kWriteSequence)
                 sp.setText(col, row, cellText(ColumnAt(col).source, values, made));
             total.add(made.wide.of(values[ColumnAt(kColFee).source.field]));

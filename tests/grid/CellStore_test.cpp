@@ -118,10 +118,11 @@ TEST(TextColumnTest, ReadsBackLikeAListOfStringsThroughEveryKindOfWrite) {
 }
 
 // The offsets read back as plain 32-bit ends through every change a column makes of them, in
-// rows of short texts (16-bit distances within blocks of 64 rows) and once a block holds more
-// than 64K characters (32-bit ends from then on), across block edges.
+// rows of short texts (one-byte distances within blocks of 64 rows), once a block holds 256
+// characters or more (two-byte distances from then on) and once one holds more than 64K (32-bit
+// ends), across block edges, and in a refill after any of them.
 TEST(EndOffsetsTest, ReadBackAsPlainEndsThroughEveryChange) {
-    for (const uint32_t longText : {10u, 70000u}) {
+    for (const uint32_t longText : {10u, 300u, 70000u}) {
         SCOPED_TRACE(longText);
         EndOffsets offsets;
         std::vector<uint32_t> expected;
@@ -130,12 +131,15 @@ TEST(EndOffsetsTest, ReadBackAsPlainEndsThroughEveryChange) {
             for (size_t r = 0; r < expected.size(); ++r)
                 ASSERT_EQ(offsets[r], expected[r]) << step << " row " << r;
         };
-        uint32_t end = 0;
-        for (uint32_t r = 0; r < 200; ++r) {
-            end += r == 130 ? longText : r % 7;
-            offsets.push_back(end);
-            expected.push_back(end);
-        }
+        auto fill = [&](uint32_t rows, uint32_t longRow) {
+            uint32_t end = 0;
+            for (uint32_t r = 0; r < rows; ++r) {
+                end += r == longRow ? longText : r % 7;
+                offsets.push_back(end);
+                expected.push_back(end);
+            }
+        };
+        fill(200, 130);
         check("fill");
         const size_t before = offsets.memoryUse();
         offsets.insert(60, 10, expected[59]);
@@ -155,7 +159,13 @@ TEST(EndOffsetsTest, ReadBackAsPlainEndsThroughEveryChange) {
         offsets.resize(140, expected.back());
         expected.resize(140, expected.back());
         check("longer");
-        if (longText < 100) {
+        offsets.clear();
+        expected.clear();
+        fill(150, 70);
+        check("refill");
+        if (longText == 10) {
+            EXPECT_LT(before, 200u * 2);  // about a byte a row
+        } else if (longText == 300) {
             EXPECT_LT(before, 200u * 3);  // about two bytes a row, not four
         }
     }

@@ -1,5 +1,5 @@
 // A growable array of plain values (the bytes, UTF-16 units and offsets of the grid's column
-// store). Unlike std::vector it grows with realloc, which lets the C library move a large buffer
+// store, the rows a reader hands to the window). Unlike std::vector it grows with realloc, which lets the C library move a large buffer
 // by remapping its pages instead of copying them (so a column filled with 100,000 rows is not
 // copied and faulted in again at every doubling), and the room it adds is not zero-filled first:
 // grow() hands it to the caller to write.
@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace grid {
+namespace util {
 
 template <typename T>
 class PodBuffer {
@@ -108,4 +108,4 @@ private:
     size_t capacity_ = 0;
 };
 
-}  // namespace grid
+}  // namespace util
