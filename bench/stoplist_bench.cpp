@@ -2,7 +2,9 @@
 // script seeded, and reports the peak memory it adds per row.
 //
 //   stoplist_bench --sql                          prints the statement the client should run
-//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row cpu_ms_median"
+//   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row cpu_ms_median
+//                                                  first_cpu_ms": the medians are of the refills (the F5s
+//                                                  after the first), or of the first F5 when it is alone
 // With F5_WINDOW set, the grid sits in a shown window with a status bar and F5 runs as the main
 // window's does: the rows are read on the wait's worker thread and filled in on the UI thread,
 // which reports the progress there (progress bar, repaints). The CPU time is the whole
@@ -135,6 +137,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "raw: %ld rows streamed %.0f ms, stored %.0f ms\n", n, streamed,
                          t.nsecsElapsed() / 1e6);
         }
+    }
+    if (ms.size() > 1) {  // the refills
+        ms.erase(ms.begin());
+        cpu.erase(cpu.begin());
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
