@@ -83,7 +83,7 @@ qsizetype numberPrefix(QStringView s) {
 
 // A number of at most 15 digits with no exponent ("-1234.50", "7"), read without the locale
 // machinery: its digits and the power of ten are exact doubles, so the one division rounds
-// exactly as the full conversion does. Nothing for any other number.
+// exactly as the full conversion does. Nothing for any other text (no digit, blanks, letters).
 std::optional<double> shortDecimal(QStringView number) {
     constexpr int kMaxDigits = 15;
     constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -106,12 +106,17 @@ std::optional<double> shortDecimal(QStringView number) {
         if (places >= 0)
             ++places;
     }
+    if (count == 0)
+        return std::nullopt;
     const double v = static_cast<double>(digits) / kPowersOfTen[std::max(places, 0)];
     return negative ? -v : v;
 }
 }  // namespace
 
 double Val(QStringView text) {
+    // Most texts read as numbers are plain ("5", "1024", "-1234.50"): read in one pass.
+    if (const std::optional<double> v = shortDecimal(text))
+        return *v;
     QString stripped;
     if (std::any_of(text.begin(), text.end(), isBlank)) {
         stripped = withoutBlanks(text);

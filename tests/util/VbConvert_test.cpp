@@ -38,6 +38,8 @@ TEST(Val, ReadsTheLeadingNumber) {
                           Case{"3.14159265358979", 3.14159265358979}})
         EXPECT_EQ(util::Val(QString::fromUtf8(c.in)), c.out) << c.in;
     EXPECT_TRUE(std::signbit(util::Val(QStringLiteral("-0"))));
+    for (const char* noDigit : {"", "-", "+", ".", "-."})  // zero, never minus zero
+        EXPECT_FALSE(std::signbit(util::Val(QString::fromLatin1(noDigit)))) << noDigit;
     EXPECT_EQ(util::Val(QStringView(u"12345").mid(1, 2)), 23);
 }
 
