@@ -86,7 +86,7 @@ qsizetype numberPrefix(QStringView s) {
 // exactly as the full conversion does. Nothing for any other text (no digit, blanks, letters).
 std::optional<double> shortDecimal(QStringView number) {
     constexpr int kMaxDigits = 15;
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qsizetype i = 0;
     const bool negative = !number.isEmpty() && number[0] == QLatin1Char('-');
@@ -108,7 +108,9 @@ std::optional<double> shortDecimal(QStringView number) {
     }
     if (count == 0)
         return std::nullopt;
-    const double v = static_cast<double>(digits) / kPowersOfTen[std::max(places, 0)];
+    double v = static_cast<double>(digits);
+    if (places > 0)
+        v /= kPowersOfTen[places];
     return negative ? -v : v;
 }
 }  // namespace
