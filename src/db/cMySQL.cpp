@@ -501,7 +501,7 @@ std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
     return rs;
 }
 
-void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
+void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& delivered,
                       std::exception_ptr& handlerError) {
     if (result_) {  // the last statement's result goes before this one's rows come
         mysql_free_result(result_);
@@ -519,23 +519,27 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
     noteResultColumns(res);
     const unsigned n = mysql_num_fields(res);
     platform::CharsetDecoder decoder(resultsCharacterSet());
-    RowTexts values;  // one row, reused: a row costs no allocation once its buffers have grown
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        values.clear();
-        for (unsigned j = 0; j < n; ++j) {
-            if (row[j])
-                values.add(row[j], std::strlen(row[j]), decoder);
-            else
-                values.addNull();
-        }
-        values.endRow();
-        ++delivered;
+    RowTexts rows;  // the rows not taken yet: a row costs no allocation once its buffers have grown
+    auto handOn = [&](bool last) {
         try {
-            onRow(values.row(0));
+            onRows(rows, last);
+            return true;
         } catch (...) {
             handlerError = std::current_exception();
-            break;
+            return false;
         }
+    };
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        for (unsigned j = 0; j < n; ++j) {
+            if (row[j])
+                rows.add(row[j], std::strlen(row[j]), decoder);
+            else
+                rows.addNull();
+        }
+        rows.endRow();
+        ++delivered;
+        if (!handOn(false))
+            break;
         attemptProgressed();  // after the row is taken: the taking is not the server's wait
     }
     if (!handlerError && mysql_errno(mysql_) != 0) {
@@ -547,10 +551,25 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
         }
     }
     mysql_free_result(res);  // reads and drops what is left after a stop
+    if (!handlerError)
+        handOn(true);
 }
 
 long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart,
                        bool Silent) {
+    return queryRowBlocks(
+        sql,
+        [&onRow](RowTexts& rows, bool last) {
+            if (last)
+                return;
+            onRow(rows.row(rows.rows() - 1));
+            rows.clear();
+        },
+        onRestart, Silent);
+}
+
+long cMySQL::queryRowBlocks(const QString& sql, const BlockHandler& onRows, const RestartHandler& onRestart,
+                            bool Silent) {
     long delivered = 0;
     std::exception_ptr handlerError;
     auto attempt = [&] {
@@ -563,7 +582,7 @@ long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, const Restar
                 return;
             }
         }
-        sendRows(sql, onRow, delivered, handlerError);
+        sendRows(sql, onRows, delivered, handlerError);
     };
     bool ok = false;
     platform::RunServerWait({.server = host_, .cancellable = isRead(sql), .uiStep = {}}, [&] {

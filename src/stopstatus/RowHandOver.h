@@ -1,7 +1,9 @@
 // Rows read by a wait's worker, taken into the grid on the UI thread in short slices, so that the
-// window paints between two slices. The worker waits while many rows are not taken yet, so the
-// rows never pile up beside the grid. Rows cross in blocks of text (db::RowTexts) whose buffers go
-// back and forth between the two sides: a row handed over costs no allocation.
+// window paints between two slices. Rows cross in blocks of text (db::RowTexts) that change hands
+// whole: the reader's block goes over by a swap for the empty one the window gave back, so a row
+// is never copied on the way and costs no allocation once the blocks have grown. While the window
+// has not taken the block before, rows gather in the reader's; with many of them waiting, the
+// reader waits, so the rows never pile up beside the grid.
 #pragma once
 
 #include "db/RowTexts.h"
@@ -20,12 +22,16 @@ public:
     static constexpr int kMaxWaiting = 1024;
     static constexpr int kSliceMs = 20;
 
-    // Worker side.
-    void push(const db::RowView& values) {
+    // Worker side: the reader's block after each row read into it, and once more after the last
+    // (`last`), whose rows always go over.
+    void offer(db::RowTexts& rows, bool last) {
+        if (rows.rows() == 0)
+            return;
         std::unique_lock lock(mutex_);
-        while (waiting_.rows() >= kMaxWaiting && !platform::WaitCancelled())
+        while (waiting_.rows() > 0 && (last || rows.rows() >= kMaxWaiting) && !platform::WaitCancelled())
             taken_.wait_for(lock, std::chrono::milliseconds(20));
-        waiting_.append(values);
+        if (waiting_.rows() == 0)
+            std::swap(waiting_, rows);  // the reader goes on in the emptied block
     }
     // The statement goes again from its first row: what was handed over before is dropped.
     void restart() {

@@ -248,8 +248,8 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
                                             found = db::DBReadRows(sql, takeRow, startAgain);
                                             return;
                                         }
-                                        found = db::DBReadRows(
-                                            sql, [&](const RowValues& values) { handOver.push(values); },
+                                        found = db::DBReadRowBlocks(
+                                            sql, [&](db::RowTexts& rows, bool last) { handOver.offer(rows, last); },
                                             [&] { handOver.restart(); });
                                     });
         } catch (...) {
