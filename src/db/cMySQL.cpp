@@ -126,10 +126,16 @@ void attemptProgressed() {
 // that ends unready (SocketWaitEnded) makes the library report a lost connection.
 constexpr int kSliceMs = 50;
 
+// While rows stream in, what the reader does before each wait for more (hand on the rows it has:
+// they may be the last for a while); false stops the reading.
+thread_local const std::function<bool()>* t_beforeReadWait = nullptr;
+
 int waitOnSocket(my_socket socket, my_bool forReading, int timeoutMs) {
     const auto start = SteadyClock::now();
     for (;;) {
         if (platform::WaitCancelled())
+            return SocketWaitEnded();
+        if (forReading && t_beforeReadWait && !(*t_beforeReadWait)())
             return SocketWaitEnded();
         const auto now = SteadyClock::now();
         long long slice = kSliceMs;
@@ -520,15 +526,22 @@ void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& deli
     const unsigned n = mysql_num_fields(res);
     platform::CharsetDecoder decoder(resultsCharacterSet());
     RowTexts rows;  // the rows not taken yet: a row costs no allocation once its buffers have grown
-    auto handOn = [&](bool last) {
+    auto handOn = [&](ReadPoint at) {
+        if (handlerError)
+            return false;
         try {
-            onRows(rows, last);
+            onRows(rows, at);
             return true;
         } catch (...) {
             handlerError = std::current_exception();
             return false;
         }
     };
+    const std::function<bool()> beforeWait = [&] { return handOn(ReadPoint::BeforeWait); };
+    struct WaitHook {
+        explicit WaitHook(const std::function<bool()>* hook) { t_beforeReadWait = hook; }
+        ~WaitHook() { t_beforeReadWait = nullptr; }
+    } hook(&beforeWait);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         for (unsigned j = 0; j < n; ++j) {
             if (row[j])
@@ -538,7 +551,7 @@ void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& deli
         }
         rows.endRow();
         ++delivered;
-        if (!handOn(false))
+        if (!handOn(ReadPoint::AfterRow))
             break;
         attemptProgressed();  // after the row is taken: the taking is not the server's wait
     }
@@ -550,17 +563,17 @@ void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& deli
             throw;
         }
     }
-    mysql_free_result(res);  // reads and drops what is left after a stop
-    if (!handlerError)
-        handOn(true);
+    t_beforeReadWait = nullptr;  // what is left after a stop is not handed on
+    mysql_free_result(res);      // reads and drops what is left after a stop
+    handOn(ReadPoint::AtEnd);
 }
 
 long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart,
                        bool Silent) {
     return queryRowBlocks(
         sql,
-        [&onRow](RowTexts& rows, bool last) {
-            if (last)
+        [&onRow](RowTexts& rows, ReadPoint at) {
+            if (at != ReadPoint::AfterRow)
                 return;
             onRow(rows.row(rows.rows() - 1));
             rows.clear();

@@ -124,9 +124,10 @@ public:
     long queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart = {},
                    bool Silent = false);
     // The same, with the rows in a block: onRows hears of the block after each row read into it,
-    // and once more (`last`, no row added) after the last row of a successful read. It may take
-    // the rows by swapping the block for an empty one; the rows it leaves stay for the next call.
-    using BlockHandler = std::function<void(RowTexts& rows, bool last)>;
+    // before each wait on the server for more, and after the last row of a successful read. It
+    // may take the rows by swapping the block for an empty one; the rows it leaves stay for the
+    // next call.
+    using BlockHandler = std::function<void(RowTexts& rows, ReadPoint at)>;
     long queryRowBlocks(const QString& sql, const BlockHandler& onRows, const RestartHandler& onRestart = {},
                         bool Silent = false);
     std::unique_ptr<Recordset> real_query(const QString& query, long Length);

@@ -141,7 +141,7 @@ long DBReadRows(const QString& sql, const std::function<void(const RowView& valu
     return readRows(sql, [&](cMySQL& conn) { return conn.queryRows(sql, onRow, onRestart); });
 }
 
-long DBReadRowBlocks(const QString& sql, const std::function<void(RowTexts& rows, bool last)>& onRows,
+long DBReadRowBlocks(const QString& sql, const std::function<void(RowTexts& rows, ReadPoint at)>& onRows,
                      const std::function<void()>& onRestart) {
     return readRows(sql, [&](cMySQL& conn) { return conn.queryRowBlocks(sql, onRows, onRestart); });
 }

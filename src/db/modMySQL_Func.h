@@ -34,7 +34,7 @@ void CloseRecordset(std::unique_ptr<Recordset>& rs);
 long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
                 const std::function<void()>& onRestart = {});
 // The same, with the rows in blocks that onRows may take whole (cMySQL::queryRowBlocks).
-long DBReadRowBlocks(const QString& sql, const std::function<void(RowTexts& rows, bool last)>& onRows,
+long DBReadRowBlocks(const QString& sql, const std::function<void(RowTexts& rows, ReadPoint at)>& onRows,
                      const std::function<void()>& onRestart = {});
 // The version of the component that supplies Recordset; "" when missing.
 QString GetMDACVersion();

@@ -35,12 +35,12 @@ TEST(RowHandOver, ANewStartDropsTheRowsNotYetTakenAndTheNewRowsComeAfterIt) {
     db::RowTexts reader;
     for (int i = 1; i <= 200; ++i) {
         addRow(reader, QStringLiteral("old %1").arg(i));
-        handOver.offer(reader, false);
+        handOver.offer(reader, db::ReadPoint::AfterRow);
     }
     EXPECT_FALSE(handOver.take(takeRow, startAgain));
     EXPECT_EQ(taken, QStringList{QStringLiteral("old 1")});
-    addRow(reader, QStringLiteral("old 201"));
-    handOver.offer(reader, false);  // the 200 gathered go over together
+    // The reader is about to wait on the server: the rows it gathered go over now, together.
+    handOver.offer(reader, db::ReadPoint::BeforeWait);
     EXPECT_EQ(reader.rows(), 0);
     // A slow taker: the slice ends before the rows do.
     const bool left = handOver.take(
@@ -52,17 +52,17 @@ TEST(RowHandOver, ANewStartDropsTheRowsNotYetTakenAndTheNewRowsComeAfterIt) {
     ASSERT_TRUE(left);
     const qsizetype first = taken.size();
     ASSERT_GT(first, 1);
-    ASSERT_LT(first, 201);
+    ASSERT_LT(first, 200);
 
     // The connection is lost: the reader's block goes with the attempt, and a new one reads.
     handOver.restart();
     db::RowTexts again;
     for (int i = 1; i <= 3; ++i) {
         addRow(again, QStringLiteral("new %1").arg(i));
-        handOver.offer(again, false);
+        handOver.offer(again, db::ReadPoint::AfterRow);
     }
     while (handOver.take(takeRow, startAgain)) {}
-    handOver.offer(again, true);
+    handOver.offer(again, db::ReadPoint::AtEnd);
     while (handOver.take(takeRow, startAgain)) {}
     QStringList expected;
     for (int i = 1; i <= first; ++i)
@@ -82,9 +82,9 @@ TEST(RowHandOver, EveryRowArrivesOnceInOrderFromAFasterReader) {
         db::RowTexts reader;
         for (int i = 0; i < kRows; ++i) {
             addRow(reader, QString::number(i));
-            handOver.offer(reader, false);
+            handOver.offer(reader, db::ReadPoint::AfterRow);
         }
-        handOver.offer(reader, true);
+        handOver.offer(reader, db::ReadPoint::AtEnd);
         done = true;
     });
     std::vector<int> taken;
