@@ -25,10 +25,6 @@ void AppendValueText(QString& out, const char* bytes, size_t length, platform::C
 
 class RowTexts;
 
-// Where a streamed read is when its reader hands on the rows read so far: after a row, before it
-// waits on the server for more (what it has should go on now), after the last row.
-enum class ReadPoint { AfterRow, BeforeWait, AtEnd };
-
 // One row's values, valid while the rows it was taken from are unchanged.
 class RowView {
 public:
@@ -82,7 +78,7 @@ private:
     util::PodBuffer<uint32_t> ends_;       // each value's end in bytes_, with RowView::kWide
     util::PodBuffer<uint32_t> rowEnds_;    // each row's end in ends_
     util::PodBuffer<uint32_t> rowStarts_;  // each row's start in bytes_
-    uint32_t nextRowStart_ = 0;            // where the row being built starts
+    uint32_t nextRowStart_ = 0;        // where the row being built starts
 };
 
 }  // namespace db

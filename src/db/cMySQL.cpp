@@ -126,16 +126,10 @@ void attemptProgressed() {
 // that ends unready (SocketWaitEnded) makes the library report a lost connection.
 constexpr int kSliceMs = 50;
 
-// While rows stream in, what the reader does before each wait for more (hand on the rows it has:
-// they may be the last for a while); false stops the reading.
-thread_local const std::function<bool()>* t_beforeReadWait = nullptr;
-
 int waitOnSocket(my_socket socket, my_bool forReading, int timeoutMs) {
     const auto start = SteadyClock::now();
     for (;;) {
         if (platform::WaitCancelled())
-            return SocketWaitEnded();
-        if (forReading && t_beforeReadWait && !(*t_beforeReadWait)())
             return SocketWaitEnded();
         const auto now = SteadyClock::now();
         long long slice = kSliceMs;
@@ -507,7 +501,7 @@ std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
     return rs;
 }
 
-void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& delivered,
+void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
                       std::exception_ptr& handlerError) {
     if (result_) {  // the last statement's result goes before this one's rows come
         mysql_free_result(result_);
@@ -525,34 +519,23 @@ void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& deli
     noteResultColumns(res);
     const unsigned n = mysql_num_fields(res);
     platform::CharsetDecoder decoder(resultsCharacterSet());
-    RowTexts rows;  // the rows not taken yet: a row costs no allocation once its buffers have grown
-    auto handOn = [&](ReadPoint at) {
-        if (handlerError)
-            return false;
-        try {
-            onRows(rows, at);
-            return true;
-        } catch (...) {
-            handlerError = std::current_exception();
-            return false;
-        }
-    };
-    const std::function<bool()> beforeWait = [&] { return handOn(ReadPoint::BeforeWait); };
-    struct WaitHook {
-        explicit WaitHook(const std::function<bool()>* hook) { t_beforeReadWait = hook; }
-        ~WaitHook() { t_beforeReadWait = nullptr; }
-    } hook(&beforeWait);
+    RowTexts values;  // one row, reused: a row costs no allocation once its buffers have grown
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        values.clear();
         for (unsigned j = 0; j < n; ++j) {
             if (row[j])
-                rows.add(row[j], std::strlen(row[j]), decoder);
+                values.add(row[j], std::strlen(row[j]), decoder);
             else
-                rows.addNull();
+                values.addNull();
         }
-        rows.endRow();
+        values.endRow();
         ++delivered;
-        if (!handOn(ReadPoint::AfterRow))
+        try {
+            onRow(values.row(0));
+        } catch (...) {
+            handlerError = std::current_exception();
             break;
+        }
         attemptProgressed();  // after the row is taken: the taking is not the server's wait
     }
     if (!handlerError && mysql_errno(mysql_) != 0) {
@@ -563,26 +546,11 @@ void cMySQL::sendRows(const QString& sql, const BlockHandler& onRows, long& deli
             throw;
         }
     }
-    t_beforeReadWait = nullptr;  // what is left after a stop is not handed on
-    mysql_free_result(res);      // reads and drops what is left after a stop
-    handOn(ReadPoint::AtEnd);
+    mysql_free_result(res);  // reads and drops what is left after a stop
 }
 
 long cMySQL::queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart,
                        bool Silent) {
-    return queryRowBlocks(
-        sql,
-        [&onRow](RowTexts& rows, ReadPoint at) {
-            if (at != ReadPoint::AfterRow)
-                return;
-            onRow(rows.row(rows.rows() - 1));
-            rows.clear();
-        },
-        onRestart, Silent);
-}
-
-long cMySQL::queryRowBlocks(const QString& sql, const BlockHandler& onRows, const RestartHandler& onRestart,
-                            bool Silent) {
     long delivered = 0;
     std::exception_ptr handlerError;
     auto attempt = [&] {
@@ -595,7 +563,7 @@ long cMySQL::queryRowBlocks(const QString& sql, const BlockHandler& onRows, cons
                 return;
             }
         }
-        sendRows(sql, onRows, delivered, handlerError);
+        sendRows(sql, onRow, delivered, handlerError);
     };
     bool ok = false;
     platform::RunServerWait({.server = host_, .cancellable = isRead(sql), .uiStep = {}}, [&] {

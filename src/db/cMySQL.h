@@ -123,13 +123,6 @@ public:
     using RestartHandler = std::function<void()>;
     long queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart = {},
                    bool Silent = false);
-    // The same, with the rows in a block: onRows hears of the block after each row read into it,
-    // before each wait on the server for more, and after the last row of a successful read. It
-    // may take the rows by swapping the block for an empty one; the rows it leaves stay for the
-    // next call.
-    using BlockHandler = std::function<void(RowTexts& rows, ReadPoint at)>;
-    long queryRowBlocks(const QString& sql, const BlockHandler& onRows, const RestartHandler& onRestart = {},
-                        bool Silent = false);
     std::unique_ptr<Recordset> real_query(const QString& query, long Length);
     void Refresh(long refresh_options);
     void select_db(const QString& db);
@@ -182,7 +175,7 @@ private:
     auto onServer(Call&& call) -> decltype(call());
     // One attempt at a statement; raises the library's error.
     std::unique_ptr<Recordset> send(const QString& sql);
-    void sendRows(const QString& sql, const BlockHandler& onRows, long& delivered,
+    void sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
                   std::exception_ptr& handlerError);
     // Runs attempt under the retry rules while retryable() allows; false after a failure.
     bool connectNow(const ConnectOptions& options);

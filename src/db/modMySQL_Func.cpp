@@ -117,33 +117,18 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     return result;
 }
 
-namespace {
-
-// Both ways of reading rows are one procedure to the log and its errors: DBReadRows.
-template <typename Read>
-long readRows(const QString& sql, Read&& read) {
+long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
+                const std::function<void()>& onRestart) {
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)
         throw platform::AppError(platform::kErrObjectNotSet, kModule);
-    // The time runs until the last row has been taken, so it includes what is done with each.
+    // The time runs until the last row has been taken, so it includes what onRow does with each.
     const uint32_t t0 = platform::GetTickCount();
-    const long result = read(*conn);
+    const long result = conn->queryRows(sql, onRow, onRestart);
     const double elapsed = secondsSince(t0);
     writeLog(QStringLiteral("DBReadRows"),
              [&] { WriteSQLLogFull(sql, QString::number(result), elapsed, false); });
     return result;
-}
-
-}  // namespace
-
-long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
-                const std::function<void()>& onRestart) {
-    return readRows(sql, [&](cMySQL& conn) { return conn.queryRows(sql, onRow, onRestart); });
-}
-
-long DBReadRowBlocks(const QString& sql, const std::function<void(RowTexts& rows, ReadPoint at)>& onRows,
-                     const std::function<void()>& onRestart) {
-    return readRows(sql, [&](cMySQL& conn) { return conn.queryRowBlocks(sql, onRows, onRestart); });
 }
 
 void CloseRecordset(std::unique_ptr<Recordset>& rs) {

@@ -33,9 +33,6 @@ void CloseRecordset(std::unique_ptr<Recordset>& rs);
 // Logged as DBExecute's statements are; the time runs until the last row has been taken.
 long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
                 const std::function<void()>& onRestart = {});
-// The same, with the rows in blocks that onRows may take whole (cMySQL::queryRowBlocks).
-long DBReadRowBlocks(const QString& sql, const std::function<void(RowTexts& rows, ReadPoint at)>& onRows,
-                     const std::function<void()>& onRestart = {});
 // The version of the component that supplies Recordset; "" when missing.
 QString GetMDACVersion();
 

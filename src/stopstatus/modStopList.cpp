@@ -240,19 +240,18 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
         RowHandOver handOver;
         const db::cMySQL* conn = db::DBConnection(db::DBReadIndex());
         try {
-            platform::RunServerWait(
-                {.server = conn ? conn->host() : QString(),
-                 .cancellable = true,
-                 .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
-                [&] {
-                    if (onUiThread()) {
-                        found = db::DBReadRows(sql, takeRow, startAgain);
-                        return;
-                    }
-                    found = db::DBReadRowBlocks(
-                        sql, [&](db::RowTexts& rows, db::ReadPoint at) { handOver.offer(rows, at); },
-                        [&] { handOver.restart(); });
-                });
+            platform::RunServerWait({.server = conn ? conn->host() : QString(),
+                                     .cancellable = true,
+                                     .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
+                                    [&] {
+                                        if (onUiThread()) {
+                                            found = db::DBReadRows(sql, takeRow, startAgain);
+                                            return;
+                                        }
+                                        found = db::DBReadRows(
+                                            sql, [&](const RowValues& values) { handOver.push(values); },
+                                            [&] { handOver.restart(); });
+                                    });
         } catch (...) {
             // Whatever stopped the list (a row it can't take, a fee past the sum's limit), the
             // grid is left as a failed statement leaves it, with the zero status: never the rows
