@@ -78,7 +78,7 @@ private:
     util::PodBuffer<uint32_t> ends_;       // each value's end in bytes_, with RowView::kWide
     util::PodBuffer<uint32_t> rowEnds_;    // each row's end in ends_
     util::PodBuffer<uint32_t> rowStarts_;  // each row's start in bytes_
-    uint32_t nextRowStart_ = 0;        // where the row being built starts
+    uint32_t nextRowStart_ = 0;            // where the row being built starts
 };
 
 }  // namespace db

@@ -61,7 +61,8 @@ public:
     void erase(size_t from, size_t to);
 
     size_t memoryUse() const {
-        return near8_.capacity() + near16_.capacity() * 2 + blockStarts_.capacity() * 4 + wideEnds_.capacity() * 4;
+        return near8_.capacity() + near16_.capacity() * 2 + blockStarts_.capacity() * 4 +
+               wideEnds_.capacity() * 4;
     }
 
 private:

@@ -73,8 +73,8 @@ private:
     bool fitsNarrow(QStringView text) const;
 
     bool wide_ = false;
-    util::PodBuffer<char> narrow_;                    // Latin-1, while !wide_
-    util::PodBuffer<char16_t> utf16_;                 // while wide_
+    util::PodBuffer<char> narrow_;              // Latin-1, while !wide_
+    util::PodBuffer<char16_t> utf16_;           // while wide_
     EndOffsets ends_;                           // end offset of each row in the buffer, rows 0..filled()-1
     std::unordered_map<int, QString> changed_;  // rows whose text is not the buffer's
 };

@@ -120,7 +120,8 @@ int unitLength(unsigned codePage, const char* p, qsizetype left) {
     return left >= 2 && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*p)) ? 2 : 1;
 }
 
-qsizetype decodeLegacyInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length, unsigned codePage) {
+qsizetype decodeLegacyInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length,
+                           unsigned codePage) {
     if (room <= 0)  // a room of 0 would ask for the size instead
         return -1;
     auto* wide = reinterpret_cast<wchar_t*>(out);

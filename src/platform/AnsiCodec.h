@@ -53,7 +53,7 @@ public:
 
 private:
     const CharsetConverter& converter_;
-    void* iconv_ = nullptr;          // outside Windows, for a legacy code page: opened at the first text
+    void* iconv_ = nullptr;  // outside Windows, for a legacy code page: opened at the first text
     QVarLengthArray<char16_t, 256> scratch_;  // decode()'s room
 };
 

@@ -87,7 +87,7 @@ qsizetype numberPrefix(QStringView s) {
 std::optional<double> shortDecimal(QStringView number) {
     constexpr int kMaxDigits = 15;
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qsizetype i = 0;
     const bool negative = !number.isEmpty() && number[0] == QLatin1Char('-');
     if (!number.isEmpty() && (number[0] == QLatin1Char('-') || number[0] == QLatin1Char('+')))

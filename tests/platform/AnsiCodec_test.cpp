@@ -103,9 +103,16 @@ TEST(AnsiCodec, DecodingIntoARoomGivesWhatADecodeGives) {
         QString expected;  // empty: as Qt's own decoder of the bytes alone
     };
     const Case cases[] = {
-        {"utf8mb4", QByteArray("\xEF\xBB\xBF" "abc"), {}},
-        {"utf8mb4", QByteArray("\xEA\xB0"), {}},                   // cut at the end
-        {"utf8mb4", QByteArray("a\xC0\xAF" "b\xED\xA0\x80" "c"), {}},  // overlong, a surrogate
+        {"utf8mb4",
+         QByteArray("\xEF\xBB\xBF"
+                    "abc"),
+         {}},
+        {"utf8mb4", QByteArray("\xEA\xB0"), {}},  // cut at the end
+        {"utf8mb4",
+         QByteArray("a\xC0\xAF"
+                    "b\xED\xA0\x80"
+                    "c"),
+         {}},  // overlong, a surrogate
         {"utf8mb4", QByteArray("\x80\x80\xF0\x9F\x98\x80 "), {}},
         {"utf16", QByteArray("\xAC\x00\xD8", 3), {}},  // an odd byte at the end
         {"utf16", QByteArray("\xFE\xFF\xAC\x00", 4), {}},
