@@ -58,16 +58,12 @@ void RowTexts::add(const char* bytes, size_t length, platform::CharsetDecoder& d
     if (bytes_.size() & 1)
         bytes_.push_back(0);
     const size_t at = bytes_.size();
-    qsizetype room = platform::CharsetDecoder::roomFor(static_cast<qsizetype>(length));
-    qsizetype units;
-    for (;;) {
-        auto* out = reinterpret_cast<char16_t*>(bytes_.grow(2 * static_cast<size_t>(room)));
-        units = decoder.decodeInto(out, room, bytes, static_cast<qsizetype>(length));
-        if (units >= 0)
-            break;
-        bytes_.resize(at);
-        room *= 2;
-    }
+    qsizetype units = decoder.decodeGrowing(
+        [this, at](qsizetype room) {
+            bytes_.resize(at);
+            return reinterpret_cast<char16_t*>(bytes_.grow(2 * static_cast<size_t>(room)));
+        },
+        bytes, static_cast<qsizetype>(length));
     const auto* text = reinterpret_cast<const char16_t*>(bytes_.data() + at);
     while (units > 0 && text[units - 1] == u' ')  // a blank decoded from other bytes (ucs2, utf16)
         --units;

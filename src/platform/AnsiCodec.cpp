@@ -265,15 +265,14 @@ qsizetype CharsetDecoder::decodeInto(char16_t* out, qsizetype room, const char* 
 QString CharsetDecoder::decode(const char* bytes, qsizetype length) {
     if (!bytes || length <= 0)
         return QString();
-    qsizetype room = roomFor(length);
-    for (;;) {
-        if (room > scratch_.size())
-            scratch_.resize(room);
-        const qsizetype n = decodeInto(scratch_.data(), room, bytes, length);
-        if (n >= 0)
-            return QString(reinterpret_cast<const QChar*>(scratch_.constData()), n);
-        room *= 2;
-    }
+    const qsizetype n = decodeGrowing(
+        [this](qsizetype room) {
+            if (room > scratch_.size())
+                scratch_.resize(room);
+            return scratch_.data();
+        },
+        bytes, length);
+    return QString(reinterpret_cast<const QChar*>(scratch_.constData()), n);
 }
 
 std::span<const CharsetConverter> CharsetConverters() { return kConverters; }

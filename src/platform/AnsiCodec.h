@@ -50,6 +50,14 @@ public:
     // character set here; a caller that gets -1 may try again with more.
     qsizetype decodeInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length);
     static qsizetype roomFor(qsizetype length) { return length + 2; }
+    // Decodes into the room `reserve(room)` gives (a char16_t* with room for `room` units),
+    // asking again for twice as much until the text fits: the units written.
+    template <typename Reserve>
+    qsizetype decodeGrowing(Reserve reserve, const char* bytes, qsizetype length) {
+        for (qsizetype room = roomFor(length);; room *= 2)
+            if (const qsizetype n = decodeInto(reserve(room), room, bytes, length); n >= 0)
+                return n;
+    }
 
 private:
     const CharsetConverter& converter_;

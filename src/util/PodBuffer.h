@@ -1,8 +1,8 @@
 // A growable array of plain values (the bytes, UTF-16 units and offsets of the grid's column
-// store, the rows a reader hands to the window). Unlike std::vector it grows with realloc, which lets the C library move a large buffer
-// by remapping its pages instead of copying them (so a column filled with 100,000 rows is not
-// copied and faulted in again at every doubling), and the room it adds is not zero-filled first:
-// grow() hands it to the caller to write.
+// store, the rows a reader hands to the window). Unlike std::vector it grows with realloc, which
+// lets the C library move a large buffer by remapping its pages instead of copying them (so a
+// column filled with 100,000 rows is not copied and faulted in again at every doubling), and the
+// room it adds is not zero-filled first: grow() hands it to the caller to write.
 #pragma once
 
 #include <algorithm>

@@ -124,12 +124,10 @@ double Val(QStringView text) {
         stripped = withoutBlanks(text);
         text = stripped;
     }
-    if (text.startsWith(u'&')) {
-        if (text.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
-            return radixValue(text, 2, 16);
-        if (text.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
-            return radixValue(text, 2, 8);
-    }
+    if (text.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        return radixValue(text, 2, 16);
+    if (text.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
+        return radixValue(text, 2, 8);
     const qsizetype n = numberPrefix(text);
     if (n == 0)
         return 0;
