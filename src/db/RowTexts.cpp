@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace db {
@@ -19,6 +20,29 @@ bool isAscii(const char* bytes, size_t length) {
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return false;
     return true;
+}
+
+struct TextScan {
+    size_t length;  // up to the first zero byte
+    bool ascii;
+};
+
+// strlen and isAscii in one pass, eight bytes at a time: on a long result both showed in the
+// profile of every value read.
+TextScan scanText(const char* bytes, size_t bound) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= bound; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word - kOnes) & ~word & kHighs)  // a zero byte in these eight
+            break;
+        seen |= word;
+    }
+    for (; i < bound && bytes[i] != 0; ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return {i, (seen & kHighs) == 0};
 }
 
 // A value beyond ASCII, decoded, without trailing blanks (a blank that is not the byte 0x20
@@ -49,7 +73,16 @@ void AppendValueText(QString& out, const char* bytes, size_t length, platform::C
 
 void RowTexts::add(const char* bytes, size_t length, platform::CharsetDecoder& decoder) {
     length = withoutTrailingBlanks(bytes, length);
-    if (isAscii(bytes, length)) {
+    addTrimmed(bytes, length, isAscii(bytes, length), decoder);
+}
+
+void RowTexts::addText(const char* text, size_t bound, platform::CharsetDecoder& decoder) {
+    const TextScan scan = scanText(text, bound);
+    addTrimmed(text, withoutTrailingBlanks(text, scan.length), scan.ascii, decoder);
+}
+
+void RowTexts::addTrimmed(const char* bytes, size_t length, bool ascii, platform::CharsetDecoder& decoder) {
+    if (ascii) {
         bytes_.append(bytes, length);
         ends_.push_back(checkedEnd());
         return;

@@ -57,6 +57,9 @@ class RowTexts {
 public:
     // A value of the row being built, decoded from the session's bytes; null is empty text.
     void add(const char* bytes, size_t length, platform::CharsetDecoder& decoder);
+    // A value as the client library hands it over: text that ends at its first zero byte, as every
+    // value read ends; `bound` (the library's length) only keeps the search within the value.
+    void addText(const char* text, size_t bound, platform::CharsetDecoder& decoder);
     void addNull() { ends_.push_back(static_cast<uint32_t>(bytes_.size())); }
     void endRow() {
         rowStarts_.push_back(nextRowStart_);
@@ -72,6 +75,7 @@ public:
     void clear();
 
 private:
+    void addTrimmed(const char* bytes, size_t length, bool ascii, platform::CharsetDecoder& decoder);
     uint32_t checkedEnd() const;  // the buffer's end, as a value's end
 
     util::PodBuffer<char> bytes_;          // the values: ASCII bytes, or UTF-16 on an even offset

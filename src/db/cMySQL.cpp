@@ -521,10 +521,11 @@ void cMySQL::sendRows(const QString& sql, const RowHandler& onRow, long& deliver
     platform::CharsetDecoder decoder(resultsCharacterSet());
     RowTexts values;  // one row, reused: a row costs no allocation once its buffers have grown
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
         values.clear();
         for (unsigned j = 0; j < n; ++j) {
             if (row[j])
-                values.add(row[j], std::strlen(row[j]), decoder);
+                values.addText(row[j], lengths[j], decoder);
             else
                 values.addNull();
         }

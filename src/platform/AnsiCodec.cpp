@@ -56,10 +56,45 @@ QByteArray encodeUnicode(const QString& text, unsigned codePage) {
     return encoder.encode(text);
 }
 
+// Well-formed UTF-8 of the Basic Multilingual Plane (the Korean texts, every value the server
+// sends in utf8mb4 but emoji) in one tight loop: Qt's decoder, set up anew for each value, cost
+// more than the decoding itself. The units written (at most one per byte), or -1 for anything it
+// leaves to Qt: a bad or cut sequence, four bytes, a leading byte order mark.
+qsizetype decodePlainUtf8(char16_t* out, const char* bytes, qsizetype length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* const end = p + length;
+    if (length >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    char16_t* o = out;
+    const auto follows = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && follows(p[1])) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && end - p >= 3 && follows(p[1]) && follows(p[2])) {
+            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (u < 0x800 || (u >= 0xD800 && u < 0xE000))
+                return -1;
+            *o++ = char16_t(u);
+            p += 3;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
 // The decoders write straight into the caller's room: the units written, or -1 when they would
 // not fit.
 qsizetype decodeUnicodeInto(char16_t* out, qsizetype room, const char* bytes, qsizetype length,
                             unsigned codePage) {
+    if (codePage == kCpUtf8 && room >= length)
+        if (const qsizetype n = decodePlainUtf8(out, bytes, length); n >= 0)
+            return n;
     // Each text on its own, as QString::fromUtf8 reads UTF-8: a cut sequence at the end becomes
     // U+FFFD (in UTF-16 too, as any bad byte does in every other character set).
     QStringDecoder decoder(codePage == kCpUtf8      ? QStringConverter::Utf8

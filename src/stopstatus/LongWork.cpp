@@ -19,6 +19,9 @@ namespace {
 // Between two turns of the event loop: a step of work may overrun it by a slice (about 20 ms) and
 // the window should never be away for more than a tenth of a second.
 constexpr qint64 kRepaintEveryMs = 20;
+// The bar's text changes at most this often: a progress bar repaints itself on every change, and
+// at each turn it cost a long F5 more than the rest of the turn.
+constexpr qint64 kBarEveryMs = 100;
 
 // A control that stays usable during the work (the notice of a wait on the server, with its
 // cancel button).
@@ -52,10 +55,15 @@ void LongWork::step(long done, long total) {
     lastRepaint_ = now;
     // The loop runs from the start, so that the window answers its system (a ping, a repaint)
     // throughout; the bar only once the work has lasted.
-    if (now < showAfterMs_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return;
+    if (now >= showAfterMs_ && (!bar_ || now - lastBar_ >= kBarEveryMs)) {
+        lastBar_ = now;
+        showProgress(done, total);
     }
+    // Paint and the like go on; input to the window is dropped by the filter below.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void LongWork::showProgress(long done, long total) {
     if (!bar_) {
         bar_ = new QProgressBar(&statusBar_);
         bar_->setObjectName(QStringLiteral("LongWorkProgress"));
@@ -72,8 +80,6 @@ void LongWork::step(long done, long total) {
     bar_->setFormat(total > 0 ? QStringLiteral("%1 / %2").arg(grouped.toString(qlonglong(done)),
                                                               grouped.toString(qlonglong(total)))
                               : grouped.toString(qlonglong(done)));
-    // Paint and the like go on; input to the window is dropped by the filter below.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void LongWork::holdToo(QWidget& other) { alsoHeld_.emplace_back(other.window()); }
@@ -81,7 +87,8 @@ void LongWork::holdToo(QWidget& other) { alsoHeld_.emplace_back(other.window());
 bool LongWork::held(const QWidget* window) const {
     if (window == window_.window())
         return true;
-    return std::any_of(alsoHeld_.begin(), alsoHeld_.end(), [window](const QPointer<QWidget>& w) { return w == window; });
+    return std::any_of(alsoHeld_.begin(), alsoHeld_.end(),
+                       [window](const QPointer<QWidget>& w) { return w == window; });
 }
 
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {

@@ -37,11 +37,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showProgress(long done, long total);
+
     QWidget& window_;
     QStatusBar& statusBar_;
     const int showAfterMs_;
     QElapsedTimer clock_;
     qint64 lastRepaint_ = -1;
+    qint64 lastBar_ = -1;  // when the bar last changed
     QPointer<QProgressBar> bar_;
     std::vector<QPointer<QWidget>> alsoHeld_;
 };

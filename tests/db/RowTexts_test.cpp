@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,34 @@ TEST(RowTexts, RowsReadBackValueByValue) {
     wide.add("\x00\xAC\x41", 3, utf16);
     wide.endRow();
     EXPECT_EQ(texts(wide.row(0)), QStringList({"가", "가\uFFFD"}));
+}
+
+// A value as the library hands it over ends at its first zero byte, wherever that falls among
+// the eight-byte steps of the scan, and is kept as bytes only when all before it are ASCII.
+TEST(RowTexts, LibraryValuesEndAtTheirFirstZeroByte) {
+    platform::CharsetDecoder utf8("utf8mb4");
+    for (int length = 0; length <= 19; ++length) {
+        for (int zero = -1; zero < length; ++zero) {
+            for (int high = -1; high + 1 < length; ++high) {  // the first byte of a two-byte "é"
+                QByteArray bytes(length, 'a');
+                if (high >= 0)
+                    bytes.replace(high, 2, "\xC3\xA9");
+                if (zero >= 0)
+                    bytes[zero] = '\0';
+                SCOPED_TRACE(bytes.toHex(' ').toStdString());
+                RowTexts scanned, counted;
+                scanned.addText(bytes.constData(), size_t(bytes.size()), utf8);
+                counted.add(bytes.constData(), std::strlen(bytes.constData()), utf8);
+                scanned.endRow();
+                counted.endRow();
+                ASSERT_EQ(texts(scanned.row(0)), texts(counted.row(0)));
+                const auto bytesKept = [](QAnyStringView v) {
+                    return v.visit([](auto s) { return std::is_same_v<decltype(s), QLatin1StringView>; });
+                };
+                EXPECT_EQ(bytesKept(scanned.row(0)[0]), bytesKept(counted.row(0)[0]));
+            }
+        }
+    }
 }
 
 }  // namespace

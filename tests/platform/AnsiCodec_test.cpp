@@ -114,6 +114,18 @@ TEST(AnsiCodec, DecodingIntoARoomGivesWhatADecodeGives) {
                     "c"),
          {}},  // overlong, a surrogate
         {"utf8mb4", QByteArray("\x80\x80\xF0\x9F\x98\x80 "), {}},
+        // Well-formed text, and the bounds of what is read without Qt's decoder.
+        {"utf8mb4", QStringLiteral("해지 사유: 가격 (é ß) \uFEFF끝 \uFFFD").toUtf8(), {}},
+        {"utf8mb4", QStringLiteral("\u0080\u07FF\u0800\uD7FF\uE000\uFDCF\uFDD0\uFFFD").toUtf8(), {}},
+        // Noncharacters; then one bad sequence a case, so that no other sends the whole text to
+        // Qt's decoder: overlong forms, a surrogate, a follower missing.
+        {"utf8mb4", QByteArray("a\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xB7\x90"), {}},
+        {"utf8mb4", QByteArray("a\xC1\xBF"), {}},
+        {"utf8mb4", QByteArray("a\xE0\x9F\xBF"), {}},
+        {"utf8mb4", QByteArray("a\xED\xBF\xBF"), {}},
+        {"utf8mb4", QByteArray("a\xEA\xB0\xC0"), {}},
+        {"utf8mb4", QByteArray("a\xEA\x41\x80"), {}},
+        {"utf8mb4", QByteArray("a\xC3"), {}},
         {"utf16", QByteArray("\xAC\x00\xD8", 3), {}},  // an odd byte at the end
         {"utf16", QByteArray("\xFE\xFF\xAC\x00", 4), {}},
         {"utf16le", QByteArray("\x00\xDC\x41\x00", 4), {}},  // a lone low surrogate
