@@ -56,8 +56,8 @@ QByteArray encodeUnicode(const QString& text, unsigned codePage) {
     return encoder.encode(text);
 }
 
-// Well-formed UTF-8 of the Basic Multilingual Plane (the Korean texts, every value the server
-// sends in utf8mb4 but emoji) in one tight loop: Qt's decoder, set up anew for each value, cost
+// Well-formed UTF-8 of the Basic Multilingual Plane (Korean and every other text but four-byte
+// characters such as emoji) in one tight loop: Qt's decoder, set up anew for each value, cost
 // more than the decoding itself. The units written (at most one per byte), or -1 for anything it
 // leaves to Qt: a bad or cut sequence, four bytes, a leading byte order mark.
 qsizetype decodePlainUtf8(char16_t* out, const char* bytes, qsizetype length) {

@@ -20,7 +20,7 @@ namespace {
 // the window should never be away for more than a tenth of a second.
 constexpr qint64 kRepaintEveryMs = 20;
 // The bar's text changes at most this often: a progress bar repaints itself on every change, and
-// at each turn it cost a long F5 more than the rest of the turn.
+// at every turn of the loop that showed in the profile of a long F5.
 constexpr qint64 kBarEveryMs = 100;
 
 // A control that stays usable during the work (the notice of a wait on the server, with its
