@@ -55,12 +55,18 @@ def grid_cells(h, window):
     """Centres of the visible grid cells: {(column, visible row index): (x, y)}, the number of
     visible rows and the x of the grid's last vertical line (the right edge of the last column)."""
     pixels, width, height = window_pixels(h, window)
-    # The grid's first rows, below the top panel and the header (the query lists dozens of rows).
-    top, bottom = 110, 230
-    columns = [[pixels[y][x] for y in range(top, bottom)] for x in range(width)]
+    # The grid's first rows, below the top panel and the header (the query lists dozens of rows),
+    # in three bands of about two rows each: the active cell's dotted frame breaks the lines at its
+    # sides over one row (the Windows style draws it on them), so a line whole in any band counts.
+    xs = set()
+    for top in (110, 150, 190):
+        columns = [[pixels[y][x] for y in range(top, top + 40)] for x in range(width)]
+        xs.update(thin_uniform_runs(columns))
     # Not the grid's frame, nor the edges of a vertical scroll bar (a list longer than the window).
-    xs = [x for x in thin_uniform_runs(columns) if 5 < x < width - 30]
-    check(len(xs) >= len(SHOWN), "grid columns not found (%d lines)" % len(xs))
+    xs = sorted(x for x in xs if 5 < x < width - 30)
+    # A line on each side of every shown column: fewer (a capture taken while the grid is being
+    # drawn) is a failure the caller's wait can retry, not an error.
+    check(len(xs) >= len(SHOWN) + 1, "grid columns not found (%d lines)" % len(xs))
     left, right = xs[0], xs[-1]
     # Just inside the right edge of the last column no text is drawn: only background and lines.
     rows = [[pixels[y][x] for x in range(right - 3, right)] for y in range(height)]
