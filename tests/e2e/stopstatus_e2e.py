@@ -56,8 +56,8 @@ def grid_cells(h, window):
     visible rows and the x of the grid's last vertical line (the right edge of the last column)."""
     pixels, width, height = window_pixels(h, window)
     # The grid's first rows, below the top panel and the header (the query lists dozens of rows),
-    # in three bands of about two rows each: the active cell's dotted frame breaks the lines at its
-    # sides over one row (the Windows style draws it on them), so a line whole in any band counts.
+    # in three bands of about two rows each: over the active row the Windows style paints the row
+    # header highlighted across the first column's left line, so a line whole in any band counts.
     xs = set()
     for top in (110, 150, 190):
         columns = [[pixels[y][x] for y in range(top, top + 40)] for x in range(width)]
@@ -67,7 +67,7 @@ def grid_cells(h, window):
     # A line on each side of every shown column: fewer (a capture taken while the grid is being
     # drawn) is a failure the caller's wait can retry, not an error.
     check(len(xs) >= len(SHOWN) + 1, "grid columns not found (%d lines)" % len(xs))
-    left, right = xs[0], xs[-1]
+    right = xs[-1]
     # Just inside the right edge of the last column no text is drawn: only background and lines.
     rows = [[pixels[y][x] for x in range(right - 3, right)] for y in range(height)]
     # The row lines are the most common thin line, one row height apart; the first row starts a
