@@ -10,6 +10,7 @@
 // which reports the progress there (progress bar, repaints). The CPU time is the whole
 // process's, both threads.
 #include "stopstatus/LongWork.h"
+#include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/modStopList.h"
 
 #include "db/Recordset.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     QString status;
     auto setStatus = [&status](const QString& t) { status = t; };
 
+    const std::shared_ptr<stopstatus::StopListSource> source = stopstatus::LicensingStopListSource();
     std::vector<double> ms, cpu;
     long rows = 0;
     double peakPerRow = 0;
@@ -111,9 +113,9 @@ int main(int argc, char** argv) {
         if (inWindow) {
             stopstatus::LongWork work(window, *window.statusBar());
             rows =
-                stopstatus::QueryStopList(everything(), sp, setStatus, [&work](long n) { work.step(n, 0); });
+                stopstatus::QueryStopList(*source, everything(), sp, setStatus, [&work](long n) { work.step(n, 0); });
         } else {
-            rows = stopstatus::QueryStopList(everything(), sp, setStatus);
+            rows = stopstatus::QueryStopList(*source, everything(), sp, setStatus);
         }
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - cpu0);

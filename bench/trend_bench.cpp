@@ -4,6 +4,7 @@
 //   trend_bench --sql                          prints the statement the client should run
 //   trend_bench HOST USER PASSWORD [REPEATS]   prints "groups ms_median ms_min privileges"
 #include "stopstatus/StopTrend.h"
+#include "stopstatus/LicensingStopListSource.h"
 
 #include "db/modMySQL_Func.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer t;
         t.start();
-        const std::optional<stopstatus::StopTrend> trend = stopstatus::ReadStopTrend(filter());
+        const std::optional<stopstatus::StopTrend> trend = stopstatus::ReadStopTrend(*stopstatus::LicensingStopListSource(), filter());
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!trend) {
             std::fprintf(stderr, "the trend could not be read\n");

@@ -9,6 +9,7 @@
 // prints one line per step: "name longest_gap_ms step_ms" (the worst of REPEATS runs, default 3)
 // and "rows N".
 #include "stopstatus/FrmMain.h"
+#include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/LicensingSession.h"
 #include "stopstatus/StopListColumns.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     options.authServerHost = host;
     options.openSession = stopstatus::LicensingSessionOpener([user](const QString&) { return user; },
                                                              [password](const QString&) { return password; });
+    options.source = stopstatus::LicensingStopListSource();
     stopstatus::FrmMain window(options);
     window.Form_Load();
     for (QDateEdit* d : window.findChildren<QDateEdit*>(QStringLiteral("dpDate")))

@@ -18,6 +18,7 @@
 #include "platform/UiService.h"
 #include "net/modServerAddressUtil.h"
 #include "stopstatus/FrmMain.h"
+#include "stopstatus/LicensingStopListSource.h"
 #include "util/modRadix64.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ bool RunLogin() {
 void OpenMainWindow() {
     stopstatus::FrmMain::Options options;
     options.openSession = stopstatus::LicensingSessionOpener(GetDbUserForServer, GetDbPasswordForServer);
+    options.source = stopstatus::LicensingStopListSource();
     options.appTitle = AppTitle;
     stopstatus::FrmMain::Open(std::move(options));
 }

@@ -71,6 +71,8 @@ void SpreadModel::setStoredRowCount(int rows) {
             column.truncate(rows);
     }
     rowHidden_.resize(rows, 0);
+    if (!rowTags_.empty())
+        rowTags_.resize(size_t(rows));
     if (rows < rows_) {
         rowFormats_.erase(rowFormats_.lower_bound(rows), rowFormats_.end());
         cellFormats_.erase(cellFormats_.lower_bound({rows, INT_MIN}), cellFormats_.end());
@@ -122,6 +124,8 @@ bool SpreadModel::insertRows(int row, int count, const QModelIndex& parent) {
     for (auto& column : cells_)
         column.insertRows(row, count, rows_ + count);
     rowHidden_.insert(rowHidden_.begin() + row, count, 0);
+    if (!rowTags_.empty())
+        rowTags_.insert(rowTags_.begin() + row, size_t(count), RowTag());
     MoveRowKeys(rowFormats_, row, count, true);
     MoveRowKeys(cellFormats_, row, count, true);
     MoveRowKeys(cellFormulas_, row, count, true);
@@ -146,6 +150,8 @@ bool SpreadModel::removeRows(int row, int count, const QModelIndex& parent) {
     for (auto& column : cells_)
         column.eraseRows(row, count);
     rowHidden_.erase(rowHidden_.begin() + row, rowHidden_.begin() + (row + count));
+    if (!rowTags_.empty())
+        rowTags_.erase(rowTags_.begin() + row, rowTags_.begin() + (row + count));
     MoveRowKeys(rowFormats_, row, count, false);
     MoveRowKeys(cellFormats_, row, count, false);
     MoveRowKeys(cellFormulas_, row, count, false);

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QString>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +107,22 @@ public:
     bool protect() const { return protect_; }
     bool cellLocked(int row, int column) const { return protect_ && format(row, column).lock; }
 
+    // --- The program's own value of a row: kept beside its texts (an exact amount read once, say),
+    // moved with the row by a sort, inserted and removed with it; zero for a row never tagged and
+    // outside the model. No room is taken until the first tag is set. ---
+    struct RowTag {
+        std::int64_t first = 0;
+        std::int64_t second = 0;
+    };
+    void setRowTag(int row, RowTag tag) {
+        if (!isRow(row))
+            return;
+        if (rowTags_.size() != size_t(rows_))
+            rowTags_.resize(size_t(rows_));
+        rowTags_[size_t(row)] = tag;
+    }
+    RowTag rowTag(int row) const { return isRow(row) && size_t(row) < rowTags_.size() ? rowTags_[size_t(row)] : RowTag(); }
+
     // --- Hidden rows and columns (kAll: every one) ---
     void setColumnHidden(int column, bool hidden);
     bool columnHidden(int column) const;
@@ -177,6 +194,7 @@ private:
 
     std::vector<char> colHidden_;  // [column]
     std::vector<char> rowHidden_;  // [row]
+    std::vector<RowTag> rowTags_;  // [row] once a tag was set, else empty
 
     unsigned oddBack_ = 0xFFFFFF, oddFore_ = 0, evenBack_ = 0xFFFFFF, evenFore_ = 0;
     bool textTip_ = false;

@@ -36,6 +36,12 @@ void SpreadModel::applyRowOrder(std::span<const int> order, const std::function<
     for (int i = 0; i < rows_; ++i)
         hidden[size_t(i)] = rowHidden_[size_t(order[size_t(i)])];
     rowHidden_.swap(hidden);
+    if (!rowTags_.empty()) {
+        std::vector<RowTag> tags(rowTags_.size());
+        for (int i = 0; i < rows_; ++i)
+            tags[size_t(i)] = rowTags_[size_t(order[size_t(i)])];
+        rowTags_.swap(tags);
+    }
 
     // The header row (kHeader) keeps its settings.
     auto newRow = [&](int r) { return isRow(r) ? newRowOf[size_t(r)] : r; };

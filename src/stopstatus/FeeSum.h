@@ -40,6 +40,13 @@ public:
         std::int64_t nanos = 0;
         auto operator<=>(const Parts&) const = default;
     };
+    // The amount as its two parts, to be kept elsewhere (a row of the list) and taken back as it was.
+    Parts parts() const { return parts_; }
+    static FeeSum FromParts(Parts parts) {
+        FeeSum f;
+        f.parts_ = parts;
+        return f;
+    }
 
 private:
     Parts parts_;

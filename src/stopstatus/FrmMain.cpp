@@ -7,6 +7,7 @@
 #include "stopstatus/LongWork.h"
 #include "stopstatus/MonthSelector.h"
 #include "stopstatus/StopInfoEdit.h"
+#include "stopstatus/StopListRows.h"
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
@@ -41,10 +42,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace stopstatus {
-
-QString AuthServerHost;
 
 namespace {
 const QString kForm = QStringLiteral("FrmMain");
@@ -158,13 +158,8 @@ void FrmMain::buildControls() {
     spMain_ = new grid::SpreadGrid(pnlList_);
     spMain_->setObjectName(QStringLiteral("spMain"));
     // The grid's own long work (a sort by a heading) is held as F5 is: no input, repaints.
-    spMain_->setLongWorkRunner([this](QWidget* alsoHeld, const auto& work) {
-        platform::WaitCursor hourglass;
-        LongWork held(*this, *StatusBar1_);
-        if (alsoHeld)
-            held.holdToo(*alsoHeld);
-        work([&held](long done, long total) { held.step(done, total); });
-    });
+    spMain_->setLongWorkRunner(
+        [this](QWidget* alsoHeld, const auto& work) { holdForLongWork(alsoHeld, work, true); });
     list->addWidget(spMain_);
     column->addWidget(pnlList_, 1);
 
@@ -326,13 +321,29 @@ void FrmMain::wireEvents() {
     qApp->installEventFilter(this);
 }
 
+void FrmMain::holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWork& work, bool hourglass) {
+    std::optional<platform::WaitCursor> waiting;
+    if (hourglass)
+        waiting.emplace();
+    LongWork held(*this, *StatusBar1_);
+    if (alsoHeld)
+        held.holdToo(*alsoHeld);
+    work([&held](long done, long total) { held.step(done, total); });
+}
+
+StopListSource& FrmMain::source() const {
+    if (!options_.source)
+        throw platform::AppError(platform::kErrInvalidCall, kForm, QStringLiteral("데이터베이스 연결이 없습니다."));
+    return *options_.source;
+}
+
 void FrmMain::Form_Load() {
-    AuthServerHost = options_.authServerHost.isEmpty() ? QString::fromLatin1(builtin::kLicenseHost)
-                                                       : options_.authServerHost;
+    authServerHost_ = options_.authServerHost.isEmpty() ? QString::fromLatin1(builtin::kLicenseHost)
+                                                        : options_.authServerHost;
     setWindowTitle(QStringLiteral("Veltorin v") + QString::number(platform::AppInfo::versionMajor()) +
                    QLatin1Char('.') + QString::number(platform::AppInfo::versionMinor()) + QLatin1Char('.') +
                    QString::number(platform::AppInfo::versionRevision()) + QStringLiteral(" (인증서버: ") +
-                   AuthServerHost + QLatin1Char(')'));
+                   authServerHost_ + QLatin1Char(')'));
 
     const int width = platform::TwipsToPixelsX(kFormWidth);
     const int height = platform::TwipsToPixelsY(kFormHeight);
@@ -344,7 +355,7 @@ void FrmMain::Form_Load() {
     placeMonthView();
 
     if (options_.openSession)
-        options_.openSession(AuthServerHost);
+        options_.openSession(authServerHost_);
 
     const QDate today = platform::Now().date();
     const MonthSelection month = MonthSelectorStart(today);
@@ -440,7 +451,7 @@ void FrmMain::cmdQuery_Click() {
         platform::WaitCursor hourglass;
         LongWork work(*this, *StatusBar1_);
         QueryStopList(
-            currentFilter(), *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
+            source(), currentFilter(), *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
             [&work](long rows) { work.step(rows, 0); });
         // The database may have changed even where the list looks the same (an empty list stays
         // empty): the trend is read again after every F5.
@@ -543,7 +554,11 @@ void FrmMain::cmdBreakdown_Click() {
     guarded("cmdBreakdown_Click")([this] {
         // One window, over the grid itself: it follows every query and edit while it is open.
         if (!breakdown_) {
-            breakdown_ = new FrmStopReasonBreakdown(*spMain_, this, [this] { return currentFilter(); });
+            FrmStopReasonBreakdown::Inputs inputs;
+            inputs.runLong = [this](QWidget* alsoHeld, const auto& work) { holdForLongWork(alsoHeld, work, false); };
+            inputs.source = options_.source;
+            inputs.filters = [this] { return currentFilter(); };
+            breakdown_ = new FrmStopReasonBreakdown(StopListRows(*spMain_->spreadModel()), std::move(inputs), this);
             breakdown_->setAttribute(Qt::WA_DeleteOnClose);
         }
         breakdown_->show();
@@ -552,26 +567,24 @@ void FrmMain::cmdBreakdown_Click() {
     });
 }
 
-int NextUnhandledRow(const grid::SpreadGrid& sp, int current) {
-    const int last = sp.maxRows();
-    if (last < 1)
-        return 0;
-    const int start = std::clamp(current, 0, last);
-    for (int step = 1; step <= last; ++step) {
-        const int row = (start + step - 1) % last + 1;
-        if (sp.rowHidden(row))
+int NextUnhandledRow(const StopListRows& rows, int current) {
+    const int count = rows.count();
+    if (count < 1)
+        return -1;
+    const int start = std::clamp(current + 1, 0, count);
+    for (int step = 1; step <= count; ++step) {
+        const int row = (start + step - 1) % count;
+        if (rows.hidden(row) || !rows.listed(row))
             continue;
-        if (grid::GetSpreadText(sp, kColAppId, row).isEmpty() && grid::GetSpreadText(sp, kColUserId, row).isEmpty())
-            continue;  // not a listed row
-        if (util::Trim(grid::GetSpreadText(sp, kColStopReason, row)).isEmpty())
+        if (util::Trim(rows.reason(row)).isEmpty())
             return row;
     }
-    return 0;
+    return -1;
 }
 
 void FrmMain::cmdNextUnhandled_Click() {
     guarded("cmdNextUnhandled_Click")([this] {
-        const int row = NextUnhandledRow(*spMain_, spMain_->activeRow());
+        const int row = NextUnhandledRow(StopListRows(*spMain_->spreadModel()), spMain_->activeRow() - 1) + 1;
         if (row == 0) {
             forms::ShowFloatMsg(QStringLiteral("처리안된 건이 없습니다."), 1000, 0);
             return;
@@ -587,8 +600,8 @@ void FrmMain::spMain_Click(int col, int row) {
     guarded("spMain_Click")([&] {
         if (row < 1)
             return;
-        if (!grid::GetSpreadText(*spMain_, kColUserId, row).isEmpty() && col == kColStopExcept)
-            UpdateStopInfo(*spMain_, col, row);
+        if (!StopListRows(*spMain_->spreadModel()).text(row - 1, kColUserId).isEmpty() && col == kColStopExcept)
+            UpdateStopInfo(source(), *spMain_, col, row);
     });
 }
 
@@ -596,9 +609,9 @@ void FrmMain::spMain_DblClick(int col, int row) {
     guarded("spMain_DblClick")([&] {
         if (row < 1)
             return;
-        if (!grid::GetSpreadText(*spMain_, kColUserId, row).isEmpty() &&
+        if (!StopListRows(*spMain_->spreadModel()).text(row - 1, kColUserId).isEmpty() &&
             (col == kColStopName || col == kColStopReason))
-            UpdateStopInfo(*spMain_, col, row);
+            UpdateStopInfo(source(), *spMain_, col, row);
     });
 }
 

@@ -6,13 +6,17 @@
 #pragma once
 
 #include "stopstatus/LicensingSession.h"
+#include "stopstatus/StopListSource.h"
 #include "stopstatus/StopListSql.h"
+
+#include "grid/SpreadGrid.h"
 
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -24,21 +28,15 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 
-namespace grid {
-class SpreadGrid;
-}
-
 namespace stopstatus {
 
 class FrmStopReasonBreakdown;
+class StopListRows;
 
-// The first row after `current` (wrapping past the last row to the first, and ending with
-// `current` itself) that is listed, shown (not hidden) and has no stop reason (blanks around it
-// don't count), in the grid's present order; 0 when there is none.
-int NextUnhandledRow(const grid::SpreadGrid& sp, int current);
-
-// Host of the licensing database server, set when the main window loads (session-wide).
-extern QString AuthServerHost;
+// The first row after `current` (rows from 0; -1 before the first), wrapping past the last row to
+// the first and ending with `current` itself, that is listed, shown (not hidden) and has no stop
+// reason (blanks around it don't count), in the list's present order; -1 when there is none.
+int NextUnhandledRow(const StopListRows& rows, int current);
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
@@ -47,6 +45,9 @@ public:
         // Opens the licensing session at the load step, once the title shows the host; empty:
         // no session (a window that only shows itself, in a test).
         SessionOpener openSession;
+        // The list's data: its rows, the trend, the edits (LicensingStopListSource on the session
+        // above); empty: none, and what needs it raises.
+        std::shared_ptr<StopListSource> source;
         QString appTitle;        // settings application of the filters; empty: the program's title
         QString authServerHost;  // empty: the built-in licensing-server address
     };
@@ -84,6 +85,8 @@ public:
     void spMain_KeyDown(int keyCode, int shift);
 
     QString selectedDay() const { return selectedDay_; }
+    // Host of the licensing database server, set when the window loads.
+    QString authServerHost() const { return authServerHost_; }
     bool loaded() const { return loaded_; }
 
 protected:
@@ -103,8 +106,13 @@ private:
     void placeMonthView();
     void updateClock();
     QRect recordedGeometryTwips() const;
+    StopListSource& source() const;
+    // Runs long work held as F5 is: no input to this window (nor to alsoHeld), repaints, a
+    // progress bar in the status bar; with the hourglass when asked.
+    void holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWork& work, bool hourglass);
 
     Options options_;
+    QString authServerHost_;
     bool loaded_ = false;
     QMetaObject::Connection focusWatch_;  // the application's focus changes, for the calendar
     bool unloaded_ = false;

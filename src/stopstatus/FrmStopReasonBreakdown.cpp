@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/UiService.h"
 #include "platform/WorkBeside.h"
-#include "stopstatus/LongWork.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -19,8 +18,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -86,8 +83,13 @@ QString trendFileName() {
 
 }  // namespace
 
-FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent, FilterSource filters)
-    : QWidget(parent, Qt::Window), list_(&list), filters_(std::move(filters)) {
+FrmStopReasonBreakdown::FrmStopReasonBreakdown(StopListRows list, Inputs inputs, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      list_(list),
+      model_(&list.model()),
+      runLong_(std::move(inputs.runLong)),
+      source_(std::move(inputs.source)),
+      filters_(source_ ? std::move(inputs.filters) : FilterSource()) {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("중지사유 분석"));
     setAccessibleName(windowTitle());
@@ -196,14 +198,14 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* 
     pending_->setSingleShot(true);
     pending_->setInterval(0);
     connect(pending_, &QTimer::timeout, this, [this] { listChanged(); });
-    const grid::SpreadModel* model = list.spreadModel();
+    const grid::SpreadModel* model = &list.model();
     auto schedule = [this] { pending_->start(); };
     connect(model, &QAbstractItemModel::dataChanged, this, schedule);
     connect(model, &QAbstractItemModel::rowsInserted, this, schedule);
     connect(model, &QAbstractItemModel::rowsRemoved, this, schedule);
     connect(model, &QAbstractItemModel::modelReset, this, schedule);
     connect(model, &QAbstractItemModel::layoutChanged, this, schedule);
-    connect(&list, &QObject::destroyed, this, &QWidget::close);
+    connect(model, &QObject::destroyed, this, &QWidget::close);
 
     refresh();
 }
@@ -262,28 +264,25 @@ void FrmStopReasonBreakdown::keyPressEvent(QKeyEvent* event) {
 
 void FrmStopReasonBreakdown::listChanged() {
     // A list that is being filled or reshaped has its drawing off; it signals again when done.
-    if (list_ && list_->reDraw())
+    if (model_ && model_->redraw())
         refresh();
 }
 
 StopReasonBreakdown FrmStopReasonBreakdown::current() const {
-    return list_ ? BreakDown(ListedStopRows(*list_)) : StopReasonBreakdown();
+    return model_ ? BreakDown(ListedStopRows(list_)) : StopReasonBreakdown();
 }
 
-// Of a long list, read in slices with the main window and this one held as F5 holds the main
-// window (no input, repaints), and summed up on a worker meanwhile.
+// Of a long list, read in slices held as the list's window holds its long work (no input,
+// repaints, progress), and summed up on a worker meanwhile.
 StopReasonBreakdown FrmStopReasonBreakdown::currentHeld() {
-    auto* main = list_ ? qobject_cast<QMainWindow*>(list_->window()) : nullptr;
-    auto* bar = main ? main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!bar)
+    if (!runLong_ || !model_)
         return current();
-    LongWork held(*main, *bar);
-    held.holdToo(*this);
-    const std::vector<StopRow> rows =
-        ListedStopRows(*list_, [&held](long done, long total) { held.step(done, total); });
     StopReasonBreakdown b;
-    const long all = long(rows.size());
-    platform::RunBeside([&] { b = BreakDown(rows); }, [&held, all] { held.step(all, all); });
+    runLong_(this, [&](const grid::SpreadGrid::LongWorkStep& step) {
+        const std::vector<StopRow> rows = ListedStopRows(list_, step);
+        const long all = long(rows.size());
+        platform::RunBeside([&] { b = BreakDown(rows); }, [&step, all] { step(all, all); });
+    });
     return b;
 }
 
@@ -335,7 +334,7 @@ void FrmStopReasonBreakdown::readTrend() {
             // A failed read (reported by the session helper) shows nothing rather than figures
             // of another filter or of before the failure.
             trend_.reset();
-            trend_ = ReadStopTrend(filters_());
+            trend_ = ReadStopTrend(*source_, filters_());
         }
         showTrendFigures();
     });

@@ -9,9 +9,13 @@
 
 #include "stopstatus/BreakdownTables.h"
 #include "stopstatus/FeeBarChart.h"
+#include "stopstatus/StopListRows.h"
 #include "stopstatus/StopTrend.h"
 
+#include "grid/SpreadGrid.h"
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QPointer>
@@ -24,10 +28,6 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 
-namespace grid {
-class SpreadGrid;
-}
-
 namespace stopstatus {
 
 class FrmStopReasonBreakdown : public QWidget {
@@ -36,10 +36,18 @@ public:
     // The main window's filters and period as they are now.
     using FilterSource = std::function<StopListFilter()>;
 
+    struct Inputs {
+        // Runs a long reading of the list held as the list's window holds its own long work
+        // (input off, repaints, progress in its status bar), this window held too; empty: the
+        // reading runs as one call.
+        grid::SpreadGrid::LongWorkRunner runLong;
+        // The trend's data and the filters it is read with; without both there is no trend tab.
+        std::shared_ptr<StopListSource> source;
+        FilterSource filters;
+    };
+
     // A window of its own over the given list; parent owns it (it closes with its parent).
-    // Without a filter source there is no trend tab.
-    explicit FrmStopReasonBreakdown(grid::SpreadGrid& list, QWidget* parent = nullptr,
-                                    FilterSource filters = {});
+    explicit FrmStopReasonBreakdown(StopListRows list, Inputs inputs = {}, QWidget* parent = nullptr);
 
     // Recomputes from the list now (and reads the trend again when its tab is open). Changes of
     // the list ask for this by themselves, once per turn of the event loop; a list being filled
@@ -85,7 +93,10 @@ private:
     std::vector<BreakdownTable> openTables();
     void fitTables();
 
-    QPointer<grid::SpreadGrid> list_;
+    StopListRows list_;
+    QPointer<const grid::SpreadModel> model_;  // the list's, while it lasts
+    grid::SpreadGrid::LongWorkRunner runLong_;
+    std::shared_ptr<StopListSource> source_;
     QTimer* pending_ = nullptr;
     std::vector<QTableWidget*> tables_;
     std::vector<QGroupBox*> boxes_;

@@ -1,9 +1,7 @@
 #include "stopstatus/StopReasonBreakdown.h"
 
-#include "stopstatus/modStopList.h"
+#include "stopstatus/StopListRows.h"
 
-#include "grid/SpreadGrid.h"
-#include "grid/modSpread60.h"
 #include "util/VbConvert.h"
 
 #include <QElapsedTimer>
@@ -32,23 +30,22 @@ void largestFeeFirst(std::vector<Line>& lines) {
 
 }  // namespace
 
-std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp) { return ListedStopRows(sp, {}); }
+std::vector<StopRow> ListedStopRows(const StopListRows& list) { return ListedStopRows(list, {}); }
 
-std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp, const std::function<void(long, long)>& step) {
+std::vector<StopRow> ListedStopRows(const StopListRows& list, const std::function<void(long, long)>& step) {
     std::vector<StopRow> rows;
-    const int last = sp.maxRows();
+    const int last = list.count();
     rows.reserve(static_cast<size_t>(std::max(last, 0)));
     QElapsedTimer slice;
     slice.start();
-    for (int r = 1; r <= last; ++r) {
-        auto text = [&](int col) { return grid::GetSpreadText(sp, col, r); };
-        if (step && r % 1024 == 0 && slice.elapsed() >= 20) {
-            step(r, last);
+    for (int r = 0; r < last; ++r) {
+        if (step && (r + 1) % 1024 == 0 && slice.elapsed() >= 20) {
+            step(r + 1, last);
             slice.restart();
         }
-        if (text(kColAppId).isEmpty() && text(kColUserId).isEmpty())
+        if (!list.listed(r))
             continue;
-        rows.push_back({text(kColAppName), text(kColStopName), text(kColStopReason), text(kColFee)});
+        rows.push_back({list.program(r), list.handler(r), list.reason(r), list.fee(r)});
     }
     return rows;
 }
@@ -57,8 +54,7 @@ StopReasonBreakdown BreakDown(const std::vector<StopRow>& rows) {
     StopReasonBreakdown b;
     QHash<QString, size_t> reasonIndex, handlerIndex, programIndex;
     for (const StopRow& row : rows) {
-        FeeSum fee;
-        fee.add(row.fee);
+        const FeeSum& fee = row.fee;
         ++b.count;
         b.fee += fee;
 

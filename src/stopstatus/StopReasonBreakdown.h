@@ -1,6 +1,6 @@
 // Why customers stop, at a glance: the rows the stop list shows right now, summed up per stop
-// reason, per handler and per program. Computed from the grid itself (no statement of its own),
-// so that it always agrees with the list and its status bar.
+// reason, per handler and per program. Computed from the list's rows themselves (no statement of
+// its own), so that it always agrees with the list and its status bar.
 #pragma once
 
 #include "stopstatus/FeeSum.h"
@@ -10,25 +10,23 @@
 #include <functional>
 #include <vector>
 
-namespace grid {
-class SpreadGrid;
-}
-
 namespace stopstatus {
+
+class StopListRows;
 
 // What the breakdown reads of one listed row.
 struct StopRow {
     QString program;  // column 2
     QString handler;  // column 51
     QString reason;   // column 52
-    QString fee;      // column 31, as listed
+    FeeSum fee;       // column 31, as the list read it
 };
 
-// The listed rows of the stop-status grid, top to bottom (rows without a key are not listed ones).
-std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp);
-// The same, calling step(rows read, all rows) every few milliseconds; the grid must not change
+// The listed rows of the list, top to bottom (rows without a key are not listed ones).
+std::vector<StopRow> ListedStopRows(const StopListRows& list);
+// The same, calling step(rows read, all rows) every few milliseconds; the list must not change
 // meanwhile.
-std::vector<StopRow> ListedStopRows(const grid::SpreadGrid& sp, const std::function<void(long, long)>& step);
+std::vector<StopRow> ListedStopRows(const StopListRows& list, const std::function<void(long, long)>& step);
 
 struct ReasonLine {
     QString reason;  // trimmed; "" for rows without a reason

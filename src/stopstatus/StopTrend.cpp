@@ -1,12 +1,11 @@
 #include "stopstatus/StopTrend.h"
 
-#include "db/Recordset.h"
-#include "db/modMySQL_Func.h"
+#include "stopstatus/StopListSource.h"
+
 #include "util/VbConvert.h"
 
 #include <QHash>
 #include <algorithm>
-#include <memory>
 
 namespace stopstatus {
 
@@ -72,18 +71,11 @@ StopTrend MakeStopTrend(const QDate& to, const std::vector<TrendGroup>& groups) 
     return trend;
 }
 
-std::optional<StopTrend> ReadStopTrend(const StopListFilter& filter) {
-    std::unique_ptr<db::Recordset> rs;
-    const long found = db::DBOpenRecordset(rs, BuildStopTrendSql(filter));
-    if (found < 0 || !rs)
+std::optional<StopTrend> ReadStopTrend(StopListSource& source, const StopListFilter& filter) {
+    const std::optional<std::vector<TrendGroup>> groups = source.readTrend(BuildStopTrendSql(filter));
+    if (!groups)
         return std::nullopt;
-    std::vector<TrendGroup> groups;
-    groups.reserve(size_t(std::max(found, 0L)));
-    for (; !rs->Eof(); rs->MoveNext())
-        groups.push_back({rs->Fields(0).Value(), rs->Fields(1).Value(),
-                          long(util::Val(rs->Fields(2).Value())), rs->Fields(3).Value()});
-    db::CloseRecordset(rs);
-    return MakeStopTrend(filter.to, groups);
+    return MakeStopTrend(filter.to, *groups);
 }
 
 }  // namespace stopstatus

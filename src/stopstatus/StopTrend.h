@@ -48,8 +48,9 @@ inline constexpr int kStopTrendTopReasons = 5;
 // ignored.
 StopTrend MakeStopTrend(const QDate& to, const std::vector<TrendGroup>& groups);
 
-// Runs BuildStopTrendSql on the session's read connection. A failing statement (reported by the
-// session helper, with its reconnect rules) gives nothing.
-std::optional<StopTrend> ReadStopTrend(const StopListFilter& filter);
+class StopListSource;
+
+// Runs BuildStopTrendSql on the source. A failing statement (reported by the source) gives nothing.
+std::optional<StopTrend> ReadStopTrend(StopListSource& source, const StopListFilter& filter);
 
 }  // namespace stopstatus

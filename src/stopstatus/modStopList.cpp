@@ -1,13 +1,13 @@
 #include "stopstatus/modStopList.h"
 
 #include "stopstatus/RowHandOver.h"
+#include "stopstatus/StopListRows.h"
 
 #include "db/Recordset.h"
-#include "db/modMySQL_Func.h"
 #include "forms/modFloatMsg.h"
 #include "grid/SpreadGrid.h"
+#include "grid/SpreadModel.h"
 #include "grid/modSpread60.h"
-#include "db/cMySQL.h"
 #include "platform/AppError.h"
 #include "platform/ServerWait.h"
 #include "util/VbConvert.h"
@@ -194,13 +194,13 @@ QString StopCountText(long count, const FeeSum& total) {
 
 QString NoRowsMessage() { return QStringLiteral("관련자료가 한건도 없습니다."); }
 
-long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
+long QueryStopList(StopListSource& source, const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus,
                    const std::function<void(long)>& onRows) {
-    return FillStopList(BuildStopListSql(filter), sp, setStatus, onRows);
+    return FillStopList(source, BuildStopListSql(filter), sp, setStatus, onRows);
 }
 
-long FillStopList(const QString& sql, grid::SpreadGrid& sp,
+long FillStopList(StopListSource& source, const QString& sql, grid::SpreadGrid& sp,
                   const std::function<void(const QString&)>& setStatus,
                   const std::function<void(long)>& onRows) {
     long count = 0;
@@ -222,7 +222,11 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
             made.pdaRightHand = util::Val(made.wide.of(values[fPdaRUse])) == 1;
             for (const int col : kWriteSequence)
                 sp.setText(col, row, cellText(ColumnAt(col).source, values, made));
-            total.add(made.wide.of(values[ColumnAt(kColFee).source.field]));
+            // The fee is read from the database's text here, once: the row keeps the amount.
+            FeeSum fee;
+            fee.add(made.wide.of(values[ColumnAt(kColFee).source.field]));
+            total += fee;
+            StopListRows::KeepFee(*sp.spreadModel(), row - 1, fee);
             if (onRows && row % kRowsPerProgress == 0)
                 onRows(row);
         };
@@ -238,17 +242,16 @@ long FillStopList(const QString& sql, grid::SpreadGrid& sp,
         // The rows are read where the wait runs them (a worker while the window waits, or
         // here) and go into the grid on this thread as they come.
         RowHandOver handOver;
-        const db::cMySQL* conn = db::DBConnection(db::DBReadIndex());
         try {
-            platform::RunServerWait({.server = conn ? conn->host() : QString(),
+            platform::RunServerWait({.server = source.server(),
                                      .cancellable = true,
                                      .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
                                     [&] {
                                         if (onUiThread()) {
-                                            found = db::DBReadRows(sql, takeRow, startAgain);
+                                            found = source.readList(sql, takeRow, startAgain);
                                             return;
                                         }
-                                        found = db::DBReadRows(
+                                        found = source.readList(
                                             sql, [&](const RowValues& values) { handOver.push(values); },
                                             [&] { handOver.restart(); });
                                     });

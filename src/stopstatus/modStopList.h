@@ -4,6 +4,7 @@
 
 #include "stopstatus/FeeSum.h"
 #include "stopstatus/StopListColumns.h"
+#include "stopstatus/StopListSource.h"
 #include "stopstatus/StopListSql.h"
 
 #include <QString>
@@ -23,7 +24,8 @@ void DesignMainGrid(grid::SpreadGrid& sp);
 QString StopCountText(long count, const FeeSum& total);
 QString NoRowsMessage();
 
-// Runs the stop-list statement for the filter and fills sp; writes the status panel through
+// Runs the stop-list statement for the filter on the source and fills sp, each row keeping the
+// fee it was read with (StopListRows); writes the status panel through
 // setStatus. Errors other than a failing statement (which the session helper reports and which
 // leaves an empty grid with the zero status) reach the caller; drawing is switched back on in
 // every case. Returns the number of rows listed, -1 after a failing statement. onRows, when
@@ -32,11 +34,11 @@ QString NoRowsMessage();
 // while a row is taken) leaves the grid empty with the zero status, as a failing statement does.
 // A connection lost while the rows come is remade once and the list starts again from its first
 // row (onRows then hears 0).
-long QueryStopList(const StopListFilter& filter, grid::SpreadGrid& sp,
+long QueryStopList(StopListSource& source, const StopListFilter& filter, grid::SpreadGrid& sp,
                    const std::function<void(const QString&)>& setStatus,
                    const std::function<void(long rows)>& onRows = {});
 // The same fill from a statement that selects the stop list's fields (BuildStopListSql's).
-long FillStopList(const QString& sql, grid::SpreadGrid& sp,
+long FillStopList(StopListSource& source, const QString& sql, grid::SpreadGrid& sp,
                   const std::function<void(const QString&)>& setStatus,
                   const std::function<void(long rows)>& onRows = {});
 

@@ -173,6 +173,7 @@ TEST_F(SpreadSortTest, RowsMoveWholeAndRowNumbersStay) {
         sp.setText(1, r, keys[r - 1]);
         sp.setText(2, r, QStringLiteral("텍스트%1").arg(r));
         sp.setText(kTag, r, QStringLiteral("r%1").arg(r));
+        sp.spreadModel()->setRowTag(r - 1, {r, 10 * r});  // the program's own value of the row
     }
     sp.setCol(3);
     sp.setRow(-1);
@@ -215,6 +216,17 @@ TEST_F(SpreadSortTest, RowsMoveWholeAndRowNumbersStay) {
     // Find and the numbers read by row see the rows where they now stand.
     EXPECT_EQ(sp.searchCol(kTag, 0, -1, "r1", grid::kSearchWholeCell), 3);
     EXPECT_EQ(sp.dataRowCnt(), 4);
+
+    // Each row's tag went with it, and goes with it when rows are taken out or put in above it.
+    auto tagOf = [&](int row) { return sp.spreadModel()->rowTag(row - 1).first; };
+    EXPECT_EQ((QList<qint64>{tagOf(1), tagOf(2), tagOf(3), tagOf(4), tagOf(5)}), (QList<qint64>{2, 4, 1, 3, 0}));
+    EXPECT_EQ(sp.spreadModel()->rowTag(3 - 1).second, 10);
+    sp.deleteRows(1, 1);
+    sp.insertRows(2, 1);
+    EXPECT_EQ((QList<qint64>{tagOf(1), tagOf(2), tagOf(3), tagOf(4)}), (QList<qint64>{4, 0, 1, 3}));
+    sp.setMaxRows(0);
+    sp.setMaxRows(2);
+    EXPECT_EQ(tagOf(1), 0) << "an emptied grid kept a row's tag";
 }
 
 TEST_F(SpreadSortTest, HeadingClicksSortThenReverseWithTheArrowAndEmptyingClearsIt) {

@@ -3,6 +3,7 @@
 #include "StopStatusDb.h"
 
 #include "stopstatus/CallScript.h"
+#include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
@@ -75,6 +76,7 @@ protected:
                 return stopstatus_test::KnownDbUser();
             },
             [](const QString&) { return stopstatus_test::KnownDbPassword(); });
+        o.source = LicensingStopListSource();
         o.appTitle = kApp;
         auto w = std::make_unique<FrmMain>(o);
         w->Form_Load();
@@ -156,7 +158,7 @@ TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
                                     .arg(builtin::kVersionMinor)
                                     .arg(builtin::kVersionRevision)
                                     .arg(QString::fromLatin1(builtin::kLicenseHost)));
-    EXPECT_EQ(AuthServerHost, QString::fromLatin1(builtin::kLicenseHost));
+    EXPECT_EQ(w->authServerHost(), QString::fromLatin1(builtin::kLicenseHost));
     EXPECT_EQ(hostsAsked, QStringList{QString::fromLatin1(builtin::kLicenseHost)});
     EXPECT_EQ(support::Control<QComboBox>(*w, "cmbStopExcept")->currentText(), QStringLiteral("제외아닌건"));
     EXPECT_EQ(support::Control<QComboBox>(*w, "cmbYn")->currentText(), QStringLiteral("전체"));

@@ -66,7 +66,7 @@ protected:
         return dir;
     }
     void open() {
-        window = std::make_unique<FrmStopReasonBreakdown>(sp);
+        window = std::make_unique<FrmStopReasonBreakdown>(StopListRows(*sp.spreadModel()));
         window->show();
     }
 

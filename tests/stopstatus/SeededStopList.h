@@ -1,6 +1,7 @@
 // A stop-status grid holding rows as a query leaves them, for tests that need no server.
 #pragma once
 
+#include "stopstatus/StopListRows.h"
 #include "stopstatus/modStopList.h"
 
 #include "grid/SpreadGrid.h"
@@ -20,6 +21,9 @@ public:
         sp.setText(kColAppName, r, program);
         sp.setText(kColUserId, r, QStringLiteral("user%1").arg(r));
         sp.setText(kColFee, r, fee);
+        FeeSum amount;
+        amount.add(fee);
+        StopListRows::KeepFee(*sp.spreadModel(), r - 1, amount);  // as the list's fill keeps it
         sp.setText(kColStopName, r, handler);
         sp.setText(kColStopReason, r, reason);
         sp.setText(kColStopExcept, r, QStringLiteral("0"));

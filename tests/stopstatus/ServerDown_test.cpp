@@ -4,6 +4,7 @@
 #include "StopStatusDb.h"
 
 #include "stopstatus/FilterSettings.h"
+#include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/modStopList.h"
 
@@ -142,7 +143,7 @@ protected:
             {.readWriteTimeout = kReadTimeout, .connectTimeout = connectTimeout}));
     }
     long query(const std::function<void(long)>& onRows = {}) {
-        return QueryStopList(
+        return QueryStopList(*LicensingStopListSource(),
             HeldPeriod(), sp, [this](const QString& t) { status = t; }, onRows);
     }
     void expectWholeList(long result) {
@@ -223,6 +224,7 @@ protected:
         FrmMain::Options o;
         o.openSession = LicensingSessionOpener([](const QString&) { return QStringLiteral("root"); },
                                                [](const QString&) { return support::TestDb::rootPassword(); });
+        o.source = LicensingStopListSource();
         o.appTitle = kApp;
         o.authServerHost = kAddress;
         auto w = std::make_unique<FrmMain>(o);

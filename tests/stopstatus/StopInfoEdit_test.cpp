@@ -3,6 +3,8 @@
 #include "StopStatusDb.h"
 
 #include "stopstatus/StopInfoEdit.h"
+#include "stopstatus/LicensingStopListSource.h"
+#include "stopstatus/StopListRows.h"
 #include "stopstatus/modStopList.h"
 
 #include "forms/FrmFloatMsg.h"
@@ -39,7 +41,7 @@ protected:
         f.from = QDate(2024, 1, 1);
         f.to = QDate(2024, 2, 20);
         f.stopExcept = kStopExceptAll;
-        QueryStopList(f, sp, [](const QString&) {});
+        QueryStopList(*LicensingStopListSource(), f, sp, [](const QString&) {});
         ui.boxes.clear();
     }
     int rowOf(const QString& userId) {
@@ -68,7 +70,7 @@ TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
         if (forms::FrmFloatMsg* m = forms::FrmFloatMsg::loaded())
             during = Notice{m->lblMsg()->text(), m->isModal(), m->isVisible()};
     });
-    UpdateStopInfo(sp, kColStopExcept, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopExcept, 1);
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ(during->text, QStringLiteral("자료를 수정하였습니다."));
     EXPECT_TRUE(during->modal);
@@ -76,7 +78,7 @@ TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
     EXPECT_EQ(forms::FrmFloatMsg::loaded(), nullptr);
     EXPECT_EQ(stored("stopexcept"), "1");
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "1");
-    UpdateStopInfo(sp, kColStopExcept, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopExcept, 1);
     EXPECT_EQ(stored("stopexcept"), "0");
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "0");
     EXPECT_TRUE(ui.boxes.empty());
@@ -84,13 +86,13 @@ TEST_F(StopInfoEditTest, FlagFlipsInTheDatabaseAndTheCell) {
     // A cell showing anything but "0" is set to 0.
     seed.db().exec("UPDATE app_admin.app_priv SET stopexcept = 1");
     sp.setText(kColStopExcept, 1, "");
-    UpdateStopInfo(sp, kColStopExcept, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopExcept, 1);
     EXPECT_EQ(stored("stopexcept"), "0");
 }
 
 TEST_F(StopInfoEditTest, ReasonIsAskedWithTheHeaderAndStoredTrimmed) {
     ui.answerInput(QStringLiteral("  폐업 예정  "));
-    UpdateStopInfo(sp, kColStopReason, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
     ASSERT_EQ(ui.inputs.size(), 1u);
     EXPECT_EQ(ui.inputs[0].prompt, QStringLiteral("사용중지 사유"));
     EXPECT_EQ(ui.inputs[0].title, QStringLiteral("자료 수정"));
@@ -100,7 +102,7 @@ TEST_F(StopInfoEditTest, ReasonIsAskedWithTheHeaderAndStoredTrimmed) {
     EXPECT_TRUE(ui.boxes.empty());
 
     ui.answerInput(QStringLiteral("이지훈"));
-    UpdateStopInfo(sp, kColStopName, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopName, 1);
     EXPECT_EQ(ui.inputs.back().prompt, QStringLiteral("담당자"));
     EXPECT_EQ(stored("stopname"), QStringLiteral("이지훈"));
 }
@@ -117,9 +119,9 @@ TEST_F(StopInfoEditTest, InputBoxOffersTheListsValuesMostFrequentFirst) {
     seed.addApp(8, QStringLiteral("쿼린 회계"));
     refill();
     ui.answerInput(std::nullopt);
-    UpdateStopInfo(sp, kColStopReason, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
     ui.answerInput(std::nullopt);
-    UpdateStopInfo(sp, kColStopName, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopName, 1);
     ASSERT_EQ(ui.inputs.size(), 2u);
     // The same box as ever, with the values of its column; empty ones are not offered.
     EXPECT_EQ(ui.inputs[0].prompt, QStringLiteral("사용중지 사유"));
@@ -133,7 +135,7 @@ TEST_F(StopInfoEditTest, InputBoxOffersTheListsValuesMostFrequentFirst) {
 
 TEST_F(StopInfoEditTest, OldTextWithBlanksChangesNoRowAndSaysSo) {
     ui.answerInput(QStringLiteral(" 연락두절 "));
-    UpdateStopInfo(sp, kColStopReason, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, kFailed);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("수정실패"));
@@ -145,16 +147,16 @@ TEST_F(StopInfoEditTest, OldTextWithBlanksChangesNoRowAndSaysSo) {
 TEST_F(StopInfoEditTest, CancelOrUnchangedSendsNothing) {
     const long before = seed.updatesRun();
     ui.answerInput(std::nullopt);
-    UpdateStopInfo(sp, kColStopReason, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
     ui.answerInput(QStringLiteral("연락두절"));
-    UpdateStopInfo(sp, kColStopReason, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
     EXPECT_EQ(seed.updatesRun(), before);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(StopInfoEditTest, ClearingStoresAnEmptyReason) {
     ui.answerInput(QStringLiteral(""));
-    UpdateStopInfo(sp, kColStopReason, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
     EXPECT_EQ(stored("stop_reason"), "");
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), "");
 }
@@ -170,12 +172,12 @@ TEST_F(StopInfoEditTest, TypedTextIsStoredExactly) {
     };
     for (const QString& text : texts) {
         ui.answerInput(text);
-        UpdateStopInfo(sp, kColStopReason, 1);
+        UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
         EXPECT_EQ(stored("stop_reason"), text.trimmed());
         EXPECT_EQ(grid::GetSpreadText(sp, kColStopReason, 1), text.trimmed());
     }
     ui.answerInput(QStringLiteral("O'Neil\\김"));
-    UpdateStopInfo(sp, kColStopName, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopName, 1);
     EXPECT_EQ(stored("stopname"), QStringLiteral("O'Neil\\김"));
     EXPECT_TRUE(ui.boxes.empty());
     refill();  // and it reads back the same
@@ -190,13 +192,13 @@ TEST_F(StopInfoEditTest, UserIdWithAQuoteEditsExactlyItsOwnRow) {
     seed.addPriv(QStringLiteral("o"), 7, QStringLiteral("2024-01-17"));
     seed.addPriv(QStringLiteral("a\\' OR '1'='1"), 7, QStringLiteral("2024-01-18"));
     refill();
-    UpdateStopInfo(sp, kColStopExcept, rowOf(QStringLiteral("o'brien")));
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopExcept, rowOf(QStringLiteral("o'brien")));
     EXPECT_EQ(stored("stopexcept", QStringLiteral("o'brien")), "1");
     EXPECT_EQ(stored("stopexcept", QStringLiteral("o")), "0");
     EXPECT_EQ(stored("stopexcept"), "0");
 
     ui.answerInput(QStringLiteral("주입 시도"));
-    UpdateStopInfo(sp, kColStopReason, rowOf(QStringLiteral("a\\' OR '1'='1")));
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, rowOf(QStringLiteral("a\\' OR '1'='1")));
     EXPECT_EQ(stored("stop_reason", QStringLiteral("a\\' OR '1'='1")), QStringLiteral("주입 시도"));
     EXPECT_EQ(seed.db().scalar("SELECT COUNT(*) FROM app_admin.app_priv WHERE stop_reason = '주입 시도'"),
               "1");
@@ -219,7 +221,7 @@ TEST_F(StopInfoEditTest, TextTheFieldCannotHoldIsRefusedBeforeSending) {
     for (const Case& c : cases) {
         ui.boxes.clear();
         ui.answerInput(c.text);
-        UpdateStopInfo(sp, c.col, 1);
+        UpdateStopInfo(*LicensingStopListSource(), sp, c.col, 1);
         ASSERT_EQ(ui.boxes.size(), 1u) << c.text.toStdString();
         EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromUtf8(c.messagePart)))
             << ui.boxes[0].text.toStdString();
@@ -237,7 +239,7 @@ TEST_F(StopInfoEditTest, RefusedTextIsOfferedAgainAsTyped) {
     ui.answerInput(tooLong);
     ui.answerInput(QStringLiteral("웃음 😀"));
     ui.answerInput(QStringLiteral(" 이지훈 "));
-    UpdateStopInfo(sp, kColStopName, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopName, 1);
     ASSERT_EQ(ui.inputs.size(), 3u);
     EXPECT_EQ(ui.inputs[0].defaultText, QStringLiteral("김지훈"));
     EXPECT_EQ(ui.inputs[1].defaultText, tooLong);
@@ -256,7 +258,7 @@ TEST_F(StopInfoEditTest, RefusedTextIsOfferedAgainAsTyped) {
         ui.inputs.clear();
         ui.answerInput(QString(201, QChar(0xAC00)));
         ui.answerInput(second);
-        UpdateStopInfo(sp, kColStopReason, 1);
+        UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
         EXPECT_EQ(ui.inputs.size(), 2u);
     }
     EXPECT_EQ(seed.updatesRun(), before);
@@ -307,7 +309,7 @@ TEST_F(StopInfoEditTest, LengthsAreTheServersNotTheDemoSchemas) {
         const QString text = QString(c.chars - 1, QChar(0xAC00)) + QString::number(c.chars % 10);
         ui.boxes.clear();
         ui.answerInput(text);
-        UpdateStopInfo(sp, c.col, 1);
+        UpdateStopInfo(*LicensingStopListSource(), sp, c.col, 1);
         if (c.fits) {
             EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
             EXPECT_EQ(stored(column), text);
@@ -344,7 +346,7 @@ TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
         const QString before = stored("stop_reason");
         const long updates = seed.updatesRun();
         ui.answerInput(c.text);
-        UpdateStopInfo(sp, kColStopReason, 1);
+        UpdateStopInfo(*LicensingStopListSource(), sp, kColStopReason, 1);
         if (c.stored) {
             EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
             EXPECT_EQ(stored("stop_reason"), c.text);
@@ -363,17 +365,18 @@ TEST_F(StopInfoEditTest, EdgeSymbolsAreStoredExactlyOrRefused) {
 TEST_F(StopInfoEditTest, RowWithoutUserIdAsksForACustomerFirst) {
     sp.setText(kColUserId, 1, "   ");
     const long before = seed.updatesRun();
-    UpdateStopInfo(sp, kColStopExcept, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopExcept, 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("먼저 처리할 사용자에 커서를 두고 실행하세요."));
     EXPECT_EQ(ui.boxes[0].title, platform::AppInfo::title());
-    EXPECT_EQ(BuildKeyWhere(sp, 0), "");
+    EXPECT_FALSE(KeyOfRow(StopListRows(*sp.spreadModel()), -1));  // no row at all
+    EXPECT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(seed.updatesRun(), before);
 }
 
 TEST_F(StopInfoEditTest, PrivilegeGoneMeanwhileGivesTheFailureMessage) {
     seed.db().exec("DELETE FROM app_admin.app_priv");
-    UpdateStopInfo(sp, kColStopExcept, 1);
+    UpdateStopInfo(*LicensingStopListSource(), sp, kColStopExcept, 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, kFailed);
     EXPECT_EQ(grid::GetSpreadText(sp, kColStopExcept, 1), "0");

@@ -4,6 +4,7 @@
 #include "HeldStopList.h"
 
 #include "stopstatus/modStopList.h"
+#include "stopstatus/LicensingStopListSource.h"
 
 #include "db/Recordset.h"
 #include "db/cMySQL.h"
@@ -53,7 +54,7 @@ protected:
                    kHeldDb, QString(), 0, QStringLiteral("euckr"));
     }
     long query(const std::function<void(long)>& onRows = {}) {
-        return QueryStopList(
+        return QueryStopList(*LicensingStopListSource(),
             HeldPeriod(), sp, [this](const QString& t) { status = t; }, onRows);
     }
     long sessionThread() { return db::DBConnection(db::DBReadIndex())->thread_id(); }
@@ -139,7 +140,7 @@ TEST_F(StopListFaults, AnErrorWhileARowIsTakenLeavesTheGridOfAFailedStatement) {
         // A statement's rows all have its number of fields, so only its first row can be short.
         {"a short row", [](support::TestDb&) {},
          [this] {
-             return FillStopList(QStringLiteral("SELECT 'u1', 7"), sp,
+             return FillStopList(*LicensingStopListSource(), QStringLiteral("SELECT 'u1', 7"), sp,
                                  [this](const QString& s) { status = s; });
          },
          db::Recordset::kErrNotFound},

@@ -3,6 +3,8 @@
 #include "StopStatusDb.h"
 
 #include "stopstatus/StopReasonBreakdown.h"
+#include "stopstatus/LicensingStopListSource.h"
+#include "stopstatus/StopListRows.h"
 #include "stopstatus/modStopList.h"
 
 #include "forms/FrmFloatMsg.h"
@@ -31,7 +33,7 @@ protected:
     }
 
     long query(StopListFilter f = periodOfJanuary()) {
-        return QueryStopList(f, sp, [this](const QString& t) { status = t; });
+        return QueryStopList(*LicensingStopListSource(), f, sp, [this](const QString& t) { status = t; });
     }
     static StopListFilter periodOfJanuary() {
         StopListFilter f;
@@ -190,7 +192,7 @@ TEST_F(StopListQueryTest, FeeTotalIsExactAndTheBreakdownOfTheGridAgrees) {
     }
     ASSERT_EQ(query(), 25);
     EXPECT_EQ(status, QStringLiteral("중지건수 : 25 건, 중지금액 : 792,003"));
-    const StopReasonBreakdown b = BreakDown(ListedStopRows(sp));
+    const StopReasonBreakdown b = BreakDown(ListedStopRows(StopListRows(*sp.spreadModel())));
     EXPECT_EQ(StopCountText(b.count, b.fee), status);
 }
 

@@ -3,6 +3,7 @@
 #include "SeededStopList.h"
 
 #include "stopstatus/BreakdownTables.h"
+#include "stopstatus/StopListRows.h"
 #include "stopstatus/FeeSum.h"
 #include "stopstatus/StopReasonBreakdown.h"
 #include "stopstatus/StopTrend.h"
@@ -34,7 +35,7 @@ std::vector<QString> driftingFees() {
 
 class SeededList : public ::testing::Test, protected stopstatus_test::SeededStopList {
 protected:
-    StopReasonBreakdown breakdown() const { return BreakDown(ListedStopRows(sp)); }
+    StopReasonBreakdown breakdown() const { return BreakDown(ListedStopRows(StopListRows(*sp.spreadModel()))); }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "StopStatusDb.h"
 
 #include "stopstatus/StopTrend.h"
+#include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/modStopList.h"
 
 #include "grid/SpreadGrid.h"
@@ -190,7 +191,7 @@ TEST_F(StopTrendTest, EveryFigureOfTheTwelveMonthsIsWhatTheRowsSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stopExcept << "/" << c.processed << "/" << c.threeMonths);
         const Expected want = expectedFor(rows, c.listed);
-        const std::optional<StopTrend> got = ReadStopTrend(filter(c.stopExcept, c.processed, c.threeMonths));
+        const std::optional<StopTrend> got = ReadStopTrend(*LicensingStopListSource(), filter(c.stopExcept, c.processed, c.threeMonths));
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(got->topReasons, want.top);
         ASSERT_EQ(got->months.size(), 12u);
@@ -215,12 +216,12 @@ TEST_F(StopTrendTest, EveryFigureOfTheTwelveMonthsIsWhatTheRowsSay) {
 // bar after F5 says the same count and fee.
 TEST_F(StopTrendTest, LastMonthIsWhatTheListOfThatMonthShows) {
     const StopListFilter f = filter(kStopExceptNotExcluded, kProcessedAll, false);
-    const std::optional<StopTrend> trend = ReadStopTrend(f);
+    const std::optional<StopTrend> trend = ReadStopTrend(*LicensingStopListSource(), f);
     ASSERT_TRUE(trend.has_value());
     grid::SpreadGrid sp;
     DesignMainGrid(sp);
     QString status;
-    ASSERT_GT(QueryStopList(f, sp, [&](const QString& t) { status = t; }), 0);
+    ASSERT_GT(QueryStopList(*LicensingStopListSource(), f, sp, [&](const QString& t) { status = t; }), 0);
     EXPECT_EQ(status, StopCountText(trend->months.back().count, trend->months.back().fee));
 }
 
@@ -228,7 +229,7 @@ TEST_F(StopTrendTest, LastMonthIsWhatTheListOfThatMonthShows) {
 // part of the months.
 TEST_F(StopTrendTest, FailedStatementGivesNothing) {
     seed.db().exec("RENAME TABLE app_admin.app_priv TO app_admin.app_priv_gone");
-    const std::optional<StopTrend> trend = ReadStopTrend(filter(kStopExceptAll, kProcessedAll, false));
+    const std::optional<StopTrend> trend = ReadStopTrend(*LicensingStopListSource(), filter(kStopExceptAll, kProcessedAll, false));
     seed.db().exec("RENAME TABLE app_admin.app_priv_gone TO app_admin.app_priv");
     EXPECT_FALSE(trend.has_value());
     EXPECT_EQ(ui.boxes.size(), 1u);

@@ -1,0 +1,71 @@
+// Where the stop list's data comes from and where its edits go: the list's rows, the trend's
+// groups, the writes of the stop fields and what the server says of the stop texts. The main
+// window is handed one (the licensing session's, LicensingStopListSource.h), so that everything it
+// does with the list can also run on a source of a test's own, without a server.
+#pragma once
+
+#include "stopstatus/StopTrend.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace db {
+class RowView;
+}
+
+namespace stopstatus {
+
+// The privilege a listed row stands for, as the list shows its key.
+struct StopKey {
+    QString userId;  // as listed (blanks kept: the database compares them itself)
+    QString appId;   // a plain whole number
+};
+
+// The fields of app_priv the list's edits write.
+enum class StopField {
+    Handler,  // stopname (column 51)
+    Reason,   // stop_reason (column 52)
+    Except,   // stopexcept (column 53)
+};
+
+// What a stop text must satisfy to be stored exactly: at most maxChars characters (0: no length
+// given), and every character in each of the character sets (the column's and the connection's).
+struct StopTextRules {
+    int maxChars = 0;
+    QList<QByteArray> charsets;
+};
+
+class StopListSource {
+public:
+    using RowSink = std::function<void(const db::RowView& values)>;
+
+    virtual ~StopListSource() = default;
+
+    // The server's address, as the notice of a wait names it.
+    virtual QString server() const = 0;
+
+    // Runs a statement that selects the stop list's fields (BuildStopListSql's) and hands each
+    // row to takeRow as it comes, on the calling thread. startAgain: the statement goes again
+    // from its first row (the connection was lost and remade); the rows handed over before are
+    // void. Returns the rows read, -1 after a failing statement (reported by the source).
+    virtual long readList(const QString& sql, const RowSink& takeRow, const std::function<void()>& startAgain) = 0;
+
+    // Runs the trend's aggregate statement (BuildStopTrendSql's); nothing after a failing one
+    // (reported by the source).
+    virtual std::optional<std::vector<TrendGroup>> readTrend(const QString& sql) = 0;
+
+    // Writes one stop field of one privilege. Returns the rows the server changed; 0 or less
+    // when nothing changed or the statement failed (reported by the source). A value that can't
+    // be sent as it is raises (kErrInvalidCall) and nothing is sent.
+    virtual long writeStopField(const StopKey& key, StopField field, const QString& value) = 0;
+
+    // The rules of a stop text field as the server declares them; nothing when it could not be
+    // asked (reported by the source).
+    virtual std::optional<StopTextRules> textRules(StopField field) = 0;
+};
+
+}  // namespace stopstatus
