@@ -1,5 +1,8 @@
 #include "stopstatus/FrmStopReasonBreakdown.h"
 
+#include "stopstatus/BreakdownTableWidget.h"
+#include "stopstatus/TrendPage.h"
+
 #include "grid/ExportFailure.h"
 #include "grid/SpreadGrid.h"
 #include "grid/SpreadModel.h"
@@ -34,37 +37,6 @@ namespace {
 const QString kForm = QStringLiteral("FrmStopReasonBreakdown");
 
 const platform::FormHandlers guarded(kForm);
-
-QTableWidget* newTable(QWidget* parent) {
-    auto* t = new QTableWidget(parent);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(false);
-    t->setAlternatingRowColors(true);
-    t->setFocusPolicy(Qt::ClickFocus);
-    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
-    return t;
-}
-
-// Puts a table's headings and cells in place; numbers stand right, and each cell's whole text is
-// its tip, since a narrow window cuts the long reasons.
-void FillTable(QTableWidget& t, const BreakdownTable& data) {
-    t.setColumnCount(int(data.headers.size()));
-    t.setHorizontalHeaderLabels(data.headers);
-    t.setRowCount(int(data.rows.size()));
-    for (int r = 0; r < int(data.rows.size()); ++r) {
-        for (int c = 0; c < int(data.rows[size_t(r)].size()); ++c) {
-            const TableCell& cell = data.rows[size_t(r)][size_t(c)];
-            auto* item = new QTableWidgetItem(cell.text);
-            item->setToolTip(cell.text);
-            if (cell.number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            t.setItem(r, c, item);
-        }
-    }
-}
 
 // The height a table needs for all its rows, and the least it keeps (its headings and two rows).
 int fullHeight(const QTableWidget* t) {
@@ -104,7 +76,7 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(StopListRows list, Inputs inputs,
         auto* box = new QGroupBox(titles[i].title, tablesPane);
         box->setAccessibleName(titles[i].title);
         auto* boxLayout = new QVBoxLayout(box);
-        QTableWidget* t = newTable(box);
+        QTableWidget* t = NewBreakdownTable(box);
         t->setObjectName(QString::fromLatin1(names[i]));
         t->setAccessibleName(titles[i].title + QStringLiteral(" 표"));
         boxLayout->addWidget(t);
@@ -145,37 +117,12 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(StopListRows list, Inputs inputs,
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
     tabs_->addTab(splitter, QStringLiteral("이번 기간(&P)"));
-    if (filters_) {
-        trendPage_ = new QWidget(tabs_);
-        trendPage_->setObjectName(QStringLiteral("pageTrend"));
-        auto* trendLayout = new QVBoxLayout(trendPage_);
-        trendChart_ = new FeeBarChart(trendPage_);
-        trendChart_->setObjectName(QStringLiteral("chtTrend"));
-        trendChart_->setMonths({});
-        trendLayout->addWidget(trendChart_, 3);
-        auto* note = new QLabel(QStringLiteral("그 뒤 재계약된 권한은 종료일이 늦춰져 예전 달의 중지에서 빠집니다."),
-                                trendPage_);
-        note->setObjectName(QStringLiteral("lblTrendNote"));
-        trendLayout->addWidget(note);
-        lblTrendState_ = new QLabel(trendPage_);
-        lblTrendState_->setObjectName(QStringLiteral("lblTrendState"));
-        lblTrendState_->hide();
-        trendLayout->addWidget(lblTrendState_);
-        tblTrend_ = newTable(trendPage_);
-        tblTrend_->setObjectName(QStringLiteral("tblTrend"));
-        tblTrend_->setAccessibleName(QStringLiteral("최근 12개월 추이 표"));
-        trendLayout->addWidget(tblTrend_, 2);
+    if (source_ && filters_) {
+        trendPage_ = new TrendPage(source_, filters_, [this] { return trendOpen(); }, tabs_);
         tabs_->addTab(trendPage_, QStringLiteral("최근 12개월 추이(&T)"));
         connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-            if (trendOpen() && trendStale_)
-                readTrend();
-        });
-        trendPending_ = new QTimer(this);
-        trendPending_->setSingleShot(true);
-        trendPending_->setInterval(0);
-        connect(trendPending_, &QTimer::timeout, this, [this] {
             if (trendOpen())
-                readTrend();
+                trendPage_->opened();
         });
     }
 
@@ -308,64 +255,30 @@ void FrmStopReasonBreakdown::refresh() {
 }
 
 void FrmStopReasonBreakdown::filtersChanged() {
-    if (!filters_)
-        return;
-    trendStale_ = true;
-    if (trendOpen())
-        trendPending_->start();
+    if (trendPage_)
+        trendPage_->figuresStale();
 }
 
 bool FrmStopReasonBreakdown::trendOpen() const {
     return trendPage_ && tabs_->currentWidget() == trendPage_ && isVisible();
 }
 
+const std::optional<StopTrend>& FrmStopReasonBreakdown::trend() const {
+    static const std::optional<StopTrend> none;
+    return trendPage_ ? trendPage_->trend() : none;
+}
+QTableWidget* FrmStopReasonBreakdown::trendTable() const { return trendPage_ ? trendPage_->table() : nullptr; }
+MonthFeeChart* FrmStopReasonBreakdown::trendChart() const { return trendPage_ ? trendPage_->chart() : nullptr; }
+int FrmStopReasonBreakdown::trendReads() const { return trendPage_ ? trendPage_->reads() : 0; }
+
 void FrmStopReasonBreakdown::showTrend() {
     if (trendPage_)
         tabs_->setCurrentWidget(trendPage_);
 }
 
-void FrmStopReasonBreakdown::readTrend() {
-    guarded("readTrend")([this] {
-        trendPending_->stop();
-        trendStale_ = false;
-        ++trendReads_;
-        {
-            platform::WaitCursor hourglass;
-            // A failed read (reported by the session helper) shows nothing rather than figures
-            // of another filter or of before the failure.
-            trend_.reset();
-            trend_ = ReadStopTrend(*source_, filters_());
-        }
-        showTrendFigures();
-    });
-}
-
-void FrmStopReasonBreakdown::showTrendFigures() {
-    QTableWidget* t = tblTrend_;
-    t->clearContents();
-    if (!trend_) {
-        t->setRowCount(0);
-        trendChart_->setMonths({});
-        lblTrendState_->setText(QStringLiteral("추이를 읽지 못했습니다. 다시 조회(F5)하면 다시 읽습니다."));
-        lblTrendState_->show();
-        return;
-    }
-    lblTrendState_->hide();
-    FillTable(*t, StopTrendTable(*trend_));
-    std::vector<MonthBar> bars;
-    for (const TrendMonth& m : trend_->months)
-        bars.push_back({m.label, m.fee, m.count, m.handledShare()});
-    trendChart_->setMonths(bars);
-}
-
 std::vector<BreakdownTable> FrmStopReasonBreakdown::openTables() {
-    if (trendPage_ && tabs_->currentWidget() == trendPage_) {
-        if (!trend_ || trendStale_)
-            readTrend();
-        if (!trend_)
-            return {};
-        return {StopTrendTable(*trend_)};
-    }
+    if (trendPage_ && tabs_->currentWidget() == trendPage_)
+        return trendPage_->tables();
     return BreakdownTables(current());
 }
 
@@ -373,7 +286,7 @@ void FrmStopReasonBreakdown::showTables(const std::vector<BreakdownTable>& table
     for (size_t i = 0; i < tables.size() && i < tables_.size(); ++i) {
         QTableWidget* t = tables_[i];
         t->clearContents();
-        FillTable(*t, tables[i]);
+        FillBreakdownTable(*t, tables[i]);
         // The first column (the texts) takes the room that is left.
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     }

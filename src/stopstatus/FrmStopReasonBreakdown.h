@@ -30,6 +30,9 @@ class QTimer;
 
 namespace stopstatus {
 
+class MonthFeeChart;
+class TrendPage;
+
 class FrmStopReasonBreakdown : public QWidget {
     Q_OBJECT
 public:
@@ -60,12 +63,14 @@ public:
     // The tabs: the period's breakdown (0) and the trend (1).
     QTabWidget* tabs() const { return tabs_; }
     void showTrend();  // opens the trend's tab
+    // The trend's page; nothing without a source.
+    TrendPage* trendPage() const { return trendPage_; }
     // The trend as last read; nothing before the tab was opened or after a failed read.
-    const std::optional<StopTrend>& trend() const { return trend_; }
-    QTableWidget* trendTable() const { return tblTrend_; }
-    FeeBarChart* trendChart() const { return trendChart_; }
+    const std::optional<StopTrend>& trend() const;
+    QTableWidget* trendTable() const;
+    MonthFeeChart* trendChart() const;
     // Statements sent for the trend so far.
-    int trendReads() const { return trendReads_; }
+    int trendReads() const;
 
     // --- Event handlers (also callable by tests) ---
     // Writes the tables of the open tab to a time-stamped .XLS in folder (the program's ExpExcel
@@ -88,8 +93,6 @@ private:
     void showTables(const std::vector<BreakdownTable>& tables);
     void listChanged();
     bool trendOpen() const;
-    void readTrend();
-    void showTrendFigures();
     std::vector<BreakdownTable> openTables();
     void fitTables();
 
@@ -104,14 +107,7 @@ private:
     FeeBarChart* chart_ = nullptr;
     FilterSource filters_;
     QTabWidget* tabs_ = nullptr;
-    QWidget* trendPage_ = nullptr;
-    QTableWidget* tblTrend_ = nullptr;
-    FeeBarChart* trendChart_ = nullptr;
-    QLabel* lblTrendState_ = nullptr;
-    QTimer* trendPending_ = nullptr;
-    std::optional<StopTrend> trend_;
-    bool trendStale_ = true;
-    int trendReads_ = 0;
+    TrendPage* trendPage_ = nullptr;
     QPushButton* cmdExcel_ = nullptr;
     QPushButton* cmdCopy_ = nullptr;
     QPushButton* cmdClose_ = nullptr;

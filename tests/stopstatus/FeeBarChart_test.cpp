@@ -5,6 +5,7 @@
 #include "ChartPicture.h"
 
 #include "stopstatus/FeeBarChart.h"
+#include "stopstatus/MonthFeeChart.h"
 #include "stopstatus/StopReasonBreakdown.h"
 
 #include "support/QtTestPrinters.h"
@@ -229,7 +230,10 @@ TEST_F(Chart, WithoutBarsOnlyTheTitleIsShown) {
 // months named in Korean (the year under the first month and under January), the handled share
 // on its own axis; at two sizes, at the least size and at twice the DPI. A larger window gives
 // larger bars.
-TEST_F(Chart, MonthBarsShowEveryMonthWithItsFeeCountAndShare) {
+TEST(MonthChart, MonthBarsShowEveryMonthWithItsFeeCountAndShare) {
+    MonthFeeChart chart;
+    QImage image;
+    auto text = [&] { return QFontMetricsF(chart.font(), &chart); };
     std::vector<MonthBar> months;
     const char* fees[] = {"1200000.50", "0", "35000", "2013000", "990000", "0",
                           "15000.25", "870000", "1500000", "40000", "3300", "1999999.99"};
@@ -274,7 +278,7 @@ TEST_F(Chart, MonthBarsShowEveryMonthWithItsFeeCountAndShare) {
                 const int x = int(m.bar.center().x());
                 int top = INT_MAX, bottom = -1;
                 for (int y = 0; y < image.height(); ++y)
-                    if (image.pixel(x, y) == FeeBarChart::barColor().rgb()) {
+                    if (image.pixel(x, y) == MonthFeeChart::barColor().rgb()) {
                         top = std::min(top, y);
                         bottom = std::max(bottom, y);
                     }
@@ -309,7 +313,7 @@ TEST_F(Chart, MonthBarsShowEveryMonthWithItsFeeCountAndShare) {
             EXPECT_EQ(layout.shareTicks.front().text, "0%");
             EXPECT_EQ(layout.shareTicks.back().text, "100%");
             EXPECT_GT(layout.feeTicks.back().value, 2013000);
-            EXPECT_GT(CountColourOutside(Picture(chart), FeeBarChart::shareColor()), 0);
+            EXPECT_GT(CountColourOutside(Picture(chart), MonthFeeChart::shareColor()), 0);
             if (size == look.size && look.points == 9)
                 widestBar = std::max(widestBar, int(layout.months[0].bar.width()));
         }

@@ -7,6 +7,7 @@
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
+#include "stopstatus/MonthFeeChart.h"
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
