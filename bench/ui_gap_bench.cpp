@@ -5,14 +5,18 @@
 // ticks, counting from the step's start and to its end (a step that never lets the loop run
 // counts whole).
 //
-//   ui_gap_bench HOST USER PASSWORD [REPEATS]
+//   ui_gap_bench HOST USER PASSWORD [REPEATS] [ROWS]
 // prints one line per step: "name longest_gap_ms step_ms" (the worst of REPEATS runs, default 3)
-// and "rows N".
+// and "rows N". Each step is checked to have done its work before its figure counts: F5 listed
+// ROWS rows (when given) and the status says so, the sort left the fees in order, the breakdown's
+// total is the list's count and fee, the find found nothing and moved nothing; a step that did
+// not ends the run with an error.
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/LicensingSession.h"
 #include "stopstatus/StopListColumns.h"
+#include "stopstatus/StopListRows.h"
 
 #include "grid/FrmFindInSpread.h"
 #include "grid/SpreadGrid.h"
@@ -22,7 +26,9 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -110,13 +116,21 @@ Gap measure(const std::function<void()>& step, int settleMs = 300) {
     return {double(longest) / 1e6, double(stepNs) / 1e6};
 }
 
+// A step that did not do its work gives no figure: the run ends here.
+void check(bool done, const char* what) {
+    if (done)
+        return;
+    std::fprintf(stderr, "ui_gap_bench: %s\n", what);
+    std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s HOST USER PASSWORD [REPEATS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s HOST USER PASSWORD [REPEATS] [ROWS]\n", argv[0]);
         return 2;
     }
     // No UI service installed: a box (a find without a match says so) goes to the log and
@@ -127,6 +141,7 @@ int main(int argc, char** argv) {
     const QString user = QString::fromLocal8Bit(argv[2]);
     const QString password = QString::fromLocal8Bit(argv[3]);
     const int repeats = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
+    const int expectedRows = argc > 5 ? atoi(argv[5]) : 0;
 
     stopstatus::FrmMain::Options options;
     options.appTitle = QStringLiteral("VeltorinUiGapBench");
@@ -142,6 +157,39 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     auto* sp = window.findChild<grid::SpreadGrid*>(QStringLiteral("spMain"));
+
+    const stopstatus::StopListRows rows(*sp->spreadModel());
+    auto status = [&] { return window.findChild<QLabel*>(QStringLiteral("stopcnt"))->text(); };
+    auto listedFee = [&] {
+        stopstatus::FeeSum total;
+        for (int r = 0; r < rows.count(); ++r)
+            total += rows.fee(r);
+        return total;
+    };
+    auto checkListed = [&] {
+        check(sp->maxRows() > 0 && (expectedRows == 0 || sp->maxRows() == expectedRows), "F5 did not list every row");
+        check(status().startsWith(QStringLiteral("중지건수 : %1 건").arg(sp->maxRows())),
+              "the status bar does not count the listed rows");
+        check(status().endsWith(listedFee().text()), "the status bar's fee is not the rows' total");
+    };
+    auto checkSorted = [&] {
+        bool ascending = true, descending = true;
+        for (int r = 1; r < rows.count(); ++r) {
+            ascending = ascending && rows.fee(r - 1) <= rows.fee(r);
+            descending = descending && rows.fee(r - 1) >= rows.fee(r);
+        }
+        check(sp->sortedCol() == stopstatus::kColFee && (ascending || descending), "the sort left the fees out of order");
+    };
+    auto checkBreakdown = [&] {
+        QCoreApplication::processEvents();
+        stopstatus::FrmStopReasonBreakdown* b = window.breakdown();
+        check(b != nullptr, "the breakdown did not open");
+        const QTableWidgetItem* count = b->table(0)->item(0, 1);
+        const QTableWidgetItem* fee = b->table(0)->item(0, 2);
+        check(count && count->text() == QString::number(sp->maxRows()),
+              "the breakdown's total is not the listed rows");
+        check(fee && fee->text() == listedFee().text(), "the breakdown's fee is not the rows' total");
+    };
 
     std::vector<std::pair<const char*, Gap>> worst;
     auto note = [&worst](const char* name, Gap g) {
@@ -159,12 +207,17 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         std::fprintf(stderr, "=== f5\n");
         note("f5", measure([&] { window.cmdQuery_Click(); }));
+        checkListed();
         std::fprintf(stderr, "=== sort\n");
         note("sort_fee", measure([&] { emit sp->horizontalHeader()->sectionClicked(stopstatus::kColFee - 1); }));
+        checkSorted();
         std::fprintf(stderr, "=== breakdown\n");
         note("breakdown", measure([&] { window.cmdBreakdown_Click(); }));
+        checkBreakdown();
         std::fprintf(stderr, "=== f5 with breakdown\n");
         note("f5_with_breakdown", measure([&] { window.cmdQuery_Click(); }));
+        checkListed();
+        checkBreakdown();
         if (auto* b = window.breakdown())
             b->close();
         sp->setActiveCell(1, 1);
@@ -173,6 +226,7 @@ int main(int argc, char** argv) {
         find.findChild<QLineEdit*>(QStringLiteral("txtFindWd"))->setText(QStringLiteral("없는 글자"));
         std::fprintf(stderr, "=== find\n");
         note("find", measure([&] { find.cmdFind_Click(); }));
+        check(sp->activeRow() == 1 && sp->activeCol() == 1, "the find of a text no cell holds moved the active cell");
     }
     for (const auto& [name, g] : worst)
         std::printf("%s %.1f %.1f\n", name, g.longestMs, g.stepMs);
