@@ -1,9 +1,8 @@
-// The look the breakdown's charts share: fixed colours, not the platform's palette, so that a chart
-// reads the same on every desktop, and a title a fifth larger than the chart's own font.
+// The colours the breakdown's charts share: fixed, not the platform's palette, so that a chart
+// reads the same on every desktop.
 #pragma once
 
 #include <QColor>
-#include <QFont>
 
 namespace stopstatus::chart {
 
@@ -14,7 +13,5 @@ inline const QColor kAxis(128, 128, 128);
 inline const QColor kBar(59, 111, 182);  // every bar, and nothing else
 inline const QColor kTextOnBar(255, 255, 255);
 inline const QColor kShare(222, 110, 30);  // the trend's handled share
-
-QFont TitleFont(const QFont& chartFont);
 
 }  // namespace stopstatus::chart

@@ -3,7 +3,6 @@
 #include "stopstatus/BreakdownTables.h"
 #include "stopstatus/ChartLook.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <cmath>
 #include <limits>
@@ -12,25 +11,12 @@ namespace stopstatus {
 
 using namespace chart;
 
-QFont chart::TitleFont(const QFont& chartFont) {
-    QFont f = chartFont;
-    f.setBold(true);
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * 1.2);
-    else
-        f.setPixelSize(int(std::lround(f.pixelSize() * 1.2)));
-    return f;
-}
-
-FeeBarChart::FeeBarChart(QWidget* parent) : QWidget(parent) {
+FeeBarChart::FeeBarChart(QWidget* parent) : ChartWidget(parent) {
     setAccessibleName(QStringLiteral("중지사유별 금액 차트"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     describe();
 }
 
 QColor FeeBarChart::barColor() { return kBar; }
-
-QFont FeeBarChart::titleFont() const { return TitleFont(font()); }
 
 void FeeBarChart::setBars(const std::vector<FeeBar>& bars) {
     bars_ = bars;
@@ -57,18 +43,6 @@ FeeChartLayout FeeBarChart::chartLayout() const {
 
 QSize FeeBarChart::minimumSizeHint() const {
     return FeeChartMinimumSize(bars_, QFontMetricsF(font(), this), QFontMetricsF(titleFont(), this)).toSize();
-}
-
-QSize FeeBarChart::sizeHint() const {
-    const QSize least = minimumSizeHint();
-    return QSize(std::max(least.width(), fontMetrics().averageCharWidth() * 80),
-                 std::max(least.height(), fontMetrics().height() * 30));
-}
-
-void FeeBarChart::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
-        updateGeometry();
-    QWidget::changeEvent(event);
 }
 
 void FeeBarChart::paintEvent(QPaintEvent*) {

@@ -7,13 +7,14 @@
 
 #include "stopstatus/FeeChartLayout.h"
 
+#include "stopstatus/ChartWidget.h"
+
 #include <QColor>
-#include <QWidget>
 #include <vector>
 
 namespace stopstatus {
 
-class FeeBarChart : public QWidget {
+class FeeBarChart : public ChartWidget {
     Q_OBJECT
 public:
     explicit FeeBarChart(QWidget* parent = nullptr);
@@ -27,15 +28,12 @@ public:
     // The colour of every bar (and of nothing else in the chart).
     static QColor barColor();
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    QFont titleFont() const;
     void describe();
 
     std::vector<FeeBar> bars_;

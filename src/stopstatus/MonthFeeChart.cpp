@@ -2,7 +2,6 @@
 
 #include "stopstatus/ChartLook.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -10,16 +9,13 @@ namespace stopstatus {
 
 using namespace chart;
 
-MonthFeeChart::MonthFeeChart(QWidget* parent) : QWidget(parent) {
+MonthFeeChart::MonthFeeChart(QWidget* parent) : ChartWidget(parent) {
     setAccessibleName(QStringLiteral("월별 중지 금액과 처리율 차트"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     describe();
 }
 
 QColor MonthFeeChart::barColor() { return kBar; }
 QColor MonthFeeChart::shareColor() { return kShare; }
-
-QFont MonthFeeChart::titleFont() const { return TitleFont(font()); }
 
 void MonthFeeChart::setMonths(const std::vector<MonthBar>& months) {
     months_ = months;
@@ -45,18 +41,6 @@ MonthChartLayout MonthFeeChart::monthLayout() const {
 
 QSize MonthFeeChart::minimumSizeHint() const {
     return MonthChartMinimumSize(months_, QFontMetricsF(font(), this), QFontMetricsF(titleFont(), this)).toSize();
-}
-
-QSize MonthFeeChart::sizeHint() const {
-    const QSize least = minimumSizeHint();
-    return QSize(std::max(least.width(), fontMetrics().averageCharWidth() * 80),
-                 std::max(least.height(), fontMetrics().height() * 30));
-}
-
-void MonthFeeChart::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
-        updateGeometry();
-    QWidget::changeEvent(event);
 }
 
 void MonthFeeChart::paintEvent(QPaintEvent*) {

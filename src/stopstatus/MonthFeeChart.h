@@ -5,15 +5,16 @@
 
 #include "stopstatus/MonthChartLayout.h"
 
+#include "stopstatus/ChartWidget.h"
+
 #include <QColor>
-#include <QWidget>
 #include <vector>
 
 class QPainter;
 
 namespace stopstatus {
 
-class MonthFeeChart : public QWidget {
+class MonthFeeChart : public ChartWidget {
     Q_OBJECT
 public:
     explicit MonthFeeChart(QWidget* parent = nullptr);
@@ -28,15 +29,12 @@ public:
     static QColor barColor();
     static QColor shareColor();
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    QFont titleFont() const;
     void describe();
 
     std::vector<MonthBar> months_;
