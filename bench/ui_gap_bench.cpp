@@ -8,6 +8,7 @@
 //   ui_gap_bench HOST USER PASSWORD [REPEATS]
 // prints one line per step: "name longest_gap_ms step_ms" (the worst of REPEATS runs, default 3)
 // and "rows N".
+#include "platform/ui/Busy.h"
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
@@ -115,6 +116,8 @@ Gap measure(const std::function<void()>& step, int settleMs = 300) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::Busy busy;  // as the program's main installs it
+    platform::setBusy(&busy);
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s HOST USER PASSWORD [REPEATS]\n", argv[0]);
         return 2;
