@@ -9,6 +9,7 @@
 // window's does: the rows are read on the wait's worker thread and filled in on the UI thread,
 // which reports the progress there (progress bar, repaints). The CPU time is the whole
 // process's, both threads.
+#include "platform/ui/Busy.h"
 #include "stopstatus/LongWork.h"
 #include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/modStopList.h"
@@ -65,6 +66,8 @@ void resetPeak() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::Busy busy;  // as the program's main installs it
+    platform::setBusy(&busy);
     if (argc >= 2 && QByteArray(argv[1]) == "--sql") {
         std::printf("%s\n", stopstatus::BuildStopListSql(everything()).toUtf8().constData());
         return 0;

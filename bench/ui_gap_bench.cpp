@@ -11,6 +11,7 @@
 // ROWS rows (when given) and the status says so, the sort left the fees in order, the breakdown's
 // total is the list's count and fee, the find found nothing and moved nothing; a step that did
 // not ends the run with an error.
+#include "platform/ui/Busy.h"
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
@@ -129,6 +130,8 @@ void check(bool done, const char* what) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::Busy busy;  // as the program's main installs it
+    platform::setBusy(&busy);
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s HOST USER PASSWORD [REPEATS] [ROWS]\n", argv[0]);
         return 2;

@@ -14,6 +14,7 @@
 #include "platform/ServerWait.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/UiFont.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/WaitNotice.h"
 #include "platform/UiService.h"
 #include "net/modServerAddressUtil.h"
@@ -50,8 +51,13 @@ int Main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltorin.png")));
     platform::ApplyUiFont();
     platform::InstallQtTranslation();
+    // What keeps the windows alive while the program waits or works, for the life of the process.
+    platform::Busy busy;
+    platform::setBusy(&busy);
     const int code = StartUp();
-    return code >= 0 ? code : QApplication::exec();
+    const int result = code >= 0 ? code : QApplication::exec();
+    platform::setBusy(nullptr);
+    return result;
 }
 
 int StartUp() {

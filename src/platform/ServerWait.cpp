@@ -4,13 +4,12 @@
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,7 +18,6 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultWaitSeconds = 60;
-constexpr int kIdleTickMs = 10;  // how soon the waiting loop sees the work end
 
 struct WaitState {
     std::atomic<bool> cancelled{false};
@@ -30,8 +28,8 @@ struct WaitState {
 thread_local WaitState* t_work = nullptr;  // the wait whose work this thread runs
 thread_local int t_inline = 0;             // inline waits running on this thread
 std::vector<Waiter*> g_waiters;
-WaitState* g_running = nullptr;            // the worker wait in progress (UI thread only)
-bool g_lastCancelled = false;              // of the last wait started on the UI thread
+WaitState* g_running = nullptr;  // the worker wait in progress (UI thread only)
+bool g_lastCancelled = false;    // of the last wait started on the UI thread
 
 bool onUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -48,17 +46,93 @@ void runInline(const WaitRequest& request, const std::function<void()>& work) {
     }
     --t_inline;
     if (request.uiStep && onUiThread())
-        while (request.uiStep()) {
-        }
+        while (request.uiStep()) {}
 }
+
+// One wait on a worker: the work starts at the first turn and is joined when the wait is over.
+class WorkerWait : public WaitTurns {
+public:
+    WorkerWait(const WaitRequest& request, const std::function<void()>& work)
+        : request_(request), work_(work) {
+        state_->cancellable = request.cancellable;
+    }
+    ~WorkerWait() override { join(); }
+
+    Turn turn() override {
+        if (!worker_)
+            start();
+        // Read before the step, so that a step after the work's end has seen all it handed over.
+        const bool workDone = state_->done;
+        bool more = false;
+        if (request_.uiStep && !stepError_) {
+            try {
+                more = request_.uiStep();
+            } catch (...) {
+                // The UI can't take what comes: the work is stopped and the error goes on.
+                stepError_ = std::current_exception();
+                state_->cancelled = true;
+            }
+        }
+        if (workDone && !more)
+            return Over;
+        return more ? More : Idle;
+    }
+    void cancel() override {
+        if (state_->cancellable)
+            state_->cancelled = true;
+    }
+    bool cancelled() const override { return state_->cancelled && !stepError_; }
+    bool cancellable() const override { return state_->cancellable; }
+
+    bool started() const { return worker_.has_value(); }
+    // After the waiter has served the wait: the worker has ended (a waiter that left early, with
+    // an error of its own, asks it to give up first), and the errors travel on, the step's first.
+    void finish() {
+        if (worker_ && !state_->done)
+            cancel();
+        join();
+        if (stepError_)
+            std::rethrow_exception(stepError_);
+        if (workError_)
+            std::rethrow_exception(workError_);
+    }
+
+private:
+    void start() {
+        g_running = state_.get();
+        worker_.emplace([this, state = state_] {
+            t_work = state.get();
+            try {
+                work_();
+            } catch (...) {
+                workError_ = std::current_exception();
+            }
+            t_work = nullptr;
+            state->done = true;
+        });
+    }
+    void join() {
+        if (worker_ && worker_->joinable())
+            worker_->join();
+        if (g_running == state_.get())
+            g_running = nullptr;
+    }
+
+    const WaitRequest& request_;
+    const std::function<void()>& work_;
+    std::shared_ptr<WaitState> state_ = std::make_shared<WaitState>();
+    std::optional<std::thread> worker_;
+    std::exception_ptr workError_, stepError_;
+};
 
 }  // namespace
 
 int ServerWaitSeconds() {
     bool ok = false;
-    const int seconds = GetSetting(AppInfo::title(), QStringLiteral("Config"), QStringLiteral("ServerWaitTime"))
-                            .trimmed()
-                            .toInt(&ok);
+    const int seconds =
+        GetSetting(AppInfo::title(), QStringLiteral("Config"), QStringLiteral("ServerWaitTime"))
+            .trimmed()
+            .toInt(&ok);
     return ok && seconds > 0 ? seconds : kDefaultWaitSeconds;
 }
 
@@ -69,6 +143,8 @@ void RemoveWaiter(Waiter* waiter) { std::erase(g_waiters, waiter); }
 bool WaitCancelled() { return t_work && t_work->cancelled.load(); }
 
 bool InsideServerWait() { return t_work != nullptr || t_inline > 0; }
+
+bool OnServerWaitWorker() { return t_work != nullptr; }
 
 bool ServerWaitRunning() { return g_running != nullptr; }
 
@@ -91,80 +167,19 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
     Waiter* waiter = g_waiters.empty() ? nullptr : g_waiters.back();
     if (onUiThread() && !InsideServerWait() && !g_running)
         g_lastCancelled = false;
-    if (!waiter || !onUiThread() || g_running || InsideServerWait()) {
+    if (!waiter || !onUiThread() || InsideServerWait()) {
         runInline(request, work);
         return;
     }
-
-    auto state = std::make_shared<WaitState>();
-    state->cancellable = request.cancellable;
-    std::exception_ptr workError, stepError;
-    std::thread worker([&work, &workError, state] {
-        t_work = state.get();
-        try {
-            work();
-        } catch (...) {
-            workError = std::current_exception();
-        }
-        t_work = nullptr;
-        state->done = true;
-    });
-    g_running = state.get();
-    waiter->begin(request, [state] {
-        if (state->cancellable)
-            state->cancelled = true;
-    });
-
-    // The UI thread's events go on; the work's end (and the last of what it handed over) ends it.
-    QEventLoop loop;
-    QTimer tick;
-    bool inStep = false;
-    bool finished = false;
-    auto onTick = [&] {
-        if (inStep)  // a step that pumps events itself must not start another
-            return;
-        // Read before the step, so that a step after the work's end has seen all it handed over.
-        const bool workDone = state->done;
-        bool more = false;
-        // Not due during the step: a step that pumps events (a progress report) would otherwise
-        // find a tick of no delay always waiting and spin through its pumping.
-        tick.stop();
-        if (request.uiStep && !stepError) {
-            inStep = true;
-            try {
-                more = request.uiStep();
-            } catch (...) {
-                // The UI can't take what comes: the work is stopped and the error goes on.
-                stepError = std::current_exception();
-                state->cancelled = true;
-            }
-            inStep = false;
-        }
-        if (workDone && !more) {
-            finished = true;
-            loop.quit();
-            return;
-        }
-        tick.start(more ? 0 : kIdleTickMs);
-    };
-    QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
-    tick.start(0);
-    while (!finished) {
-        loop.exec();
-        // Left early (the application is quitting): the work gives up, and the loop runs on
-        // until it has, so that a box it shows meanwhile still gets its answer.
-        if (!finished && state->cancellable)
-            state->cancelled = true;
+    WorkerWait wait(request, work);
+    try {
+        waiter->serve(request, wait);
+    } catch (...) {
+        wait.finish();  // a refused wait never started; a started one ends before the error goes on
+        throw;
     }
-    worker.join();
-    g_running = nullptr;
-    const bool cancelled = state->cancelled && !stepError;
-    g_lastCancelled = cancelled;
-    waiter->end(cancelled);
-    if (stepError)
-        std::rethrow_exception(stepError);
-    if (workError)
-        std::rethrow_exception(workError);
+    g_lastCancelled = wait.started() && wait.cancelled();
+    wait.finish();
 }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 // Waits on a server (a statement, a connect, an HTTP request) without freezing the window that
-// waits. While a window has installed a waiter and the UI thread starts a wait, the work runs on a
-// worker thread and the UI thread keeps its events going (painting, timers) in the waiter's loop;
-// the waiting window takes no other input meanwhile. Without a waiter (no window, the tests of the
-// lower layers, a wait started on a worker) the work runs inline, exactly as before.
+// waits. While a waiter is installed (the program's busy service, platform/ui/Busy.h, once a
+// window has a place for its notice) and the UI thread starts a wait, the work runs on a worker
+// thread and the waiter keeps the UI thread's events going (painting, timers) in its one loop;
+// the waiting windows take no other input meanwhile. Without a waiter (no window, the tests of
+// the lower layers, a wait started on a worker) the work runs inline, exactly as before.
 //
 // The work's message boxes (platform::ui()) are shown on the UI thread while the worker waits for
 // the answer. The user may cancel a cancellable wait: the work sees WaitCancelled() and ends as it
@@ -29,18 +30,36 @@ struct WaitRequest {
     std::function<bool()> uiStep;  // true while it has more to do
 };
 
-// The UI side of a wait: a notice after half a second, a cancel button, input held off. Installed
-// by the waiting window (platform/ui's WaitNotice); the last one installed serves.
+// The UI side of one wait as RunServerWait hands it to the waiter.
+class WaitTurns {
+public:
+    enum Turn {
+        Over,  // the work has ended and the UI has taken all it handed over
+        More,  // the step has more to take: call again as soon as the window has painted
+        Idle,  // nothing to take yet: call again in a few milliseconds
+    };
+    virtual ~WaitTurns() = default;
+    // Calls the request's step once (when it has one). An error of the step stops the work and
+    // reaches the caller of RunServerWait once the work has ended.
+    virtual Turn turn() = 0;
+    // Asks the work to give up (nothing for a wait that can't be cancelled). Safe on the UI thread.
+    virtual void cancel() = 0;
+    // Whether the user's cancel ended the wait.
+    virtual bool cancelled() const = 0;
+    virtual bool cancellable() const = 0;
+};
+
+// The UI side of waits: keeps the UI thread's events going, calls turns.turn() between them until
+// it says Over (and only then returns), and shows the user that the program waits. The work
+// starts on its worker at the first turn: a waiter that can't take the wait (one runs already)
+// raises before it, and the work never runs.
 class Waiter {
 public:
     virtual ~Waiter() = default;
-    // The wait begins; `cancel` (safe to call on the UI thread) asks the work to give up.
-    virtual void begin(const WaitRequest& request, const std::function<void()>& cancel) = 0;
-    // The wait ended (cancelled: the user asked for it).
-    virtual void end(bool cancelled) = 0;
+    virtual void serve(const WaitRequest& request, WaitTurns& turns) = 0;
 };
 
-void InstallWaiter(Waiter* waiter);
+void InstallWaiter(Waiter* waiter);  // the last one installed serves
 void RemoveWaiter(Waiter* waiter);
 
 // Runs work as described above; an error it raises reaches the caller on the calling thread.
@@ -50,6 +69,9 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
 bool WaitCancelled();
 // Whether the calling thread runs a wait's work right now (inline waits included).
 bool InsideServerWait();
+// Whether the calling thread is a wait's worker (the work runs beside a waiting UI thread, which
+// takes what it hands over in steps); false for inline waits and outside a wait.
+bool OnServerWaitWorker();
 // Asks the wait running now to give up, as its cancel button does (a test's or the window's close).
 void CancelServerWait();
 // Whether a wait is running on a worker thread now.

@@ -77,7 +77,9 @@ StopListFilter FrmMain::currentFilter() const {
 void FrmMain::btnExcel_Click() {
     guarded("btnExcel_Click")([this] {
         LongWork work(*this, *StatusBar1_);
-        connect(spMain_, &grid::SpreadGrid::ExportProgress, &work, &LongWork::step);
+        QObject progressOfThisExport;  // the progress reaches the work only while it runs
+        connect(spMain_, &grid::SpreadGrid::ExportProgress, &progressOfThisExport,
+                [&work](int rowsWritten, int rowCount) { work.step(rowsWritten, rowCount); });
         grid::ExportToExcelFile(spMain_, {.sheetName = QStringLiteral("Sheet1"),
                                           .noConfirm = false,
                                           .openAfter = true,

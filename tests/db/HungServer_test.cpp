@@ -6,6 +6,7 @@
 #include "platform/ServerWait.h"
 #include "platform/Settings.h"
 
+#include "support/LoopWaiter.h"
 #include "support/QtTestPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
@@ -109,31 +110,12 @@ TEST_F(HungServer, AStoppedServerGivesAnErrorInBoundedTime) {
 namespace {
 
 // A window's waiter as a test plays it: the user presses cancel after a while.
-class CancelAfter : public platform::Waiter {
-public:
-    explicit CancelAfter(int ms) : ms_(ms) { platform::InstallWaiter(this); }
-    ~CancelAfter() override { platform::RemoveWaiter(this); }
-    void begin(const platform::WaitRequest&, const std::function<void()>& cancel) override {
-        QTimer::singleShot(ms_, [cancel] { cancel(); });
-    }
-    void end(bool wasCancelled) override { cancelled = wasCancelled; }
-    bool cancelled = false;
-
-private:
-    int ms_;
+struct CancelAfter : support::LoopWaiter {
+    explicit CancelAfter(int ms) { cancelAfterMs = ms; }
 };
 
 // A window's waiter that only notes the waits it is told of.
-class NoteWaits : public platform::Waiter {
-public:
-    NoteWaits() { platform::InstallWaiter(this); }
-    ~NoteWaits() override { platform::RemoveWaiter(this); }
-    void begin(const platform::WaitRequest& request, const std::function<void()>&) override {
-        requests.push_back(request);
-    }
-    void end(bool) override {}
-    std::vector<platform::WaitRequest> requests;
-};
+using NoteWaits = support::LoopWaiter;
 
 // The thin members that wait on the server (status, lists, administration) wait as statements
 // do: while a window waits, the UI thread keeps turning (a timer of its own fires) and on a

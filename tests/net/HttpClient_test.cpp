@@ -2,6 +2,7 @@
 
 #include "support/FileBytes.h"
 #include "support/HttpTestServer.h"
+#include "support/LoopWaiter.h"
 #include "support/TempFolder.h"
 
 #include "platform/ServerWait.h"
@@ -77,17 +78,8 @@ TEST(HttpClient, MaxBytesReadsOnlyThePrefixAndFreshRequestsAskPastCaches) {
 // While a window waits, a request runs off its thread and the user can cancel it: it ends at once,
 // as cancelled, long before its limits.
 TEST(HttpClient, ARequestAWindowWaitsOnCanBeCancelled) {
-    struct CancelAfter : platform::Waiter {
-        CancelAfter() { platform::InstallWaiter(this); }
-        ~CancelAfter() override { platform::RemoveWaiter(this); }
-        void begin(const platform::WaitRequest& request, const std::function<void()>& cancel) override {
-            server = request.server;
-            QTimer::singleShot(300, [cancel] { cancel(); });
-        }
-        void end(bool wasCancelled) override { cancelled = wasCancelled; }
-        QString server;
-        bool cancelled = false;
-    } user;
+    support::LoopWaiter user;
+    user.cancelAfterMs = 300;
     HttpTestServer server;
     server.hang("/silent");
     QElapsedTimer timer;
@@ -98,7 +90,8 @@ TEST(HttpClient, ARequestAWindowWaitsOnCanBeCancelled) {
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.error, QStringLiteral("cancelled"));
     EXPECT_TRUE(user.cancelled);
-    EXPECT_EQ(user.server, QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(user.requests.size(), 1u);
+    EXPECT_EQ(user.requests[0].server, QStringLiteral("127.0.0.1"));
     EXPECT_LT(ms, 300 + 1500) << "the cancel took effect late";
 }
 

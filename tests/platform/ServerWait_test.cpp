@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/UiService.h"
 
+#include "support/LoopWaiter.h"
 #include "support/ScriptedUi.h"
 
 #include <QCoreApplication>
@@ -22,27 +23,6 @@
 using namespace platform;
 
 namespace {
-
-// A waiter that records the wait and, when told, cancels it after a while (from the UI thread).
-class RecordingWaiter : public Waiter {
-public:
-    RecordingWaiter() { InstallWaiter(this); }
-    ~RecordingWaiter() override { RemoveWaiter(this); }
-    void begin(const WaitRequest& request, const std::function<void()>& cancel) override {
-        ++begun;
-        server = request.server;
-        if (cancelAfterMs >= 0)
-            QTimer::singleShot(cancelAfterMs, [cancel] { cancel(); });
-    }
-    void end(bool wasCancelled) override {
-        ++ended;
-        cancelled = wasCancelled;
-    }
-    int begun = 0, ended = 0;
-    bool cancelled = false;
-    int cancelAfterMs = -1;
-    QString server;
-};
 
 QThread* uiThread() { return QCoreApplication::instance()->thread(); }
 
@@ -61,7 +41,7 @@ TEST(ServerWait, WithoutAWaiterTheWorkRunsInline) {
 // The work runs on another thread while the UI thread's timers go on; its boxes are shown on the
 // UI thread and their answers go back to it; a wait inside the work runs inline.
 TEST(ServerWait, WithAWaiterTheWorkRunsOffTheUiThreadAndItsBoxesOnIt) {
-    RecordingWaiter waiter;
+    support::LoopWaiter waiter;
     support::ScriptedUi ui;
     ui.answerBox(kAnswerNo);
     QThread* boxShownOn = nullptr;
@@ -85,16 +65,16 @@ TEST(ServerWait, WithAWaiterTheWorkRunsOffTheUiThreadAndItsBoxesOnIt) {
     EXPECT_EQ(answer, kAnswerNo);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_GE(ticks, 10) << "the UI thread's timer stood still";
-    EXPECT_EQ(waiter.begun, 1);
+    ASSERT_EQ(waiter.requests.size(), 1u);
     EXPECT_EQ(waiter.ended, 1);
-    EXPECT_EQ(waiter.server, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(waiter.requests[0].server, QStringLiteral("10.1.2.3"));
     EXPECT_FALSE(waiter.cancelled);
 }
 
 TEST(ServerWait, ACancelReachesTheWorkOnlyWhenTheWaitIsCancellable) {
     for (const bool cancellable : {true, false}) {
         SCOPED_TRACE(cancellable ? "a read" : "a change");
-        RecordingWaiter waiter;
+        support::LoopWaiter waiter;
         waiter.cancelAfterMs = 100;
         bool sawCancel = false;
         QElapsedTimer clock;
@@ -114,7 +94,7 @@ TEST(ServerWait, ACancelReachesTheWorkOnlyWhenTheWaitIsCancellable) {
 // What the work hands over is taken on the UI thread step by step, to the last piece; an error of
 // the work or of a step reaches the caller, and a failing step stops the work.
 TEST(ServerWait, StepsTakeTheWorksResultsOnTheUiThreadAndErrorsReachTheCaller) {
-    RecordingWaiter waiter;
+    support::LoopWaiter waiter;
     std::atomic<int> produced{0};
     int taken = 0;
     bool stepsOnUi = true;

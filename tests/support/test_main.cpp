@@ -1,8 +1,9 @@
 // The main of the test programs of widgets and windows: a QApplication on the offscreen platform
-// with the UI service on Qt's widgets, as in the program.
+// with the UI service on Qt's widgets and the busy service, as in the program.
 #include "support/TestEnvironment.h"
 
 #include "platform/UiService.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/QtUiService.h"
 
 #include <QApplication>
@@ -16,8 +17,11 @@ int main(int argc, char** argv) {
     environment.applicationMade();
     platform::QtUiService screen;
     platform::setUi(&screen);
+    platform::Busy busy;
+    platform::setBusy(&busy);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    platform::setBusy(nullptr);
     platform::setUi(nullptr);
     return result;
 }

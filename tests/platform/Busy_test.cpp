@@ -1,0 +1,192 @@
+// The busy service on real widgets: what a window held by long work or a wait takes and drops,
+// the progress bar, the one loop that keeps painting, and its rule of one thing at a time.
+#include "platform/AppError.h"
+#include "platform/ServerWait.h"
+#include "platform/ui/Busy.h"
+#include "platform/ui/WaitNotice.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using platform::Busy;
+using platform::WaitNotice;
+
+namespace {
+
+// A main window with a button, a status bar and the notice's panel in it, and another window
+// (a message box the work shows, say).
+struct Windows {
+    Windows() {
+        window.setStatusBar(statusBar);
+        window.setCentralWidget(button);
+        statusBar->addPermanentWidget(notice.panel());
+        notice.panel()->hide();
+        window.show();
+        other.show();
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        QObject::connect(&other, &QPushButton::clicked, [this] { ++otherClicks; });
+    }
+    QMainWindow window;
+    QStatusBar* statusBar = new QStatusBar;
+    QPushButton* button = new QPushButton(QStringLiteral("F5"));
+    WaitNotice notice{&window};
+    QPushButton other{QStringLiteral("message box")};
+    int clicks = 0, otherClicks = 0;
+};
+
+// A timer of the UI thread that ticks every 10 ms and keeps the longest pause between two ticks.
+struct Ticker {
+    Ticker() {
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            ++ticks;
+        });
+        clock.start();
+        tick.start(10);
+    }
+    void stop() {
+        tick.stop();
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+    }
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    int ticks = 0;
+};
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(BusyHold, DropsInputToTheHeldWindowsShowsProgressAndLeavesNothingBehind) {
+    Windows w;
+    {
+        Busy::Hold shortWork(w.window, w.statusBar, 60000);
+        shortWork.progress(10, 100);
+        EXPECT_EQ(shortWork.bar(), nullptr) << "short work shows no bar";
+    }
+    {
+        Busy::Hold work(w.window, w.statusBar, 0);
+        QTest::mouseClick(w.button, Qt::LeftButton);
+        QTest::keyClick(w.button, Qt::Key_Space);
+        w.window.close();
+        EXPECT_EQ(w.clicks, 0);
+        EXPECT_TRUE(w.window.isVisible());
+        QTest::mouseClick(&w.other, Qt::LeftButton);
+        EXPECT_EQ(w.otherClicks, 1) << "a window the work doesn't hold takes its input";
+
+        work.progress(250, 1000);
+        ASSERT_NE(work.bar(), nullptr);
+        EXPECT_TRUE(work.bar()->isVisible());
+        EXPECT_EQ(work.bar()->maximum(), 1000);
+        EXPECT_EQ(work.bar()->value(), 250);
+        EXPECT_EQ(work.bar()->text(), QStringLiteral("250 / 1,000"));
+        // Within 100 ms of the last change the bar keeps its text.
+        sleepMs(30);
+        work.progress(500, 1000);
+        EXPECT_EQ(work.bar()->value(), 250);
+        sleepMs(Busy::kBarEveryMs);
+        work.progress(750, 1000);
+        EXPECT_EQ(work.bar()->value(), 750);
+    }
+    {
+        Busy::Hold rowsComing(w.window, w.statusBar, 0);
+        rowsComing.progress(12500, 0);
+        ASSERT_NE(rowsComing.bar(), nullptr);
+        EXPECT_EQ(rowsComing.bar()->maximum(), 0) << "a busy bar while the count is not known";
+        EXPECT_EQ(rowsComing.bar()->format(), QStringLiteral("12,500"));
+    }
+    {
+        // A window the work reads for (the breakdown, the find dialog) is held too.
+        Busy::Hold work(w.window, w.statusBar, 0);
+        work.holdToo(w.other);
+        QTest::mouseClick(&w.other, Qt::LeftButton);
+        EXPECT_EQ(w.otherClicks, 1);
+    }
+    EXPECT_TRUE(w.statusBar->findChildren<QProgressBar*>().isEmpty());
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    EXPECT_EQ(w.clicks, 1);
+    QTest::mouseClick(&w.other, Qt::LeftButton);
+    EXPECT_EQ(w.otherClicks, 2);
+}
+
+// F5's shape: long work holds the window and waits on a server inside. The window keeps
+// painting, its buttons take nothing, but the notice's own "취소" does: it ends the wait at once.
+TEST(BusyWait, TheNoticesCancelWorksInsideLongWorkWhileTheWindowPaintsAndTakesNothingElse) {
+    Windows w;
+    Busy::Hold held(w.window, w.statusBar);
+    Ticker ticker;
+    qint64 cancelledAt = -1;
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QTest::mouseClick(w.button, Qt::LeftButton);
+        ASSERT_TRUE(w.notice.panel()->isVisible());
+        EXPECT_EQ(w.notice.label()->text(), WaitNotice::WaitingText(QStringLiteral("10.0.0.1")));
+        cancelledAt = ticker.clock.elapsed();
+        QTest::mouseClick(w.notice.cancelButton(), Qt::LeftButton);
+    });
+    user.start(WaitNotice::kShowAfterMs + 200);
+    bool sawCancel = false;
+    platform::RunServerWait({.server = QStringLiteral("10.0.0.1"), .cancellable = true, .uiStep = {}}, [&] {
+        QElapsedTimer limit;
+        limit.start();
+        while (!platform::WaitCancelled() && limit.elapsed() < 5000)
+            sleepMs(5);
+        sawCancel = platform::WaitCancelled();
+    });
+    const qint64 returned = ticker.clock.elapsed();
+    ticker.stop();
+    ASSERT_GE(cancelledAt, 0) << "the wait ended by itself";
+    EXPECT_TRUE(sawCancel);
+    EXPECT_LT(returned - cancelledAt, 500) << "the cancel took effect late";
+    EXPECT_EQ(w.clicks, 0);
+    EXPECT_LT(ticker.longestGap, 250) << "the window stood still";
+    EXPECT_EQ(w.notice.label()->text(), WaitNotice::CancelledText(QStringLiteral("10.0.0.1")));
+}
+
+// A wait started from the UI thread while one runs (a timer's handler) is refused before its work
+// runs; the wait in progress goes on to its end. The work's own waits run inside it.
+TEST(BusyWait, ASecondWaitStartedDuringAWaitIsRefusedAndTheFirstGoesOn) {
+    Windows w;
+    std::optional<platform::AppError> refusal;
+    bool secondRan = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        try {
+            platform::RunServerWait({.server = QStringLiteral("10.0.0.2"), .cancellable = true, .uiStep = {}},
+                                    [&] { secondRan = true; });
+        } catch (const platform::AppError& e) {
+            refusal = e;
+        }
+    });
+    timer.start(50);
+    bool firstDone = false, innerRan = false;
+    platform::RunServerWait({.server = QStringLiteral("10.0.0.1"), .cancellable = true, .uiStep = {}}, [&] {
+        sleepMs(300);
+        platform::RunServerWait({}, [&] { innerRan = true; });
+        firstDone = true;
+    });
+    ASSERT_TRUE(refusal.has_value()) << "the second wait was not refused";
+    EXPECT_EQ(refusal->number(), platform::kErrInvalidCall);
+    EXPECT_FALSE(secondRan);
+    EXPECT_TRUE(firstDone);
+    EXPECT_TRUE(innerRan);
+    EXPECT_FALSE(platform::ServerWaitRunning());
+}
+
+}  // namespace
