@@ -144,27 +144,27 @@ public:
     void setTextTip(int v);
     int textTip() const;
 
-    // --- Settings that are only remembered ---
-    // The house design (CommonSpreadDesign) sets these, and the export the two print settings,
-    // as on the grid control the screens were designed on; their getters read them back, and
-    // nothing else does. This grid never beeps, has no built-in action keys, draws Qt's own
-    // cursor and background, sets no cell types by itself and doesn't print. They stay because
-    // the design steps call them, not for an effect.
-    void setActionKey(int action, bool shift, bool ctrl, int keyCode);
-    void setPrintColHeaders(bool print);
-    bool printColHeaders() const;
-    void setPrintRowHeaders(bool print);
-    bool printRowHeaders() const;
-    void setCursorType(int v);
-    int cursorType() const;
-    void setCursorStyle(int v);
-    int cursorStyle() const;
-    void setNoBeep(bool v);
-    bool noBeep() const;
-    void setDAutoCellTypes(bool v);
-    bool dAutoCellTypes() const;
-    void setBackColorStyle(int v);
-    int backColorStyle() const;
+    // --- Settings this grid accepts and ignores ---
+    // The house design (CommonSpreadDesign) and the export make these settings of the grid
+    // control the screens were designed on. They are kept so that those steps still read as the
+    // design they carry out; each one here has no effect and nothing remembers it.
+    // Switches an action's built-in key (clearing, the current-cell and pop-up keys) to another
+    // key, or off with key code 0: this grid has no built-in action keys.
+    void setActionKey(int /*action*/, bool /*shift*/, bool /*ctrl*/, int /*keyCode*/) {}
+    // Whether a printout shows the column or row headers: this grid doesn't print; the export
+    // writes its own headings into the sheet.
+    void setPrintColHeaders(bool /*print*/) {}
+    void setPrintRowHeaders(bool /*print*/) {}
+    // The shape and style of the control's own cell cursor: this grid draws Qt's.
+    void setCursorType(int /*type*/) {}
+    void setCursorStyle(int /*style*/) {}
+    // Silences the beep at a refused key or edit: this grid never beeps.
+    void setNoBeep(bool /*noBeep*/) {}
+    // Cell types taken from the data of a bound source: this grid is never bound and sets no
+    // cell type by itself.
+    void setDAutoCellTypes(bool /*automatic*/) {}
+    // How the background is drawn under the grid lines: Qt draws this grid's background.
+    void setBackColorStyle(int /*style*/) {}
 
     // --- Active cell and scrolling ---
     void setActiveCell(int col, int row);

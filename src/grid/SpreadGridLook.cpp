@@ -1,6 +1,5 @@
 // The grid control's look and behaviour: drawing on or off, the formulas' reference style, row
-// and selection colours, the frame, how rows are selected, what a heading click does, text tips,
-// and the settings that are only remembered.
+// and selection colours, the frame, how rows are selected, what a heading click does, text tips.
 #include "grid/SpreadGrid.h"
 
 #include "grid/OleColor.h"
@@ -52,15 +51,6 @@ void SpreadGrid::setSelBackColor(unsigned color) {
 }
 unsigned SpreadGrid::selBackColor() const { return d_->selBackColor; }
 
-// Key code 0 switches the action's built-in key off (clearing, the current-cell and pop-up keys).
-void SpreadGrid::setActionKey(int action, bool shift, bool ctrl, int keyCode) {
-    d_->actionKeys[action] = {shift, ctrl, keyCode};
-}
-
-void SpreadGrid::setPrintColHeaders(bool print) { d_->printColHeaders = print; }
-bool SpreadGrid::printColHeaders() const { return d_->printColHeaders; }
-void SpreadGrid::setPrintRowHeaders(bool print) { d_->printRowHeaders = print; }
-bool SpreadGrid::printRowHeaders() const { return d_->printRowHeaders; }
 void SpreadGrid::setAppearanceStyle(int v) {
     d_->appearanceStyle = v;
     setFrameShape(v == 0 ? QFrame::Box : QFrame::StyledPanel);
@@ -79,26 +69,16 @@ void SpreadGrid::setOperationMode(int v) {
     ApplySelection(this, v, d_->selectBlockOptions);
 }
 int SpreadGrid::operationMode() const { return d_->operationMode; }
-void SpreadGrid::setCursorType(int v) { d_->cursorType = v; }
-int SpreadGrid::cursorType() const { return d_->cursorType; }
-void SpreadGrid::setCursorStyle(int v) { d_->cursorStyle = v; }
-int SpreadGrid::cursorStyle() const { return d_->cursorStyle; }
 void SpreadGrid::setSelectBlockOptions(int v) {
     d_->selectBlockOptions = v;
     ApplySelection(this, d_->operationMode, v);
 }
 int SpreadGrid::selectBlockOptions() const { return d_->selectBlockOptions; }
-void SpreadGrid::setNoBeep(bool v) { d_->noBeep = v; }
-bool SpreadGrid::noBeep() const { return d_->noBeep; }
 void SpreadGrid::setUserColAction(int v) {
     d_->userColAction = v;
     horizontalHeader()->setSortIndicatorShown(v == kUserColActionSort);
 }
 int SpreadGrid::userColAction() const { return d_->userColAction; }
-void SpreadGrid::setDAutoCellTypes(bool v) { d_->dAutoCellTypes = v; }
-bool SpreadGrid::dAutoCellTypes() const { return d_->dAutoCellTypes; }
-void SpreadGrid::setBackColorStyle(int v) { d_->backColorStyle = v; }
-int SpreadGrid::backColorStyle() const { return d_->backColorStyle; }
 void SpreadGrid::setTextTip(int v) {
     d_->textTip = v;
     model_->setTextTip(v != 0);

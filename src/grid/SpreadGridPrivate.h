@@ -54,15 +54,8 @@ struct SpreadGrid::Private {
     std::map<int, double> rowHeights;
     int refStyle = kRefStyleDefault;
     unsigned selBackColor = 0;
-    bool printColHeaders = true, printRowHeaders = true;
-    int appearanceStyle = 1, operationMode = 0, cursorType = 0, cursorStyle = 0;
-    int selectBlockOptions = 15, userColAction = 0, backColorStyle = 0, textTip = 0;
-    bool noBeep = false, dAutoCellTypes = true;
-    struct ActionKey {
-        bool shift, ctrl;
-        int key;
-    };
-    std::map<int, ActionKey> actionKeys;
+    int appearanceStyle = 1, operationMode = 0;
+    int selectBlockOptions = 15, userColAction = 0, textTip = 0;
     std::vector<std::array<int, 4>> spans;
 
     bool programmaticResize = false;

@@ -12,8 +12,9 @@
 
 namespace grid {
 
-void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& /*options*/) {
-    // The house design reports a failing setting and goes on with the next one.
+void CommonSpreadDesign(SpreadGrid& sp) {
+    // The house design reports a failing setting and goes on with the next one. Some of its
+    // settings are ones this grid accepts and ignores (SpreadGrid.h says which, and why).
     const platform::ReportAndGoOn DesignStep(QStringLiteral("CommonSpreadDesign"),
                                              QStringLiteral("MduSpread"));
     DesignStep([&] { sp.setAppearanceStyle(0); });
