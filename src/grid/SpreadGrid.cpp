@@ -1,5 +1,5 @@
-// The grid control's set-up and its table: the current block, the counts of rows and columns,
-// header rows, rows inserted and deleted, spans, and the texts of the cells.
+// The grid control's set-up and its table: the counts of rows and columns, header rows, rows
+// inserted and deleted, spans, and the texts of the cells.
 #include "grid/SpreadGrid.h"
 
 #include "grid/SpreadGridPrivate.h"
@@ -63,13 +63,6 @@ SpreadGrid::~SpreadGrid() {
     // The view must let go of the model before the model goes.
     setModel(nullptr);
 }
-
-// ---------------------------------------------------------------- block
-
-void SpreadGrid::setCol(int col) { d_->col = col; }
-void SpreadGrid::setRow(int row) { d_->row = row; }
-int SpreadGrid::col() const { return d_->col; }
-int SpreadGrid::row() const { return d_->row; }
 
 // ---------------------------------------------------------------- size and shape
 

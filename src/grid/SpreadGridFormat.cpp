@@ -1,5 +1,5 @@
 // The grid control's cell formats (type, number format, alignment, font, lock), formulas and
-// protection, set and read for the current block.
+// protection, each set for the block its coordinates name.
 #include "grid/SpreadGrid.h"
 
 #include "grid/SpreadGridPrivate.h"
@@ -11,7 +11,7 @@
 namespace grid {
 
 namespace {
-// One format field of the current block.
+// One format field of a block.
 template <auto Field, class Value>
 void SetFormat(SpreadModel& m, int col, int row, Value value) {
     m.setFormat(ModelRow(row), ModelColumn(col), FormatPatch::of<Field>(value));
@@ -21,48 +21,58 @@ CellFormat FormatOf(const SpreadModel& m, int col, int row) {
 }
 }  // namespace
 
-void SpreadGrid::setCellType(int type) { SetFormat<&CellFormat::type>(*model_, d_->col, d_->row, type); }
-int SpreadGrid::cellType() const { return FormatOf(*model_, d_->col, d_->row).type; }
-void SpreadGrid::setTypeNumberDecPlaces(int places) {
+void SpreadGrid::setCellType(int col, int row, int type) {
+    SetFormat<&CellFormat::type>(*model_, col, row, type);
+}
+void SpreadGrid::setTypeNumberDecPlaces(int col, int row, int places) {
     if (places < 0 || places > 14)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    SetFormat<&CellFormat::decPlaces>(*model_, d_->col, d_->row, places);
+    SetFormat<&CellFormat::decPlaces>(*model_, col, row, places);
 }
-void SpreadGrid::setTypeNumberShowSep(bool show) {
-    SetFormat<&CellFormat::showSep>(*model_, d_->col, d_->row, show);
+void SpreadGrid::setTypeNumberShowSep(int col, int row, bool show) {
+    SetFormat<&CellFormat::showSep>(*model_, col, row, show);
 }
-void SpreadGrid::setTypeNumberMax(double max) { SetFormat<&CellFormat::max>(*model_, d_->col, d_->row, max); }
-void SpreadGrid::setTypeNumberMin(double min) { SetFormat<&CellFormat::min>(*model_, d_->col, d_->row, min); }
-void SpreadGrid::setTypeHAlign(int align) {
-    SetFormat<&CellFormat::hAlign>(*model_, d_->col, d_->row, align);
+void SpreadGrid::setTypeNumberMax(int col, int row, double max) {
+    SetFormat<&CellFormat::max>(*model_, col, row, max);
 }
-void SpreadGrid::setTypeVAlign(int align) {
-    SetFormat<&CellFormat::vAlign>(*model_, d_->col, d_->row, align);
+void SpreadGrid::setTypeNumberMin(int col, int row, double min) {
+    SetFormat<&CellFormat::min>(*model_, col, row, min);
 }
-void SpreadGrid::setTypeNegRed(bool red) { SetFormat<&CellFormat::negRed>(*model_, d_->col, d_->row, red); }
-void SpreadGrid::setFontBold(bool bold) { SetFormat<&CellFormat::bold>(*model_, d_->col, d_->row, bold); }
-bool SpreadGrid::fontBold() const { return FormatOf(*model_, d_->col, d_->row).bold; }
-void SpreadGrid::setFontSize(double points) {
+void SpreadGrid::setTypeHAlign(int col, int row, int align) {
+    SetFormat<&CellFormat::hAlign>(*model_, col, row, align);
+}
+void SpreadGrid::setTypeVAlign(int col, int row, int align) {
+    SetFormat<&CellFormat::vAlign>(*model_, col, row, align);
+}
+void SpreadGrid::setTypeNegRed(int col, int row, bool red) {
+    SetFormat<&CellFormat::negRed>(*model_, col, row, red);
+}
+void SpreadGrid::setFontBold(int col, int row, bool bold) {
+    SetFormat<&CellFormat::bold>(*model_, col, row, bold);
+}
+bool SpreadGrid::fontBold(int col, int row) const { return FormatOf(*model_, col, row).bold; }
+void SpreadGrid::setFontSize(int col, int row, double points) {
     if (points <= 0 || points > 400)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    SetFormat<&CellFormat::fontSize>(*model_, d_->col, d_->row, points);
+    SetFormat<&CellFormat::fontSize>(*model_, col, row, points);
 }
-double SpreadGrid::fontSize() const {
-    double s = FormatOf(*model_, d_->col, d_->row).fontSize;
+double SpreadGrid::fontSize(int col, int row) const {
+    double s = FormatOf(*model_, col, row).fontSize;
     return s > 0 ? s : font().pointSizeF();
 }
-void SpreadGrid::setLock(bool lock) { SetFormat<&CellFormat::lock>(*model_, d_->col, d_->row, lock); }
-bool SpreadGrid::lock() const { return FormatOf(*model_, d_->col, d_->row).lock; }
+void SpreadGrid::setLock(int col, int row, bool lock) {
+    SetFormat<&CellFormat::lock>(*model_, col, row, lock);
+}
 
-void SpreadGrid::setFormula(const QString& formula) {
+void SpreadGrid::setFormula(int col, int row, const QString& formula) {
     if (formula.trimmed().isEmpty()) {
-        model_->setFormula(ModelRow(d_->row), ModelColumn(d_->col), nullptr);
+        model_->setFormula(ModelRow(row), ModelColumn(col), nullptr);
         return;
     }
     auto parsed = R1C1Formula::parse(formula, d_->refStyle == kRefStyleR1C1);
     if (!parsed)
         throw platform::AppError(platform::kErrInvalidProperty, QStringLiteral("SpreadGrid"));
-    model_->setFormula(ModelRow(d_->row), ModelColumn(d_->col),
+    model_->setFormula(ModelRow(row), ModelColumn(col),
                        std::make_shared<const R1C1Formula>(std::move(*parsed)));
 }
 

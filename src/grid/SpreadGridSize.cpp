@@ -104,24 +104,22 @@ void SpreadGrid::moveRowHeights(const std::function<int(int)>& newRow) {
 
 // ---------------------------------------------------------------- hidden
 
-void SpreadGrid::setColHidden(bool hidden) {
-    model_->setColumnHidden(ModelColumn(d_->col), hidden);
-    if (d_->col == -1)
+void SpreadGrid::setColHidden(int col, bool hidden) {
+    model_->setColumnHidden(ModelColumn(col), hidden);
+    if (col == -1)
         applyAllToView();
     else
-        applyColumnToView(d_->col);
+        applyColumnToView(col);
 }
-bool SpreadGrid::colHidden() const { return colHidden(d_->col); }
 bool SpreadGrid::colHidden(int col) const { return model_->columnHidden(ModelColumn(col)); }
 
-void SpreadGrid::setRowHidden(bool hidden) {
-    model_->setRowHidden(ModelRow(d_->row), hidden);
-    if (d_->row == -1)
+void SpreadGrid::setRowHidden(int row, bool hidden) {
+    model_->setRowHidden(ModelRow(row), hidden);
+    if (row == -1)
         applyAllToView();
     else
-        applyRowToView(d_->row);
+        applyRowToView(row);
 }
-bool SpreadGrid::rowHidden() const { return rowHidden(d_->row); }
 bool SpreadGrid::rowHidden(int row) const { return model_->rowHidden(ModelRow(row)); }
 
 // The row-number column: its own width, or wider when the largest row number needs it (drawn in

@@ -33,7 +33,7 @@ struct NumberCellOptions {
     bool hCenter = false;  // centred horizontally
 };
 void SetSpreadNumberCell(SpreadGrid& sp, int col, const NumberCellOptions& options = {});
-// Hides or shows a column without changing the grid's current Col.
+// Hides or shows a column.
 void SetSpreadColHidden(SpreadGrid& sp, int col, bool hidden);
 // A cell's text, "" when it can't be read; -2 for col or row means the active one.
 QString GetSpreadText(const SpreadGrid& sp, int col, int row);
