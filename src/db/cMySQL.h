@@ -177,8 +177,8 @@ private:
     std::unique_ptr<Recordset> send(const QString& sql);
     void sendRows(const QString& sql, const RowHandler& onRow, long& delivered,
                   std::exception_ptr& handlerError);
-    // Runs attempt under the retry rules while retryable() allows; false after a failure.
     bool connectNow(const ConnectOptions& options);
+    // Runs attempt under the retry rules while retryable() allows; false after a failure.
     bool withRetries(const QString& sql, bool Silent, const std::function<void()>& attempt,
                      const std::function<bool()>& retryable);
     // A statement of the connect itself: sent once, never retried, a failure reported.

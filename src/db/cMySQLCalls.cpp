@@ -1,6 +1,7 @@
 // cMySQL's thin members: one call of the client library each, for information, escaping, lists
 // and administration; those that wait on the server run as statements do (onServer). The
-// connection, the statements and their results are in cMySQL.cpp.
+// connection is in cMySQL.cpp and cMySQLConnect.cpp, the statements in cMySQLQuery.cpp and their
+// results in cMySQLRows.cpp.
 #include "db/cMySQL.h"
 
 #include "platform/AnsiCodec.h"
@@ -150,16 +151,6 @@ long cMySQL::insert_id() { return static_cast<int32_t>(static_cast<uint32_t>(mys
 
 void cMySQL::Kill(long PID) {
     onServer([&] { mysql_kill(mysql_, static_cast<unsigned long>(PID)); });
-}
-
-std::unique_ptr<Recordset> cMySQL::takeResult(st_mysql_res* result) {
-    if (!result)
-        return nullptr;
-    // The previous result is released here rather than left behind.
-    if (result_)
-        mysql_free_result(result_);
-    result_ = result;
-    return ResultToRecordset();
 }
 
 std::unique_ptr<Recordset> cMySQL::list_dbs(const QString& wild) {

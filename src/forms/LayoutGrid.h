@@ -15,10 +15,8 @@ public:
     // Widths in the grid's unit; an invalid width raises error 380.
     virtual double colWidth(int col) const = 0;
     virtual void setColWidth(int col, double width) = 0;
-    // The block the next property setting applies to (-1 = all columns or rows, row 0 = headers).
-    virtual void setCol(int col) = 0;
-    virtual void setRow(int row) = 0;
-    virtual void setFontSize(double points) = 0;
+    // The font size of a block of cells (-1 = all columns or rows, row 0 = the column headers).
+    virtual void setFontSize(int col, int row, double points) = 0;
     // Row -1 = every data row, row 0 = the column-header row.
     virtual void setRowHeight(int row, double height) = 0;
 

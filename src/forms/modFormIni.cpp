@@ -135,11 +135,8 @@ void LoadSpreadIni(LayoutGrid* grid, const QString& filePath, int index) {
 
     const QString general = prefix + QStringLiteral("_General");
     if (auto size = readNumber(filePath, general, QStringLiteral("FontSize")); size && *size > 0) {
-        grid->setCol(-1);
-        grid->setRow(-1);
-        grid->setFontSize(*size);
-        grid->setRow(0);
-        grid->setFontSize(*size);
+        grid->setFontSize(-1, -1, *size);
+        grid->setFontSize(-1, 0, *size);
     }
     if (auto height = readNumber(filePath, general, QStringLiteral("RowHeight")); height && *height > 0) {
         grid->setRowHeight(-1, *height);

@@ -4,6 +4,8 @@
 // CellFormat is missing from it.
 #pragma once
 
+#include "grid/CellTypes.h"
+
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -11,13 +13,13 @@
 namespace grid {
 
 struct CellFormat {
-    int type = 1;
+    int type = kCellTypeEdit;
     int decPlaces = 2;
     bool showSep = false;
     double max = 99999999999999.0;
     double min = -99999999999999.0;
-    int hAlign = -1;  // -1: by cell type
-    int vAlign = 2;
+    int hAlign = kHAlignByCellType;
+    int vAlign = kVAlignCenter;
     bool negRed = false;
     bool bold = false;
     double fontSize = 0;  // 0: the grid's font

@@ -14,8 +14,9 @@ enum CellType : int {
     kCellTypePercent = 14,    // value 0.25 shows 25%
 };
 
-// Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign).
-enum HAlign : int { kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
+// Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign). By cell type: numbers
+// and percentages right, check boxes centred, everything else left.
+enum HAlign : int { kHAlignByCellType = -1, kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
 enum VAlign : int { kVAlignTop = 0, kVAlignBottom = 1, kVAlignCenter = 2 };
 
 }  // namespace grid

@@ -1,11 +1,11 @@
 // The program's grid control: a table of text cells with typed formats (number, percent, check
 // box, static text), same-row formulas, locking, hidden rows and columns, search and .XLS export.
-// Property and method names follow the grid control the screens were designed on, so callers
-// read as property assignments: setCol(-1); setRow(-1); setLock(true); ...
+// Property and method names follow the grid control the screens were designed on.
 //
 // Coordinates count from 1; row 0 is the column-header row and column 0 the row-header column.
-// -1 for Col or Row addresses the whole column or row (or everything) in the next property
-// setting. Column-header rows can also be addressed as -1000 (first), -999 (second), ...
+// A setting of a block takes its coordinates: (col, row) one cell, (col, -1) a whole column,
+// (-1, row) a whole row, (-1, -1) everything. Column-header rows can also be addressed as -1000
+// (first), -999 (second), ...
 #pragma once
 
 #include "forms/LayoutGrid.h"
@@ -44,12 +44,6 @@ public:
     explicit SpreadGrid(QWidget* parent = nullptr);
     ~SpreadGrid() override;
 
-    // --- The current block for property settings (-1 = all) ---
-    void setCol(int col) override;
-    void setRow(int row) override;
-    int col() const;
-    int row() const;
-
     // --- Size and shape ---
     void setMaxRows(int rows);
     int maxRows() const;
@@ -77,12 +71,11 @@ public:
     void setRowHeight(int row, double height) override;
     double rowHeight(int row) const;
 
-    // Hidden state of the current Col (ColHidden) or Row (RowHidden).
-    void setColHidden(bool hidden);
-    bool colHidden() const;
+    // Hidden columns and rows (-1: all of them). Rows count from 1 here too, unlike QTableView's
+    // own setRowHidden, which this one hides.
+    void setColHidden(int col, bool hidden);
     bool colHidden(int col) const;
-    void setRowHidden(bool hidden);
-    bool rowHidden() const;
+    void setRowHidden(int row, bool hidden);
     bool rowHidden(int row) const;
 
     // --- Cell access ---
@@ -96,25 +89,25 @@ public:
     // The text the cell shows (number formats applied; empty for check boxes).
     QString displayText(int col, int row) const;
 
-    // --- Cell format of the current Col/Row block ---
-    void setCellType(int type);
-    int cellType() const;
-    void setTypeNumberDecPlaces(int places);
-    void setTypeNumberShowSep(bool show);
-    void setTypeNumberMax(double max);
-    void setTypeNumberMin(double min);
-    void setTypeHAlign(int align);
-    void setTypeVAlign(int align);
-    void setTypeNegRed(bool red);
-    void setFontBold(bool bold);
-    bool fontBold() const;
-    void setFontSize(double points) override;
-    double fontSize() const;
-    void setLock(bool lock);
-    bool lock() const;
-    // Formula of the current block, in the current reference style (R1C1: "RC16/RC15").
+    // --- Cell format of a block ---
+    void setCellType(int col, int row, int type);
+    // 0 to 14; other numbers raise error 380.
+    void setTypeNumberDecPlaces(int col, int row, int places);
+    void setTypeNumberShowSep(int col, int row, bool show);
+    void setTypeNumberMax(int col, int row, double max);
+    void setTypeNumberMin(int col, int row, double min);
+    void setTypeHAlign(int col, int row, int align);
+    void setTypeVAlign(int col, int row, int align);
+    void setTypeNegRed(int col, int row, bool red);
+    void setFontBold(int col, int row, bool bold);
+    bool fontBold(int col, int row) const;
+    // Above 0 and up to 400 points; other sizes raise error 380.
+    void setFontSize(int col, int row, double points) override;
+    double fontSize(int col, int row) const;
+    void setLock(int col, int row, bool lock);
+    // Formula of a block, in the current reference style (R1C1: "RC16/RC15").
     // An invalid formula raises error 380. An empty text removes the formula.
-    void setFormula(const QString& formula);
+    void setFormula(int col, int row, const QString& formula);
     void setProtect(bool protect);
     bool protect() const;
     // True when the user can't change the cell (Lock and Protect both on).
@@ -144,27 +137,27 @@ public:
     void setTextTip(int v);
     int textTip() const;
 
-    // --- Settings that are only remembered ---
-    // The house design (CommonSpreadDesign) sets these, and the export the two print settings,
-    // as on the grid control the screens were designed on; their getters read them back, and
-    // nothing else does. This grid never beeps, has no built-in action keys, draws Qt's own
-    // cursor and background, sets no cell types by itself and doesn't print. They stay because
-    // the design steps call them, not for an effect.
-    void setActionKey(int action, bool shift, bool ctrl, int keyCode);
-    void setPrintColHeaders(bool print);
-    bool printColHeaders() const;
-    void setPrintRowHeaders(bool print);
-    bool printRowHeaders() const;
-    void setCursorType(int v);
-    int cursorType() const;
-    void setCursorStyle(int v);
-    int cursorStyle() const;
-    void setNoBeep(bool v);
-    bool noBeep() const;
-    void setDAutoCellTypes(bool v);
-    bool dAutoCellTypes() const;
-    void setBackColorStyle(int v);
-    int backColorStyle() const;
+    // --- Settings this grid accepts and ignores ---
+    // The house design (CommonSpreadDesign) and the export make these settings of the grid
+    // control the screens were designed on. They are kept so that those steps still read as the
+    // design they carry out; each one here has no effect and nothing remembers it.
+    // Switches an action's built-in key (clearing, the current-cell and pop-up keys) to another
+    // key, or off with key code 0: this grid has no built-in action keys.
+    void setActionKey(int /*action*/, bool /*shift*/, bool /*ctrl*/, int /*keyCode*/) {}
+    // Whether a printout shows the column or row headers: this grid doesn't print; the export
+    // writes its own headings into the sheet.
+    void setPrintColHeaders(bool /*print*/) {}
+    void setPrintRowHeaders(bool /*print*/) {}
+    // The shape and style of the control's own cell cursor: this grid draws Qt's.
+    void setCursorType(int /*type*/) {}
+    void setCursorStyle(int /*style*/) {}
+    // Silences the beep at a refused key or edit: this grid never beeps.
+    void setNoBeep(bool /*noBeep*/) {}
+    // Cell types taken from the data of a bound source: this grid is never bound and sets no
+    // cell type by itself.
+    void setDAutoCellTypes(bool /*automatic*/) {}
+    // How the background is drawn under the grid lines: Qt draws this grid's background.
+    void setBackColorStyle(int /*style*/) {}
 
     // --- Active cell and scrolling ---
     void setActiveCell(int col, int row);
@@ -202,6 +195,31 @@ public:
     // at all.
     bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile,
                        xls::WriteError* why = nullptr, int headingRows = 0);
+
+    // --- The current block: the property form of the same settings, as the grid control the
+    // screens were designed on took them (setCol(c); setRow(-1); setCellType(t)). Each applies
+    // to the block set last; the grid starts with (1, 1). ---
+    void setCol(int col);
+    void setRow(int row);
+    int col() const;
+    int row() const;
+    void setColHidden(bool hidden);
+    bool colHidden() const;
+    void setRowHidden(bool hidden);
+    void setCellType(int type);
+    void setTypeNumberDecPlaces(int places);
+    void setTypeNumberShowSep(bool show);
+    void setTypeNumberMax(double max);
+    void setTypeNumberMin(double min);
+    void setTypeHAlign(int align);
+    void setTypeVAlign(int align);
+    void setTypeNegRed(bool red);
+    void setFontBold(bool bold);
+    bool fontBold() const;
+    void setFontSize(double points);
+    double fontSize() const;
+    void setLock(bool lock);
+    void setFormula(const QString& formula);
 
     SpreadModel* spreadModel() const { return model_.get(); }
     // The text tip for a point of the viewport: the whole text of a cell that doesn't fit, or

@@ -1,8 +1,9 @@
-// The grid control's own state beside its model, shared by the files that implement the control
-// (SpreadGrid.cpp, SpreadGridSort.cpp, SpreadGridEvents.cpp). Not for its users.
+// The grid control's own state beside its model, and the translation of its numbering into the
+// model's, shared by the files that implement the control (SpreadGrid*.cpp). Not for its users.
 #pragma once
 
 #include "grid/SpreadGrid.h"
+#include "grid/SpreadModel.h"
 
 #include <QAbstractButton>
 #include <array>
@@ -15,6 +16,35 @@ inline constexpr double kDefaultColWidth = 8.0;
 inline constexpr double kDefaultRowHeight = 12.0;
 inline constexpr double kDefaultRowHeaderWidth = 4.0;
 
+// The grid counts columns and rows from 1, with 0 for the headers and -1 for all of them; the
+// model counts from 0, as Qt does, with kHeader and kAll. These translate once, at the call.
+inline constexpr int kHeaderRowsAddressed = 100;  // -1000 ... -900 address column-header rows
+
+inline int ModelColumn(int col) {
+    return col >= 1    ? col - 1
+           : col == 0  ? SpreadModel::kHeader
+           : col == -1 ? SpreadModel::kAll
+                       : SpreadModel::kNowhere;
+}
+
+// Column-header rows, as 0 or as -1000, -999, ..., are the one header row of formats.
+inline int ModelRow(int row) {
+    if (row >= 1)
+        return row - 1;
+    if (row == 0 || (row >= kFirstHeaderRow && row <= kFirstHeaderRow + kHeaderRowsAddressed))
+        return SpreadModel::kHeader;
+    return row == -1 ? SpreadModel::kAll : SpreadModel::kNowhere;
+}
+
+// The column-header row a row number addresses for texts (0 and -1000: the first, -999: the
+// second, ...), or -1.
+inline int HeaderRowOf(int row) {
+    if (row == 0)
+        return 0;
+    return row >= kFirstHeaderRow && row <= kFirstHeaderRow + kHeaderRowsAddressed ? row - kFirstHeaderRow
+                                                                                   : -1;
+}
+
 struct SpreadGrid::Private {
     int col = 1, row = 1;                                // the current block for property settings
     int activeCol = 1, activeRow = 1;                    // kept here too, so it survives while drawing is off
@@ -24,15 +54,8 @@ struct SpreadGrid::Private {
     std::map<int, double> rowHeights;
     int refStyle = kRefStyleDefault;
     unsigned selBackColor = 0;
-    bool printColHeaders = true, printRowHeaders = true;
-    int appearanceStyle = 1, operationMode = 0, cursorType = 0, cursorStyle = 0;
-    int selectBlockOptions = 15, userColAction = 0, backColorStyle = 0, textTip = 0;
-    bool noBeep = false, dAutoCellTypes = true;
-    struct ActionKey {
-        bool shift, ctrl;
-        int key;
-    };
-    std::map<int, ActionKey> actionKeys;
+    int appearanceStyle = 1, operationMode = 0;
+    int selectBlockOptions = 15, userColAction = 0, textTip = 0;
     std::vector<std::array<int, 4>> spans;
 
     bool programmaticResize = false;

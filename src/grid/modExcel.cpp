@@ -46,8 +46,8 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
             return QString();
     }
 
-    // The one setting an export leaves behind: printing without the grid's own headers, as the
-    // headings are in the sheet's first rows.
+    // Printing without the grid's own headers, as the headings are in the sheet's first rows:
+    // settings this grid accepts and ignores (it doesn't print).
     step([&] {
         grid->setPrintColHeaders(false);
         grid->setPrintRowHeaders(false);

@@ -12,8 +12,9 @@
 
 namespace grid {
 
-void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& /*options*/) {
-    // The house design reports a failing setting and goes on with the next one.
+void CommonSpreadDesign(SpreadGrid& sp) {
+    // The house design reports a failing setting and goes on with the next one. Some of its
+    // settings are ones this grid accepts and ignores (SpreadGrid.h says which, and why).
     const platform::ReportAndGoOn DesignStep(QStringLiteral("CommonSpreadDesign"),
                                              QStringLiteral("MduSpread"));
     DesignStep([&] { sp.setAppearanceStyle(0); });
@@ -21,11 +22,7 @@ void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& /*options*/) 
     DesignStep([&] { sp.setCursorType(0); });
     DesignStep([&] { sp.setCursorStyle(2); });
     DesignStep([&] { sp.setSelectBlockOptions(0); });
-    DesignStep([&] {
-        sp.setCol(-1);
-        sp.setRow(-1);
-        sp.setLock(true);
-    });
+    DesignStep([&] { sp.setLock(-1, -1, true); });
     DesignStep([&] { sp.setNoBeep(true); });
     DesignStep([&] { sp.setUserColAction(kUserColActionSort); });
     DesignStep([&] { sp.setDAutoCellTypes(true); });
@@ -60,27 +57,21 @@ unsigned GetEvenRowBackColor() {
 }
 
 void SetSpreadNumberCell(SpreadGrid& sp, int col, const NumberCellOptions& options) {
-    sp.setCol(col);
-    sp.setRow(options.row);
-    sp.setCellType(kCellTypeNumber);
-    sp.setTypeNumberDecPlaces(options.decPlaces);
-    sp.setTypeNumberShowSep(true);
-    sp.setTypeNumberMax(999999999999.0);
-    sp.setTypeNumberMin(-999999999999.0);
+    const int row = options.row;
+    sp.setCellType(col, row, kCellTypeNumber);
+    sp.setTypeNumberDecPlaces(col, row, options.decPlaces);
+    sp.setTypeNumberShowSep(col, row, true);
+    sp.setTypeNumberMax(col, row, 999999999999.0);
+    sp.setTypeNumberMin(col, row, -999999999999.0);
     if (options.vCenter)
-        sp.setTypeVAlign(kVAlignCenter);
+        sp.setTypeVAlign(col, row, kVAlignCenter);
     if (options.hCenter)
-        sp.setTypeHAlign(kHAlignCenter);
+        sp.setTypeHAlign(col, row, kHAlignCenter);
     if (options.negRed)
-        sp.setTypeNegRed(true);
+        sp.setTypeNegRed(col, row, true);
 }
 
-void SetSpreadColHidden(SpreadGrid& sp, int col, bool hidden) {
-    int remembered = sp.col();
-    sp.setCol(col);
-    sp.setColHidden(hidden);
-    sp.setCol(remembered);
-}
+void SetSpreadColHidden(SpreadGrid& sp, int col, bool hidden) { sp.setColHidden(col, hidden); }
 
 QString GetSpreadText(const SpreadGrid& sp, int col, int row) {
     if (col == -2)
@@ -99,21 +90,15 @@ void SpreadKeyDownShortcut(SpreadGrid& sp, int keyCode, int shift) {
         ShowFindInSpread(sp, -1, -1);
         break;
     case 69:  // E: hide the current row
-        if (sp.activeRow() != 0) {
-            sp.setRow(sp.activeRow());
-            sp.setRowHidden(true);
-        }
+        if (sp.activeRow() != 0)
+            sp.setRowHidden(sp.activeRow(), true);
         break;
     case 87: {  // W: unhide the rows just above and below
         int active = sp.activeRow();
-        if (active > 1) {
-            sp.setRow(active - 1);
-            sp.setRowHidden(false);
-        }
-        if (active < sp.maxRows()) {
-            sp.setRow(active + 1);
-            sp.setRowHidden(false);
-        }
+        if (active > 1)
+            sp.setRowHidden(active - 1, false);
+        if (active < sp.maxRows())
+            sp.setRowHidden(active + 1, false);
         break;
     }
     case 72:  // H

@@ -17,16 +17,7 @@ inline constexpr unsigned kSelectionColor = 12254974;       // RGB(254, 254, 186
 // Gives a new grid the house look and behaviour: single selection, every cell locked, no beep,
 // alternating row colours, pale-yellow selection, R1C1 formulas, "No" in the header corner, no
 // rows yet. A failing setting is reported and the rest still applied.
-struct SpreadDesignOptions {
-    // Five switches that exist for the grids of other screens. Every grid of this program leaves
-    // all five True, and the design above is what that does; other values have no effect.
-    bool option1 = true;
-    bool option2 = true;
-    bool option3 = true;
-    bool option4 = true;
-    bool option5 = true;
-};
-void CommonSpreadDesign(SpreadGrid& sp, const SpreadDesignOptions& options = {});
+void CommonSpreadDesign(SpreadGrid& sp);
 
 unsigned GetOddRowBackColor();
 // The shared setting "그리드짝수줄배경색" (application "쿼린공통", section "Config"), or
@@ -42,7 +33,7 @@ struct NumberCellOptions {
     bool hCenter = false;  // centred horizontally
 };
 void SetSpreadNumberCell(SpreadGrid& sp, int col, const NumberCellOptions& options = {});
-// Hides or shows a column without changing the grid's current Col.
+// Hides or shows a column.
 void SetSpreadColHidden(SpreadGrid& sp, int col, bool hidden);
 // A cell's text, "" when it can't be read; -2 for col or row means the active one.
 QString GetSpreadText(const SpreadGrid& sp, int col, int row);

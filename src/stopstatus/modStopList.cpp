@@ -117,12 +117,6 @@ QAnyStringView cellText(const CellSource& c, const RowValues& rs, MadeText& made
     return value;
 }
 
-void setColumnType(grid::SpreadGrid& sp, int col, int type) {
-    sp.setCol(col);
-    sp.setRow(-1);
-    sp.setCellType(type);
-}
-
 // The cell type of a whole column: the house number cell, or a type fixed at design.
 void designCell(grid::SpreadGrid& sp, int col, const CellDesign& d) {
     switch (d.type) {
@@ -132,20 +126,14 @@ void designCell(grid::SpreadGrid& sp, int col, const CellDesign& d) {
             grid::SetSpreadNumberCell(sp, col, {.decPlaces = d.decimals, .row = -1, .negRed = true});
             return;
         }
-        setColumnType(sp, col, grid::kCellTypeNumber);
-        sp.setTypeNumberDecPlaces(d.decimals);
+        sp.setCellType(col, -1, grid::kCellTypeNumber);
+        sp.setTypeNumberDecPlaces(col, -1, d.decimals);
         break;
-    case CellType::Percent: setColumnType(sp, col, grid::kCellTypePercent); break;
-    case CellType::CheckBox: setColumnType(sp, col, grid::kCellTypeCheckBox); return;
+    case CellType::Percent: sp.setCellType(col, -1, grid::kCellTypePercent); break;
+    case CellType::CheckBox: sp.setCellType(col, -1, grid::kCellTypeCheckBox); return;
     }
-    sp.setTypeNumberMin(-d.range);
-    sp.setTypeNumberMax(d.range);
-}
-
-void setColumnFormula(grid::SpreadGrid& sp, int col, const QString& formula) {
-    sp.setCol(col);
-    sp.setRow(-1);
-    sp.setFormula(formula);
+    sp.setTypeNumberMin(col, -1, -d.range);
+    sp.setTypeNumberMax(col, -1, d.range);
 }
 
 bool onUiThread() {
@@ -183,7 +171,7 @@ void DesignMainGrid(grid::SpreadGrid& sp) {
             grid::SetSpreadColHidden(sp, c.col, true);
     for (const Column& c : kColumns)
         if (c.source.fill == Fill::Formula)
-            setColumnFormula(sp, c.col, QString::fromLatin1(c.source.formula));
+            sp.setFormula(c.col, -1, QString::fromLatin1(c.source.formula));
 }
 
 QString StopCountText(long count, const FeeSum& total) {

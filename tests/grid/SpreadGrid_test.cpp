@@ -12,6 +12,14 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 using grid::SpreadGrid;
 
 namespace {
@@ -207,6 +215,106 @@ TEST_F(SpreadGridTest, LockedCellsCannotBeChangedWhileProtected) {
     sp.setLock(false);  // one cell opened again
     EXPECT_TRUE(sp.model()->flags(text) & Qt::ItemIsEditable);
     EXPECT_FALSE(sp.model()->flags(sp.model()->index(1, 0)) & Qt::ItemIsEditable);
+}
+
+// What a setting of a block can change in a data cell: every format field, the text shown
+// (formula results included) and the hidden state; by (col, row).
+using Cell = std::pair<int, int>;
+std::map<Cell, std::string> CellStates(const SpreadGrid& g) {
+    std::map<Cell, std::string> states;
+    for (int r = 1; r <= g.maxRows(); ++r)
+        for (int c = 1; c <= g.maxCols(); ++c) {
+            const grid::CellFormat f = g.spreadModel()->format(r - 1, c - 1);
+            QString line = QStringLiteral("[%1]").arg(g.displayText(c, r));
+            line += g.colHidden(c) ? " hidden column" : "";
+            line += g.rowHidden(r) ? " hidden row" : "";
+            std::apply([&](auto... field) { ((line += ' ' + QString::number(f.*field)), ...); },
+                       grid::kCellFormatFields);
+            states[{c, r}] = line.toStdString();
+        }
+    return states;
+}
+
+// Each setting given a block changes the cells of that block and no other, as the same setting of
+// the current block does, and leaves the current block as it was.
+TEST_F(SpreadGridTest, SettingsOfABlockChangeThatBlockAloneAndKeepTheCurrentBlock) {
+    enum Reach { Block, ColumnOnly, RowOnly };  // what of the block a setting takes
+    const struct {
+        const char* name;
+        Reach reach;
+        std::function<void(SpreadGrid&, int col, int row)> given;
+        std::function<void(SpreadGrid&)> current;
+    } settings[] = {
+        {"type", Block, [](SpreadGrid& g, int c, int r) { g.setCellType(c, r, grid::kCellTypeNumber); },
+         [](SpreadGrid& g) { g.setCellType(grid::kCellTypeNumber); }},
+        {"decimals", Block, [](SpreadGrid& g, int c, int r) { g.setTypeNumberDecPlaces(c, r, 3); },
+         [](SpreadGrid& g) { g.setTypeNumberDecPlaces(3); }},
+        {"separator", Block, [](SpreadGrid& g, int c, int r) { g.setTypeNumberShowSep(c, r, true); },
+         [](SpreadGrid& g) { g.setTypeNumberShowSep(true); }},
+        {"max", Block, [](SpreadGrid& g, int c, int r) { g.setTypeNumberMax(c, r, 5); },
+         [](SpreadGrid& g) { g.setTypeNumberMax(5); }},
+        {"min", Block, [](SpreadGrid& g, int c, int r) { g.setTypeNumberMin(c, r, -5); },
+         [](SpreadGrid& g) { g.setTypeNumberMin(-5); }},
+        {"h-align", Block, [](SpreadGrid& g, int c, int r) { g.setTypeHAlign(c, r, grid::kHAlignCenter); },
+         [](SpreadGrid& g) { g.setTypeHAlign(grid::kHAlignCenter); }},
+        {"v-align", Block, [](SpreadGrid& g, int c, int r) { g.setTypeVAlign(c, r, grid::kVAlignTop); },
+         [](SpreadGrid& g) { g.setTypeVAlign(grid::kVAlignTop); }},
+        {"negative red", Block, [](SpreadGrid& g, int c, int r) { g.setTypeNegRed(c, r, true); },
+         [](SpreadGrid& g) { g.setTypeNegRed(true); }},
+        {"bold", Block, [](SpreadGrid& g, int c, int r) { g.setFontBold(c, r, true); },
+         [](SpreadGrid& g) { g.setFontBold(true); }},
+        {"font size", Block, [](SpreadGrid& g, int c, int r) { g.setFontSize(c, r, 15); },
+         [](SpreadGrid& g) { g.setFontSize(15); }},
+        {"lock", Block, [](SpreadGrid& g, int c, int r) { g.setLock(c, r, true); },
+         [](SpreadGrid& g) { g.setLock(true); }},
+        {"formula", Block, [](SpreadGrid& g, int c, int r) { g.setFormula(c, r, "RC1*2"); },
+         [](SpreadGrid& g) { g.setFormula("RC1*2"); }},
+        {"hidden column", ColumnOnly, [](SpreadGrid& g, int c, int) { g.setColHidden(c, true); },
+         [](SpreadGrid& g) { g.setColHidden(true); }},
+        {"hidden row", RowOnly, [](SpreadGrid& g, int, int r) { g.setRowHidden(r, true); },
+         [](SpreadGrid& g) { g.setRowHidden(true); }},
+    };
+    auto grid = [] {
+        auto g = std::make_unique<SpreadGrid>();
+        g->setMaxCols(4);
+        g->setMaxRows(4);
+        g->setRefStyle(grid::kRefStyleR1C1);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c)
+                g->setText(c, r, QString::number(-r * 10 - c));
+        return g;
+    };
+    // A column, a row, a cell, everything.
+    const Cell blocks[] = {{2, -1}, {-1, 3}, {3, 4}, {-1, -1}};
+    const auto untouched = CellStates(*grid());
+    for (const auto& setting : settings)
+        for (const auto& [col, row] : blocks) {
+            SCOPED_TRACE(std::string(setting.name) + " " + std::to_string(col) + "," + std::to_string(row));
+            auto given = grid();
+            given->setCol(4);
+            given->setRow(1);
+            setting.given(*given, col, row);
+            EXPECT_EQ(given->col(), 4);
+            EXPECT_EQ(given->row(), 1);
+
+            const auto states = CellStates(*given);
+            std::vector<Cell> changed, expected;
+            for (const auto& [cell, state] : states) {
+                if (state != untouched.at(cell))
+                    changed.push_back(cell);
+                const int c = setting.reach == RowOnly ? -1 : col;
+                const int r = setting.reach == ColumnOnly ? -1 : row;
+                if ((c == -1 || c == cell.first) && (r == -1 || r == cell.second))
+                    expected.push_back(cell);
+            }
+            EXPECT_EQ(changed, expected);
+
+            auto current = grid();
+            current->setCol(col);
+            current->setRow(row);
+            setting.current(*current);
+            EXPECT_EQ(CellStates(*current), states);
+        }
 }
 
 TEST_F(SpreadGridTest, RedrawOffSendsNothingUntilTurnedOnAgain) {

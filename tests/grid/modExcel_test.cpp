@@ -130,7 +130,6 @@ TEST_F(ExportToExcel, WritesHeadingRowsThenDataOpensTheFileAndRestoresTheGrid) {
     EXPECT_TRUE(g.protect());
     EXPECT_EQ(g.getRefStyle(), grid::kRefStyleR1C1);
     EXPECT_TRUE(g.reDraw());
-    EXPECT_FALSE(g.printColHeaders());  // the print settings are left as the export set them
 }
 
 TEST_F(ExportToExcel, AnA1GridStaysA1AndUnprotected) {
@@ -162,7 +161,6 @@ TEST_F(ExportToExcel, EmptyGridOrNoWritesNothingAndChangesNothing) {
             ui.answerBox(platform::kAnswerNo);
         }
         g.setRefStyle(grid::kRefStyleR1C1);
-        g.setPrintColHeaders(true);
         const QStringList before = rowsOf(g);
         EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
         ASSERT_EQ(ui.boxes.size(), 1u);
@@ -172,7 +170,6 @@ TEST_F(ExportToExcel, EmptyGridOrNoWritesNothingAndChangesNothing) {
         EXPECT_TRUE(ui.opened.isEmpty());
         EXPECT_EQ(rowsOf(g), before);
         EXPECT_EQ(g.getRefStyle(), grid::kRefStyleR1C1);
-        EXPECT_TRUE(g.printColHeaders());
     }
 }
 

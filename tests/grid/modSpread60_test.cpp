@@ -29,7 +29,7 @@ protected:
     support::ModelContract contract{sp.model()};
     void SetUp() override {
         platform::DeleteSetting(kApp, QStringLiteral("Config"), kKey);
-        grid::CommonSpreadDesign(sp);  // all five options True, as every grid here
+        grid::CommonSpreadDesign(sp);
         sp.setMaxCols(5);
         sp.resize(600, 400);
         connect();
@@ -66,7 +66,6 @@ TEST_F(ModSpread60Test, HouseDesignLocksEverythingAndSetsTheLook) {
     EXPECT_EQ(sp.operationMode(), 3);
     EXPECT_EQ(sp.selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(sp.selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_TRUE(sp.noBeep());
     EXPECT_EQ(sp.getRefStyle(), grid::kRefStyleR1C1);
     EXPECT_EQ(sp.selBackColor(), 12254974u);
     EXPECT_EQ(sp.palette().color(QPalette::Highlight), QColor(254, 254, 186));
