@@ -116,8 +116,9 @@ void frmLogin::Form_Activate() {
         return;
     FirstActivation = false;
 
-    const QString userId = GetAllowMyPC();
-    if (userId.isEmpty() && platform::LastServerWaitCancelled()) {
+    platform::WaitOutcome check = platform::WaitOutcome::Done;
+    const QString userId = GetAllowMyPC(&check);
+    if (userId.isEmpty() && check == platform::WaitOutcome::Cancelled) {
         hide();  // the user gave up waiting for the check: start-up ends without a message
         return;
     }

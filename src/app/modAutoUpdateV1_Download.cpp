@@ -42,12 +42,14 @@ constexpr int kShowHidden = 0, kShowMinNoActive = 7, kShowNormal = 1, kShowMinim
 
 }  // namespace
 
-QString ReadUrlText(const QString& url) {
+QString ReadUrlText(const QString& url, platform::WaitOutcome* outcome) {
     net::HttpRequestOptions options;
     options.userAgent = "VB OpenUrl";
     options.forceFresh = true;
     options.maxBytes = kReadUrlTextBytes;
     const net::HttpResponse response = net::HttpClient().get(url, options);
+    if (outcome)
+        *outcome = response.cancelled ? platform::WaitOutcome::Cancelled : platform::WaitOutcome::Done;
     // An error page is no answer: its first bytes must not read as a build number.
     if (!response.ok || response.status < 200 || response.status > 299)
         return QString();

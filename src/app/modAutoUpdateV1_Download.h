@@ -1,13 +1,16 @@
 // The internet and process calls of the auto-update launcher.
 #pragma once
 
+#include "platform/ServerWait.h"
+
 #include <QString>
 
 namespace app {
 
 // Up to the first 20 bytes of a resource, fetched fresh past every cache, as text in the ANSI
-// code page; empty text on any failure, an error status included.
-QString ReadUrlText(const QString& url);
+// code page; empty text on any failure, an error status included. outcome, when given, says
+// whether the user gave up waiting for the server (the empty text is then no failure).
+QString ReadUrlText(const QString& url, platform::WaitOutcome* outcome = nullptr);
 
 // Downloads a resource into a file; true on success. The file is replaced only by a complete
 // download with a success status, so a failure leaves the previous file in place.

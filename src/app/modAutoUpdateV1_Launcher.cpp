@@ -62,12 +62,14 @@ bool AutoUpdaterSelfUpdate() {
     resumeNext([&] { g_updateBaseUrl = UpdateBaseUrlFor(UpdateServerHost); });
 
     QString latestText;
+    platform::WaitOutcome read = platform::WaitOutcome::Done;
     resumeNext([&] {
         latestText = ReadUrlText(g_updateBaseUrl + QFileInfo(checker).completeBaseName() +
-                                 QStringLiteral("_lastver.txt"));
+                                     QStringLiteral("_lastver.txt"),
+                                 &read);
     });
     if (util::Trim(latestText).isEmpty()) {
-        if (platform::LastServerWaitCancelled())  // the user gave up waiting: no update, no message
+        if (read == platform::WaitOutcome::Cancelled)  // the user gave up waiting: no update, no message
             return false;
         platform::ui().msgBox(checker + QStringLiteral("의 최신버전 정보를 읽어올 수 없습니다!"),
                               platform::kCritical, platform::AppInfo::title());

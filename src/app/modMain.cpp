@@ -126,6 +126,7 @@ void ReleaseInstance() { g_instance.reset(); }
 
 bool CheckSystemFlag() {
     QString value;
+    bool cancelled = false;
     try {
         db::cMySQL conn;
         if (ConnectInhouseDb(conn)) {
@@ -136,12 +137,13 @@ bool CheckSystemFlag() {
             db::CloseRecordset(rs);
             conn.free_result();
         }
+        cancelled = conn.lastQueryCancelled();
     } catch (const std::exception&) {
         value.clear();  // reported below like any other refusal
     }
     if (value == QLatin1String("1"))
         return true;
-    if (platform::LastServerWaitCancelled())  // the user gave up waiting: start-up ends quietly
+    if (cancelled)  // the user gave up waiting: start-up ends quietly
         return false;
     platform::ui().msgBox(QStringLiteral("파일을 찾을 수 없습니다..."), platform::kOkOnly,
                           QStringLiteral("초기화 실패"));

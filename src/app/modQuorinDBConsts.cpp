@@ -71,7 +71,9 @@ QString GetMyMacAddress() {
     }
 }
 
-QString GetAllowMyPC() {
+QString GetAllowMyPC(platform::WaitOutcome* outcome) {
+    if (outcome)
+        *outcome = platform::WaitOutcome::Done;
     try {
         const QString mac = GetMyMacAddress();
         QString userId;
@@ -87,6 +89,8 @@ QString GetAllowMyPC() {
             db::CloseRecordset(rs);
             conn.free_result();
         }
+        if (outcome && conn.lastQueryCancelled())
+            *outcome = platform::WaitOutcome::Cancelled;
         return userId;
     } catch (const std::exception& e) {
         platform::ShowProcError(e, QStringLiteral("GetAllowMyPC"), kModule);

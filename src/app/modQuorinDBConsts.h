@@ -2,6 +2,8 @@
 // in-house table user_mac; and the escaping of typed text for the login statement.
 #pragma once
 
+#include "platform/ServerWait.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -25,8 +27,9 @@ QString GetMyMacAddress();
 // separators), or nothing for "no adapter". An empty function goes back to the real adapters.
 void SetMacAddressSource(std::function<std::optional<QString>()> source);
 
-// The user_id registered (and not blocked) for this computer, or empty text.
-QString GetAllowMyPC();
+// The user_id registered (and not blocked) for this computer, or empty text; outcome, when given,
+// says whether the user gave up waiting for the server (the empty text is then no refusal).
+QString GetAllowMyPC(platform::WaitOutcome* outcome = nullptr);
 
 // Makes text safe inside a single-quoted MySQL literal: cut at the first NUL, then every "'"
 // doubled, then every "\" doubled.

@@ -29,7 +29,6 @@ thread_local WaitState* t_work = nullptr;  // the wait whose work this thread ru
 thread_local int t_inline = 0;             // inline waits running on this thread
 std::vector<Waiter*> g_waiters;
 WaitState* g_running = nullptr;  // the worker wait in progress (UI thread only)
-bool g_lastCancelled = false;    // of the last wait started on the UI thread
 
 bool onUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -148,8 +147,6 @@ bool OnServerWaitWorker() { return t_work != nullptr; }
 
 bool ServerWaitRunning() { return g_running != nullptr; }
 
-bool LastServerWaitCancelled() { return g_lastCancelled; }
-
 void CancelServerWait() {
     if (g_running && g_running->cancellable)
         g_running->cancelled = true;
@@ -163,13 +160,11 @@ void RunOnUiThread(const std::function<void()>& fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
 }
 
-void RunServerWait(const WaitRequest& request, const std::function<void()>& work) {
+WaitOutcome RunServerWait(const WaitRequest& request, const std::function<void()>& work) {
     Waiter* waiter = g_waiters.empty() ? nullptr : g_waiters.back();
-    if (onUiThread() && !InsideServerWait() && !g_running)
-        g_lastCancelled = false;
     if (!waiter || !onUiThread() || InsideServerWait()) {
         runInline(request, work);
-        return;
+        return WaitOutcome::Done;
     }
     WorkerWait wait(request, work);
     try {
@@ -178,8 +173,9 @@ void RunServerWait(const WaitRequest& request, const std::function<void()>& work
         wait.finish();  // a refused wait never started; a started one ends before the error goes on
         throw;
     }
-    g_lastCancelled = wait.started() && wait.cancelled();
+    const bool cancelled = wait.started() && wait.cancelled();
     wait.finish();
+    return cancelled ? WaitOutcome::Cancelled : WaitOutcome::Done;
 }
 
 }  // namespace platform

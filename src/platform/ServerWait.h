@@ -62,8 +62,15 @@ public:
 void InstallWaiter(Waiter* waiter);  // the last one installed serves
 void RemoveWaiter(Waiter* waiter);
 
-// Runs work as described above; an error it raises reaches the caller on the calling thread.
-void RunServerWait(const WaitRequest& request, const std::function<void()>& work);
+// How a wait ended for its caller.
+enum class WaitOutcome {
+    Done,       // the work ran to its end (a failure it met is its own to report)
+    Cancelled,  // the user gave up waiting: the work abandoned what it was doing
+};
+
+// Runs work as described above and says how the wait ended (an inline wait is never cancelled);
+// an error the work raises reaches the caller on the calling thread.
+WaitOutcome RunServerWait(const WaitRequest& request, const std::function<void()>& work);
 
 // On the thread running a wait's work: whether the user cancelled it. False outside a wait.
 bool WaitCancelled();
@@ -76,10 +83,6 @@ bool OnServerWaitWorker();
 void CancelServerWait();
 // Whether a wait is running on a worker thread now.
 bool ServerWaitRunning();
-// Whether the last wait the UI thread started was cancelled by the user: a caller whose lower
-// layer only reports a failure (an empty answer) tells a cancel from a refusal with it, and then
-// shows no failure message.
-bool LastServerWaitCancelled();
 
 // Runs fn on the UI thread and returns when it has run: directly on the UI thread, through the
 // UI thread's event queue from a worker (which the waiting loop serves).

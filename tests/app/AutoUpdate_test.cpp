@@ -7,6 +7,7 @@
 #include "net/HttpClient.h"
 #include "platform/AppInfo.h"
 #include "platform/Process.h"
+#include "platform/ui/WaitNotice.h"
 
 #include "support/HttpTestServer.h"
 #include "support/ScriptedUi.h"
@@ -14,6 +15,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -190,6 +194,28 @@ TEST_F(AutoUpdate, UnreadableLatestBuildShowsTheCriticalMessageAndStartUpGoesOn)
     EXPECT_EQ(ui.boxes[0].text, kCheckerMessage);
     EXPECT_EQ(ui.boxes[0].style, platform::kCritical);
     EXPECT_EQ(ui.boxes[0].title, platform::AppInfo::title());
+}
+
+// The user gives up waiting for the latest build (the "취소" of start-up's own notice): the check
+// ends at once and quietly, where an unreadable answer says so (above).
+TEST_F(AutoUpdate, CancelledWaitForTheLatestBuildEndsTheCheckWithoutAMessage) {
+    server.hang(kFolder + "AutoVersionCheckerV1_lastver.txt");
+    platform::WaitNotice startUpNotice(nullptr);
+    QElapsedTimer timer;
+    qint64 clickedAt = -1;
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        clickedAt = timer.elapsed();
+        QTest::mouseClick(startUpNotice.cancelButton(), Qt::LeftButton);
+    });
+    user.start(platform::WaitNotice::kShowAfterMs + 100);
+    timer.start();
+    EXPECT_FALSE(app::RunAutoUpdate(false));  // returned: start-up goes on
+    ASSERT_GE(clickedAt, 0) << "the check ended before the user gave up";
+    EXPECT_LT(timer.elapsed() - clickedAt, 1000) << "the cancel took effect late";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+    EXPECT_TRUE(downloads().isEmpty());
 }
 
 TEST_F(AutoUpdate, FailedCheckerDownloadKeepsTheOldCheckerAndSkipsTheFileChanger) {

@@ -5,11 +5,17 @@
 #include "platform/AppInfo.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Process.h"
+#include "platform/ui/WaitNotice.h"
 #include "support/ScriptedUi.h"
+#include "support/SlowProxy.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +91,35 @@ TEST_F(StartUp, UnreachableInhouseServerIsReportedTwice) {
     EXPECT_EQ(ui.boxes[1].text, kFlagFailed);
     EXPECT_EQ(ui.boxes[1].title, kFlagTitle);
 }
+
+#ifndef Q_OS_WIN
+// The user gives up waiting for a slow in-house server (the "취소" of start-up's own notice):
+// start-up ends quietly, without the message of a refused flag.
+TEST_F(StartUp, CancelledWaitForTheSystemFlagEndsWithoutAMessage) {
+    seedFlags({QStringLiteral("1")});
+    support::SlowProxy slow(QStringLiteral("127.0.0.9"), support::TestDb::inhouseHost(), 3000);
+    ASSERT_TRUE(slow.listening());
+    app::InhouseDbHost = slow.address();
+    platform::WaitNotice startUpNotice(nullptr);
+    QElapsedTimer clock;
+    qint64 clickedAt = -1;
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        clickedAt = clock.elapsed();
+        QTest::mouseClick(startUpNotice.cancelButton(), Qt::LeftButton);
+    });
+    user.start(platform::WaitNotice::kShowAfterMs + 100);
+    clock.start();
+    const bool passed = app::CheckSystemFlag();
+    const qint64 took = clock.elapsed();
+    app::InhouseDbHost = support::TestDb::inhouseHost();
+    EXPECT_FALSE(passed);
+    ASSERT_GE(clickedAt, 0) << "the check ended before the user gave up";
+    EXPECT_LT(took - clickedAt, 1000) << "the cancel took effect late";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxTexts().join('|').toStdString();
+}
+#endif
 
 TEST_F(StartUp, SecondInstanceEndsBeforeTouchingTheDatabase) {
     seedFlags({QStringLiteral("1")});

@@ -71,6 +71,7 @@ TEST(ServerWait, WithAWaiterTheWorkRunsOffTheUiThreadAndItsBoxesOnIt) {
     EXPECT_FALSE(waiter.cancelled);
 }
 
+// The user's cancel reaches the work and comes back to the caller as the wait's outcome.
 TEST(ServerWait, ACancelReachesTheWorkOnlyWhenTheWaitIsCancellable) {
     for (const bool cancellable : {true, false}) {
         SCOPED_TRACE(cancellable ? "a read" : "a change");
@@ -79,11 +80,13 @@ TEST(ServerWait, ACancelReachesTheWorkOnlyWhenTheWaitIsCancellable) {
         bool sawCancel = false;
         QElapsedTimer clock;
         clock.start();
-        RunServerWait({.server = QString(), .cancellable = cancellable, .uiStep = {}}, [&] {
-            while (!WaitCancelled() && clock.elapsed() < 1000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            sawCancel = WaitCancelled();
-        });
+        const WaitOutcome outcome =
+            RunServerWait({.server = QString(), .cancellable = cancellable, .uiStep = {}}, [&] {
+                while (!WaitCancelled() && clock.elapsed() < 1000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                sawCancel = WaitCancelled();
+            });
+        EXPECT_EQ(outcome, cancellable ? WaitOutcome::Cancelled : WaitOutcome::Done);
         EXPECT_EQ(sawCancel, cancellable);
         EXPECT_EQ(waiter.cancelled, cancellable);
         EXPECT_EQ(clock.elapsed() < 900, cancellable);
@@ -98,12 +101,15 @@ TEST(ServerWait, StepsTakeTheWorksResultsOnTheUiThreadAndErrorsReachTheCaller) {
     std::atomic<int> produced{0};
     int taken = 0;
     bool stepsOnUi = true;
-    RunServerWait({.server = QString(), .cancellable = true, .uiStep = [&] {
-                       stepsOnUi = stepsOnUi && QThread::currentThread() == uiThread();
-                       if (taken < produced)
-                           ++taken;
-                       return taken < produced;
-                   }},
+    RunServerWait({.server = QString(),
+                   .cancellable = true,
+                   .uiStep =
+                       [&] {
+                           stepsOnUi = stepsOnUi && QThread::currentThread() == uiThread();
+                           if (taken < produced)
+                               ++taken;
+                           return taken < produced;
+                       }},
                   [&] {
                       for (int i = 0; i < 50; ++i)
                           ++produced;
@@ -113,9 +119,9 @@ TEST(ServerWait, StepsTakeTheWorksResultsOnTheUiThreadAndErrorsReachTheCaller) {
 
     EXPECT_THROW(RunServerWait({}, [] { throw AppError(kErrInvalidCall); }), AppError);
     bool workStopped = false;
-    EXPECT_THROW(RunServerWait({.server = QString(), .cancellable = false, .uiStep = [] () -> bool {
-                                    throw AppError(kErrOverflow);
-                                }},
+    EXPECT_THROW(RunServerWait({.server = QString(),
+                                .cancellable = false,
+                                .uiStep = []() -> bool { throw AppError(kErrOverflow); }},
                                [&] {
                                    QElapsedTimer clock;
                                    clock.start();
