@@ -12,8 +12,6 @@
 #include "platform/ServerWait.h"
 #include "util/VbConvert.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -148,11 +146,6 @@ void setColumnFormula(grid::SpreadGrid& sp, int col, const QString& formula) {
     sp.setFormula(formula);
 }
 
-bool onUiThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 // Drawing is switched back on however the fill ends.
 class RedrawOff {
 public:
@@ -247,7 +240,7 @@ long FillStopList(StopListSource& source, const QString& sql, grid::SpreadGrid& 
                                      .cancellable = true,
                                      .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
                                     [&] {
-                                        if (onUiThread()) {
+                                        if (!platform::OnServerWaitWorker()) {
                                             found = source.readList(sql, takeRow, startAgain);
                                             return;
                                         }
