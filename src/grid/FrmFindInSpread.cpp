@@ -20,6 +20,9 @@ namespace grid {
 
 namespace {
 
+// How long one slice of a find lasts at most: the windows paint between two.
+constexpr qint64 kSliceMs = 20;
+
 // Row r searched from column `after` (exclusive): a match in a hidden column is passed over.
 int SearchRowVisible(const SpreadGrid& sp, int row, int after, const FindRequest& q, int flags) {
     for (int c = sp.searchRow(row, after, q.lastCol, q.text, flags); c != -1;
@@ -33,59 +36,78 @@ int SearchRowVisible(const SpreadGrid& sp, int row, int after, const FindRequest
 }  // namespace
 
 std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& q) {
-    return FindNextInSpread(sp, q, {});
+    FindInSlices search(sp, q);
+    while (search.slice()) {}
+    return search.result();
 }
 
-std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& q,
-                                          const std::function<void(long, long)>& step) {
-    // Between rows (or columns) the caller's step runs every few milliseconds.
+FindInSlices::FindInSlices(const SpreadGrid& sp, const FindRequest& q)
+    : sp_(sp),
+      q_(q),
+      r0_(sp.activeRow()),
+      c0_(sp.activeCol()),
+      maxRows_(sp.maxRows()),
+      flags_(q.exact ? kSearchWholeCell : kSearchPartial),
+      all_(long(q.direction == 0 ? sp.maxRows() : std::max(q.lastCol - q.startColBase, 1))) {}
+
+// Row r (or column c, down columns) searched from its start; a match in a hidden column is
+// passed over.
+void FindInSlices::searchLine(int line) {
+    if (q_.direction == 0) {
+        if (int hit = SearchRowVisible(sp_, line, q_.startColBase, q_, flags_); hit != -1)
+            found_ = {hit, line};
+    } else if (!sp_.colHidden(line)) {
+        if (int hit = sp_.searchCol(line, 0, maxRows_, q_.text, flags_); hit != -1)
+            found_ = {line, hit};
+    }
+}
+
+bool FindInSlices::slice() {
     QElapsedTimer slice;
     slice.start();
-    long searched = 0;
-    const long all = long(q.direction == 0 ? sp.maxRows() : std::max(q.lastCol - q.startColBase, 1));
-    auto pace = [&] {
-        ++searched;
-        if (step && (q.direction != 0 || searched % 256 == 0) && slice.elapsed() >= 20) {
-            step(std::min(searched, all), all);
-            slice.restart();
+    const bool byRows = q_.direction == 0;
+    while (phase_ != Phase::Done) {
+        if (phase_ == Phase::Start) {
+            // The rest of the current row (a match in a hidden column ends this step), or the
+            // rest of the current column.
+            if (byRows) {
+                const int c = sp_.searchRow(r0_, c0_, q_.lastCol, q_.text, flags_);
+                if (c != -1 && !sp_.colHidden(c))
+                    found_ = {c, r0_};
+            } else if (const int r = sp_.searchCol(c0_, r0_, maxRows_, q_.text, flags_); r != -1) {
+                found_ = {c0_, r};
+            }
+            phase_ = found_.row ? Phase::Done : Phase::Forward;
+            next_ = (byRows ? r0_ : c0_) + 1;
+            continue;
         }
-    };
-    const int r0 = sp.activeRow(), c0 = sp.activeCol(), maxRows = sp.maxRows();
-    const int flags = q.exact ? kSearchWholeCell : kSearchPartial;
-    FoundCell found;
-    if (q.direction == 0) {
-        // The rest of the current row; a match in a hidden column ends this step.
-        int c = sp.searchRow(r0, c0, q.lastCol, q.text, flags);
-        if (c != -1 && !sp.colHidden(c)) {
-            found = {c, r0};
-        } else {
-            for (int r = r0 + 1; r <= maxRows && !found.row; ++r, pace())
-                if (int hit = SearchRowVisible(sp, r, q.startColBase, q, flags); hit != -1)
-                    found = {hit, r};
-            // Wrap around, the current row again from its start.
-            for (int r = 1; r <= sp.activeRow() && !found.row; ++r, pace())
-                if (int hit = SearchRowVisible(sp, r, q.startColBase, q, flags); hit != -1)
-                    found = {hit, r};
+        // Onwards to the last row (column), then around from the first to the current one.
+        const int last = phase_ == Phase::Forward ? (byRows ? maxRows_ : q_.lastCol)
+                                                  : (byRows ? sp_.activeRow() : sp_.activeCol());
+        if (next_ > last) {
+            if (phase_ == Phase::Forward) {
+                phase_ = Phase::Around;
+                next_ = byRows ? 1 : q_.startColBase + 1;
+            } else {
+                phase_ = Phase::Done;
+            }
+            continue;
         }
-    } else {
-        int r = sp.searchCol(c0, r0, maxRows, q.text, flags);
-        if (r != -1) {
-            found = {c0, r};
-        } else {
-            for (int c = c0 + 1; c <= q.lastCol && !found.row; ++c, pace())
-                if (!sp.colHidden(c))
-                    if (int hit = sp.searchCol(c, 0, maxRows, q.text, flags); hit != -1)
-                        found = {c, hit};
-            for (int c = q.startColBase + 1; c <= sp.activeCol() && !found.row; ++c, pace())
-                if (!sp.colHidden(c))
-                    if (int hit = sp.searchCol(c, 0, maxRows, q.text, flags); hit != -1)
-                        found = {c, hit};
-        }
+        searchLine(next_++);
+        if (found_.row)
+            phase_ = Phase::Done;
+        ++searched_;
+        if ((!byRows || searched_ % 256 == 0) && slice.elapsed() >= kSliceMs)
+            break;
     }
+    return phase_ != Phase::Done;
+}
+
+std::optional<FoundCell> FindInSlices::result() const {
     // The only match being the cell already selected counts as nothing found.
-    if (found.row < 1 || found.col < 1 || (found.col == c0 && found.row == r0))
+    if (found_.row < 1 || found_.col < 1 || (found_.col == c0_ && found_.row == r0_))
         return std::nullopt;
-    return found;
+    return found_;
 }
 
 FrmFindInSpread::Remembered& FrmFindInSpread::remembered() {
@@ -163,8 +185,14 @@ void FrmFindInSpread::cmdFind_Click() {
     q.startColBase = startColBase_;
     q.lastCol = lastCol_;
     // A find through a long list holds the windows as the grid's other long work does.
-    std::optional<FoundCell> found;
-    sp_->runLongWork(this, [&](const SpreadGrid::LongWorkStep& step) { found = FindNextInSpread(*sp_, q, step); });
+    FindInSlices search(*sp_, q);
+    sp_->runLongWork(this, [&search](const SpreadGrid::LongWorkStep& step) {
+        const bool more = search.slice();
+        if (step)
+            step(std::min(search.searched(), search.all()), search.all());
+        return more;
+    });
+    const std::optional<FoundCell> found = search.result();
     if (!found) {
         platform::ui().msgBox(QStringLiteral("일치하는 데이터가 없습니다."),
                               platform::kOkOnly | platform::kInformation, QStringLiteral("검색실패"));

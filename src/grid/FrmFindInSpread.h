@@ -33,10 +33,29 @@ struct FoundCell {
 // The next match after the grid's active cell, or nothing when there is none other than the
 // active cell itself. Hidden columns are skipped; the grid is not changed.
 std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& request);
-// The same, calling step(searched, all) every few milliseconds (rows, or columns down columns);
-// the grid must not change meanwhile.
-std::optional<FoundCell> FindNextInSpread(const SpreadGrid& sp, const FindRequest& request,
-                                          const std::function<void(long, long)>& step);
+// The same search in slices of a few milliseconds each, for a window that paints between two;
+// the grid must not change until it has ended.
+class FindInSlices {
+public:
+    FindInSlices(const SpreadGrid& sp, const FindRequest& request);
+    bool slice();                             // false once the search has ended
+    std::optional<FoundCell> result() const;  // once it has ended
+    // How far it is: rows (or columns, down columns) searched of all there are.
+    long searched() const { return searched_; }
+    long all() const { return all_; }
+
+private:
+    void searchLine(int line);
+
+    const SpreadGrid& sp_;
+    const FindRequest q_;
+    const int r0_, c0_, maxRows_, flags_;
+    const long all_;
+    enum class Phase { Start, Forward, Around, Done } phase_ = Phase::Start;
+    int next_ = 0;  // the next row (column) to search
+    long searched_ = 0;
+    FoundCell found_;
+};
 
 class FrmFindInSpread : public QDialog {
     Q_OBJECT

@@ -171,13 +171,14 @@ public:
     // Reorders the data rows by `col` (see SortedRowOrder) and shows the arrow in its heading;
     // the active cell stays on its row.
     void sortRows(int col, Qt::SortOrder order);
-    // Long work over the grid (a sort of many rows, a find) runs in steps of a few milliseconds
-    // and calls `step(done, total)` between them. The window holding the grid says how the work
-    // is held: the runner is given the work and runs it, inside whatever keeps the window's
-    // input off (and that of `alsoHeld`, a dialog the work runs for, when given) and lets it
-    // repaint while step runs. Without a runner the work runs as one call with no step.
+    // Long work over the grid (a sort of many rows, a find) runs in slices of a few milliseconds:
+    // `work` is called again and again until it returns false, and says how far it is through
+    // `step(done, total)`. The window holding the grid says how the work is held: the runner is
+    // given the work and runs it to its end, inside whatever keeps the window's input off (and
+    // that of `alsoHeld`, a dialog the work runs for, when given) and lets it repaint between
+    // two slices. Without a runner the work is called with no step and does all it can at once.
     using LongWorkStep = std::function<void(long done, long total)>;
-    using LongWork = std::function<void(const LongWorkStep& step)>;
+    using LongWork = std::function<bool(const LongWorkStep& step)>;
     using LongWorkRunner = std::function<void(QWidget* alsoHeld, const LongWork& work)>;
     void setLongWorkRunner(LongWorkRunner runner);
     void runLongWork(QWidget* alsoHeld, const LongWork& work);

@@ -14,23 +14,34 @@ void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
     if (col < 1 || col > maxCols())
         return;
     const int active = activeRow();
+    // Reading the keys, sorting them and moving the rows each count for a third.
+    const long total = 3L * std::max(model_->storedRowCount(), 1);
+    RowSorter sorter(*model_, col - 1, order);
     std::vector<int> rowOrder;
-    auto work = [&](const LongWorkStep& progress) {
-        // Reading the keys, sorting them and moving the rows each count for a third.
-        const long total = 3L * std::max(model_->storedRowCount(), 1);
-        long done = 0;
-        auto stepBy = [&](long n) {
-            return [&, n] {
-                done = std::min(done + n, total);
-                progress(done, total);
-            };
-        };
-        const bool stepping = bool(progress);
-        rowOrder = SortedRowOrder(*model_, col - 1, order,
-                                  stepping ? std::function<void()>(stepBy(1024)) : std::function<void()>());
-        done = total / 3 * 2;
-        const long perColumn = std::max(1L, (total / 3) / std::max(model_->storedColumnCount(), 1));
-        model_->applyRowOrder(rowOrder, stepping ? std::function<void()>(stepBy(perColumn)) : std::function<void()>());
+    std::function<bool()> moving;  // once the order is known
+    long sortSlices = 0;
+    auto work = [&](const LongWorkStep& progress) -> bool {
+        if (!progress) {  // no window to paint: all at once
+            sorter.finish();
+            rowOrder = sorter.order();
+            model_->applyRowOrder(rowOrder);
+            return false;
+        }
+        if (!moving) {
+            if (sorter.slice()) {
+                const long read = long(sorter.keysRead());
+                // While the worker sorts, the bar moves on by a step per slice up to two thirds.
+                const long done = read < sorter.keysToRead() ? read : read + 1024 * ++sortSlices;
+                progress(std::min(done, total / 3 * 2), total);
+                return true;
+            }
+            rowOrder = sorter.order();
+            moving = model_->rowOrderSlices(rowOrder, [total, progress](int moved, int all) {
+                progress(total / 3 * 2 + (total - total / 3 * 2) * moved / std::max(all, 1), total);
+            });
+            progress(total / 3 * 2, total);
+        }
+        return moving();
     };
     runLongWork(nullptr, work);
     if (int(rowOrder.size()) != model_->storedRowCount())
@@ -49,10 +60,11 @@ void SpreadGrid::sortRows(int col, Qt::SortOrder order) {
 void SpreadGrid::setLongWorkRunner(LongWorkRunner runner) { d_->longWork = std::move(runner); }
 
 void SpreadGrid::runLongWork(QWidget* alsoHeld, const LongWork& work) {
-    if (d_->longWork)
+    if (d_->longWork) {
         d_->longWork(alsoHeld, work);
-    else
-        work({});
+        return;
+    }
+    while (work({})) {}
 }
 
 int SpreadGrid::sortedCol() const { return d_->sortCol; }

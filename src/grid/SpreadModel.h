@@ -66,10 +66,12 @@ public:
     // texts, the formats and formulas of its cells, its own format and its hidden state; the
     // row numbers stay in order. Anything but an order of all rows is ignored.
     void applyRowOrder(std::span<const int> order);
-    // The same, with `step` called between the columns while the new order is written beside
-    // the old one; the model changes at once, after the last column. Nothing may write to the
-    // model meanwhile.
-    void applyRowOrder(std::span<const int> order, const std::function<void()>& step);
+    // The same in slices, for long work: each call of the slice returned writes one column in its
+    // new order beside the old one (the view may paint from the old ones between two calls); the
+    // call after the last column changes the model at once and returns false; progress hears of
+    // the columns written after each slice. Nothing may write to the model meanwhile.
+    std::function<bool()> rowOrderSlices(std::vector<int> order,
+                                         std::function<void(int moved, int all)> progress = {});
 
     // --- Cells; a cell outside the model is ignored, or reads as empty ---
     void setText(int row, int column, QAnyStringView text) {
@@ -162,6 +164,8 @@ signals:
     void hiddenChanged();
 
 private:
+    void finishRowOrder(const std::vector<int>& order, const std::vector<int>& newRowOf,
+                        std::vector<TextColumn>& movedCells);
     QVariant fontFor(const CellFormat& f) const;
     bool isRow(int row) const { return row >= 0 && row < rows_; }
     bool isColumn(int column) const { return column >= 0 && column < storedColumnCount(); }

@@ -2,31 +2,72 @@
 // the active cell, editing, find, export) acts on the rows where they now stand.
 #include "grid/SpreadModel.h"
 
+#include <QElapsedTimer>
+#include <memory>
+
 namespace grid {
 
-void SpreadModel::applyRowOrder(std::span<const int> order) { applyRowOrder(order, {}); }
+namespace {
 
-void SpreadModel::applyRowOrder(std::span<const int> order, const std::function<void()>& step) {
+// How long one slice of moving columns lasts at most: the window paints between two.
+constexpr qint64 kRowOrderSliceMs = 20;
+
+}  // namespace
+
+void SpreadModel::applyRowOrder(std::span<const int> order) {
+    const std::function<bool()> slice = rowOrderSlices(std::vector<int>(order.begin(), order.end()));
+    while (slice()) {}
+}
+
+std::function<bool()> SpreadModel::rowOrderSlices(std::vector<int> order,
+                                                  std::function<void(int moved, int all)> progress) {
     if (int(order.size()) != rows_)
-        return;
+        return [] { return false; };
     std::vector<int> newRowOf(size_t(rows_), -1);  // [old row] -> new row
     for (int i = 0; i < rows_; ++i) {
         const int old = order[size_t(i)];
         if (!isRow(old) || newRowOf[size_t(old)] != -1)
-            return;
+            return [] { return false; };
         newRowOf[size_t(old)] = i;
     }
     // Each column is written in its new order beside the old one (the view may paint from the
-    // old ones between the steps), and they are all swapped in at once.
-    std::vector<TextColumn> movedCells(cells_.size());
-    for (size_t c = 0; c < cells_.size(); ++c) {
-        TextColumn& moved = movedCells[c];  // written in row order: appends only
-        const TextColumn& column = cells_[c];
-        for (int i = 0; i < rows_; ++i)
-            moved.set(i, column.view(order[size_t(i)]));
-        if (step)
-            step();
-    }
+    // old ones between the slices), and they are all swapped in at once.
+    struct Moving {
+        std::vector<int> order, newRowOf;
+        std::vector<TextColumn> movedCells;
+        size_t next = 0;
+        std::function<void(int, int)> progress;
+    };
+    auto m = std::make_shared<Moving>();
+    m->order = std::move(order);
+    m->newRowOf = std::move(newRowOf);
+    m->movedCells.resize(cells_.size());
+    m->progress = std::move(progress);
+    return [this, m]() -> bool {
+        if (m->next < cells_.size()) {
+            QElapsedTimer slice;
+            slice.start();
+            do {
+                TextColumn& moved = m->movedCells[m->next];  // written in row order: appends only
+                const TextColumn& column = cells_[m->next];
+                for (int i = 0; i < rows_; ++i)
+                    moved.set(i, column.view(m->order[size_t(i)]));
+                ++m->next;
+            } while (m->next < cells_.size() && slice.elapsed() < kRowOrderSliceMs);
+            if (m->progress)
+                m->progress(int(m->next), int(cells_.size()));
+            return true;
+        }
+        if (m->next == cells_.size()) {
+            ++m->next;
+            finishRowOrder(m->order, m->newRowOf, m->movedCells);
+        }
+        return false;
+    };
+}
+
+void SpreadModel::finishRowOrder(const std::vector<int>& order, const std::vector<int>& newRowOf,
+                                 std::vector<TextColumn>& movedCells) {
     const bool tell = redraw_;
     if (tell)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -19,8 +19,10 @@ namespace grid {
 
 namespace {
 
-// How long a slice of work on the calling thread lasts at most before it steps.
+// How long a slice of work on the calling thread lasts at most.
 constexpr qint64 kSliceMs = 20;
+// How long a slice waits for the sort on its worker before the loop takes a turn.
+constexpr int kWaitForSortMs = 10;
 
 struct SortKey {
     // In ascending order; Empty is last in both directions and handled apart.
@@ -120,34 +122,27 @@ private:
 }  // namespace
 
 std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order) {
-    return SortedRowOrder(model, column, order, {});
+    RowSorter sorter(model, column, order);
+    sorter.finish();
+    return sorter.order();
 }
 
-std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOrder order,
-                                const std::function<void()>& step) {
-    const int rows = model.storedRowCount();
-    std::vector<int> result(size_t(std::max(rows, 0)));
-    std::iota(result.begin(), result.end(), 0);
-    if (column < 0 || column >= model.storedColumnCount())
-        return result;
-    // Rows after the last one holding any text stay where they are: an empty row would
-    // otherwise take part through its formulas (a difference of empty cells is 0).
-    const int used = std::min(model.usedRowCount(), rows);
-    KeyReader reader(model);
+struct RowSorter::Work {
+    Work(const SpreadModel& m, int c, Qt::SortOrder o)
+        : model(m), column(c), descending(o == Qt::DescendingOrder), reader(m) {}
+
+    const SpreadModel& model;
+    const int column;
+    const bool descending;
+    KeyReader reader;
+    std::vector<int> result;
     std::vector<SortKey> keys;
-    keys.reserve(size_t(used));
-    // The model is read on this thread only (its caches are not shared): in slices.
-    QElapsedTimer slice;
-    slice.start();
-    for (int r = 0; r < used; ++r) {
-        keys.push_back(reader.key(r, column));
-        if (step && (r & 1023) == 1023 && slice.elapsed() >= kSliceMs) {
-            step();
-            slice.restart();
-        }
-    }
-    const bool descending = order == Qt::DescendingOrder;
-    auto sort = [&] {
+    int used = 0;  // rows that take part: up to the last one holding any text
+    int next = 0;  // the next row whose key is read
+    std::optional<platform::WorkBeside> sorting;
+    bool known = false;
+
+    void sort() {
         std::stable_sort(result.begin(), result.begin() + used, [&](int a, int b) {
             const SortKey& x = keys[size_t(a)];
             const SortKey& y = keys[size_t(b)];
@@ -156,11 +151,68 @@ std::vector<int> SortedRowOrder(const SpreadModel& model, int column, Qt::SortOr
             const int c = reader.compare(x, y);
             return descending ? c > 0 : c < 0;
         });
-    };
-    // The sort itself is one call: it runs on a worker over the keys, which nothing else
-    // touches until it ends, while this thread goes on stepping.
-    platform::RunBeside(sort, step, int(kSliceMs));
-    return result;
+    }
+};
+
+RowSorter::RowSorter(const SpreadModel& model, int column, Qt::SortOrder order)
+    : w_(std::make_unique<Work>(model, column, order)) {
+    const int rows = model.storedRowCount();
+    w_->result.resize(size_t(std::max(rows, 0)));
+    std::iota(w_->result.begin(), w_->result.end(), 0);
+    if (column < 0 || column >= model.storedColumnCount()) {
+        w_->known = true;
+        return;
+    }
+    // Rows after the last one holding any text stay where they are: an empty row would
+    // otherwise take part through its formulas (a difference of empty cells is 0).
+    w_->used = std::min(model.usedRowCount(), rows);
+    w_->keys.reserve(size_t(w_->used));
 }
+
+RowSorter::~RowSorter() = default;
+
+bool RowSorter::slice() {
+    Work& w = *w_;
+    if (w.known)
+        return false;
+    if (w.sorting) {
+        if (!w.sorting->done(kWaitForSortMs))
+            return true;
+        w.sorting->finish();
+        w.known = true;
+        return false;
+    }
+    // The model is read on this thread only (its caches are not shared).
+    QElapsedTimer slice;
+    slice.start();
+    while (w.next < w.used) {
+        w.keys.push_back(w.reader.key(w.next, w.column));
+        ++w.next;
+        if ((w.next & 1023) == 0 && slice.elapsed() >= kSliceMs)
+            return true;
+    }
+    // The sort itself is one call: it runs on a worker over the keys, which nothing else
+    // touches until it ends, while this thread goes on with its loop.
+    w.sorting.emplace([&w] { w.sort(); });
+    return true;
+}
+
+void RowSorter::finish() {
+    Work& w = *w_;
+    if (w.known)
+        return;
+    if (w.sorting) {
+        w.sorting->finish();
+    } else {
+        for (; w.next < w.used; ++w.next)
+            w.keys.push_back(w.reader.key(w.next, w.column));
+        w.sort();
+    }
+    w.known = true;
+}
+
+int RowSorter::keysRead() const { return w_->next; }
+int RowSorter::keysToRead() const { return w_->used; }
+const std::vector<int>& RowSorter::order() const { return w_->result; }
 
 }  // namespace grid

@@ -1,49 +1,40 @@
 #include "platform/WorkBeside.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <utility>
 
 namespace platform {
 
-void RunBeside(const std::function<void()>& work, const std::function<void()>& step, int stepEveryMs) {
-    if (!step) {
-        work();
-        return;
-    }
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::exception_ptr failure;
-    std::thread worker([&] {
+WorkBeside::WorkBeside(std::function<void()> work) : work_(std::move(work)) {
+    worker_ = std::thread([this] {
+        std::exception_ptr failure;
         try {
-            work();
+            work_();
         } catch (...) {
             failure = std::current_exception();
         }
-        std::lock_guard lock(m);
-        done = true;
-        cv.notify_all();
+        std::lock_guard lock(mutex_);
+        failure_ = failure;
+        done_ = true;
+        ended_.notify_all();
     });
-    for (;;) {
-        {
-            std::unique_lock lock(m);
-            if (cv.wait_for(lock, std::chrono::milliseconds(stepEveryMs), [&] { return done; }))
-                break;
-        }
-        try {
-            step();
-        } catch (...) {
-            // The worker still uses the caller's data: it ends before the step's error travels on.
-            worker.join();
-            throw;
-        }
-    }
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+}
+
+WorkBeside::~WorkBeside() {
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool WorkBeside::done(int waitMs) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return done_; });
+}
+
+void WorkBeside::finish() {
+    if (worker_.joinable())
+        worker_.join();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 }  // namespace platform

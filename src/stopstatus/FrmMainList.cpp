@@ -39,7 +39,7 @@ void FrmMain::holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWor
     LongWork held(*this, *StatusBar1_);
     if (alsoHeld)
         held.holdToo(*alsoHeld);
-    work([&held](long done, long total) { held.step(done, total); });
+    held.run(work);
 }
 
 StopListSource& FrmMain::source() const {
@@ -79,7 +79,10 @@ void FrmMain::btnExcel_Click() {
         LongWork work(*this, *StatusBar1_);
         QObject progressOfThisExport;  // the progress reaches the work only while it runs
         connect(spMain_, &grid::SpreadGrid::ExportProgress, &progressOfThisExport,
-                [&work](int rowsWritten, int rowCount) { work.step(rowsWritten, rowCount); });
+                [&work](int rowsWritten, int rowCount) {
+                    work.step(rowsWritten, rowCount);
+                    work.keepPainting();
+                });
         grid::ExportToExcelFile(spMain_, {.sheetName = QStringLiteral("Sheet1"),
                                           .noConfirm = false,
                                           .openAfter = true,

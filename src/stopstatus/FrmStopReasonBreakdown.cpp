@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/UiService.h"
 #include "platform/WorkBeside.h"
+#include "platform/ui/Busy.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -144,7 +145,10 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(StopListRows list, Inputs inputs,
     pending_ = new QTimer(this);
     pending_->setSingleShot(true);
     pending_->setInterval(0);
-    connect(pending_, &QTimer::timeout, this, [this] { listChanged(); });
+    // Recomputed once the list's window has no long work or wait in progress (the change may
+    // come from inside it: the breakdown's own reading, a sort).
+    connect(pending_, &QTimer::timeout, this,
+            [this] { platform::busy().whenIdle(pending_, [this] { listChanged(); }); });
     const grid::SpreadModel* model = &list.model();
     auto schedule = [this] { pending_->start(); };
     connect(model, &QAbstractItemModel::dataChanged, this, schedule);
@@ -225,31 +229,36 @@ StopReasonBreakdown FrmStopReasonBreakdown::currentHeld() {
     if (!runLong_ || !model_)
         return current();
     StopReasonBreakdown b;
+    ListedRowsReader reader(list_);
+    std::optional<platform::WorkBeside> summing;
     runLong_(this, [&](const grid::SpreadGrid::LongWorkStep& step) {
-        const std::vector<StopRow> rows = ListedStopRows(list_, step);
-        const long all = long(rows.size());
-        platform::RunBeside([&] { b = BreakDown(rows); }, [&step, all] { step(all, all); });
+        if (!summing) {
+            const bool more = reader.slice();
+            if (step)
+                step(reader.read(), reader.all());
+            if (more)
+                return true;
+            summing.emplace([&] { b = BreakDown(reader.rows()); });
+        }
+        if (step) {
+            const long all = long(reader.rows().size());  // the worker only reads the rows
+            step(all, all);
+        }
+        if (!summing->done(10))
+            return true;
+        summing->finish();
+        return false;
     });
     return b;
 }
 
 void FrmStopReasonBreakdown::refresh() {
-    if (refreshing_) {
-        refreshAgain_ = true;
-        return;
-    }
-    refreshing_ = true;
     guarded("refresh")([this] {
         pending_->stop();
         const StopReasonBreakdown b = currentHeld();
         showTables(BreakdownTables(b));
         chart_->setBars(FeeBars(b.reasons));
     });
-    refreshing_ = false;
-    if (refreshAgain_) {
-        refreshAgain_ = false;
-        pending_->start();
-    }
     // The database may have changed with the list (an edit, a new query).
     filtersChanged();
 }

@@ -89,7 +89,6 @@ protected:
 private:
     StopReasonBreakdown current() const;  // of the list as it is now
     StopReasonBreakdown currentHeld();    // the same, the windows answering meanwhile
-    bool refreshing_ = false, refreshAgain_ = false;
     void showTables(const std::vector<BreakdownTable>& tables);
     void listChanged();
     bool trendOpen() const;

@@ -1,5 +1,5 @@
-// Rows read by a wait's worker, taken into the grid on the UI thread in short slices, so that the
-// window paints between two slices. The worker waits while many rows are not taken yet, so the
+// Rows read by a wait's worker, taken into the grid on the UI thread in short slices, which the
+// busy service's loop calls as the wait's steps, so that the window paints between two slices. The worker waits while many rows are not taken yet, so the
 // rows never pile up beside the grid. Rows cross in blocks of text (db::RowTexts) whose buffers go
 // back and forth between the two sides: a row handed over costs no allocation.
 #pragma once

@@ -30,24 +30,27 @@ void largestFeeFirst(std::vector<Line>& lines) {
 
 }  // namespace
 
-std::vector<StopRow> ListedStopRows(const StopListRows& list) { return ListedStopRows(list, {}); }
+std::vector<StopRow> ListedStopRows(const StopListRows& list) {
+    ListedRowsReader reader(list);
+    while (reader.slice()) {}
+    return std::move(reader.rows());
+}
 
-std::vector<StopRow> ListedStopRows(const StopListRows& list, const std::function<void(long, long)>& step) {
-    std::vector<StopRow> rows;
-    const int last = list.count();
-    rows.reserve(static_cast<size_t>(std::max(last, 0)));
+ListedRowsReader::ListedRowsReader(const StopListRows& list) : list_(list), last_(list.count()) {
+    rows_.reserve(static_cast<size_t>(std::max(last_, 0)));
+}
+
+bool ListedRowsReader::slice() {
     QElapsedTimer slice;
     slice.start();
-    for (int r = 0; r < last; ++r) {
-        if (step && (r + 1) % 1024 == 0 && slice.elapsed() >= 20) {
-            step(r + 1, last);
-            slice.restart();
-        }
-        if (!list.listed(r))
-            continue;
-        rows.push_back({list.program(r), list.handler(r), list.reason(r), list.fee(r)});
+    while (next_ < last_) {
+        const int r = next_++;
+        if (list_.listed(r))
+            rows_.push_back({list_.program(r), list_.handler(r), list_.reason(r), list_.fee(r)});
+        if (next_ % 1024 == 0 && slice.elapsed() >= 20)
+            return next_ < last_;
     }
-    return rows;
+    return false;
 }
 
 StopReasonBreakdown BreakDown(const std::vector<StopRow>& rows) {

@@ -24,9 +24,22 @@ struct StopRow {
 
 // The listed rows of the list, top to bottom (rows without a key are not listed ones).
 std::vector<StopRow> ListedStopRows(const StopListRows& list);
-// The same, calling step(rows read, all rows) every few milliseconds; the list must not change
-// meanwhile.
-std::vector<StopRow> ListedStopRows(const StopListRows& list, const std::function<void(long, long)>& step);
+// The same, read in slices of a few milliseconds each for a window that paints between two; the
+// list must not change until the last slice.
+class ListedRowsReader {
+public:
+    explicit ListedRowsReader(const StopListRows& list);
+    bool slice();  // false once every row is read
+    long read() const { return next_; }
+    long all() const { return last_; }
+    std::vector<StopRow>& rows() { return rows_; }
+
+private:
+    const StopListRows& list_;
+    const int last_;
+    int next_ = 0;
+    std::vector<StopRow> rows_;
+};
 
 struct ReasonLine {
     QString reason;  // trimmed; "" for rows without a reason

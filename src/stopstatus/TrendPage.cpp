@@ -5,6 +5,7 @@
 
 #include "platform/AppError.h"
 #include "platform/UiService.h"
+#include "platform/ui/Busy.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -39,9 +40,13 @@ TrendPage::TrendPage(std::shared_ptr<StopListSource> source, FilterSource filter
     pending_ = new QTimer(this);
     pending_->setSingleShot(true);
     pending_->setInterval(0);
+    // Read once the list's window has no long work or wait in progress, unless a read asked for
+    // meanwhile has read it since the last change.
     connect(pending_, &QTimer::timeout, this, [this] {
-        if (isOpen_())
-            read();
+        platform::busy().whenIdle(pending_, [this] {
+            if (isOpen_() && stale_)
+                read();
+        });
     });
 }
 

@@ -12,8 +12,6 @@
 #include "platform/ServerWait.h"
 #include "util/VbConvert.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -136,11 +134,6 @@ void designCell(grid::SpreadGrid& sp, int col, const CellDesign& d) {
     sp.setTypeNumberMax(col, -1, d.range);
 }
 
-bool onUiThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 // Drawing is switched back on however the fill ends.
 class RedrawOff {
 public:
@@ -235,7 +228,7 @@ long FillStopList(StopListSource& source, const QString& sql, grid::SpreadGrid& 
                                      .cancellable = true,
                                      .uiStep = [&] { return handOver.take(takeRow, startAgain); }},
                                     [&] {
-                                        if (onUiThread()) {
+                                        if (!platform::OnServerWaitWorker()) {
                                             found = source.readList(sql, takeRow, startAgain);
                                             return;
                                         }

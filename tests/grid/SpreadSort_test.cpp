@@ -293,21 +293,25 @@ TEST_F(SpreadSortTest, ASortInStepsGivesTheOrderOfOneCall) {
             plain.setText(kTag, r, QStringLiteral("r%1").arg(r));
         }
         sp.show();
-        int steps = 0, whileHeld = 0;
+        int steps = 0, slices = 0, whileHeld = 0;
         sp.setLongWorkRunner([&](QWidget*, const SpreadGrid::LongWork& work) {
-            work([&](long done, long total) {
+            const SpreadGrid::LongWorkStep step = [&](long done, long total) {
                 ++steps;
                 EXPECT_LE(done, total);
-                // The grid as the view sees it between steps: still the old order.
+            };
+            while (work(step)) {
+                ++slices;
+                // The grid as the view sees it between slices: still the old order.
                 if (text(kTag, 1) == "r1")
                     ++whileHeld;
                 QCoreApplication::processEvents();
-            });
+            }
         });
         sp.sortRows(1, order);
         plain.sortRows(1, order);
         EXPECT_GT(steps, 0);
-        EXPECT_EQ(whileHeld, steps) << "rows moved before the last step";
+        EXPECT_GT(slices, 0);
+        EXPECT_EQ(whileHeld, slices) << "rows moved before the last slice";
         QStringList got, want;
         for (int r = 1; r <= values.size(); ++r) {
             got << text(1, r) + "|" + text(kTag, r);

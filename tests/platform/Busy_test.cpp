@@ -5,6 +5,8 @@
 #include "platform/ui/Busy.h"
 #include "platform/ui/WaitNotice.h"
 
+#include "support/QtTestPrinters.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -14,7 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QStringList>
+
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -158,35 +165,132 @@ TEST(BusyWait, TheNoticesCancelWorksInsideLongWorkWhileTheWindowPaintsAndTakesNo
     EXPECT_EQ(w.notice.label()->text(), WaitNotice::CancelledText(QStringLiteral("10.0.0.1")));
 }
 
-// A wait started from the UI thread while one runs (a timer's handler) is refused before its work
-// runs; the wait in progress goes on to its end. The work's own waits run inside it.
-TEST(BusyWait, ASecondWaitStartedDuringAWaitIsRefusedAndTheFirstGoesOn) {
+// The long steps on the UI thread: slices in the service's loop, the window painting between two,
+// an error of a slice reaching the caller.
+TEST(BusyRun, SlicesRunInTheLoopWhileTheWindowPaintsAndAnErrorReachesTheCaller) {
     Windows w;
-    std::optional<platform::AppError> refusal;
-    bool secondRan = false;
+    Ticker ticker;
+    Busy::Hold held(w.window, w.statusBar);
+    int slices = 0;
+    platform::busy().run([&] {
+        sleepMs(5);
+        return ++slices < 120;
+    });
+    ticker.stop();
+    EXPECT_EQ(slices, 120);
+    EXPECT_GE(ticker.ticks, 20) << "the timer stood still";
+    EXPECT_LT(ticker.longestGap, 250) << "the window stood still";
+
+    int ran = 0;
+    EXPECT_THROW(platform::busy().run([&]() -> bool {
+        if (++ran == 3)
+            throw platform::AppError(platform::kErrOverflow);
+        return true;
+    }),
+                 platform::AppError);
+    EXPECT_EQ(ran, 3) << "a slice ran after the error";
+    EXPECT_FALSE(platform::busy().looping());
+}
+
+// A wait or a long step started from the UI thread while the loop runs for another (a timer's
+// handler) is refused before its work runs; the one in progress goes on to its end. The work's own
+// waits run inside it.
+TEST(BusyRule, AWaitOrLongStepStartedWhileTheLoopRunsIsRefusedAndTheFirstGoesOn) {
+    Windows w;
+    enum Kind { Wait, Run };
+    const auto start = [](Kind kind, const std::function<void()>& work) {
+        if (kind == Wait) {
+            platform::RunServerWait({.server = QStringLiteral("10.0.0.1"), .cancellable = true, .uiStep = {}},
+                                    work);
+        } else {
+            bool once = true;
+            platform::busy().run([&] {
+                if (std::exchange(once, false))
+                    work();
+                return false;
+            });
+        }
+    };
+    for (const Kind first : {Wait, Run}) {
+        for (const Kind second : {Wait, Run}) {
+            SCOPED_TRACE(testing::Message() << "first " << (first == Wait ? "a wait" : "a long step")
+                                            << ", second " << (second == Wait ? "a wait" : "a long step"));
+            std::optional<platform::AppError> refusal;
+            bool secondRan = false;
+            QTimer timer;
+            timer.setSingleShot(true);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                try {
+                    start(second, [&] { secondRan = true; });
+                } catch (const platform::AppError& e) {
+                    refusal = e;
+                }
+            });
+            timer.start(50);
+            bool firstDone = false, innerRan = false;
+            if (first == Wait) {
+                start(Wait, [&] {
+                    sleepMs(300);
+                    platform::RunServerWait({}, [&] { innerRan = true; });
+                    firstDone = true;
+                });
+            } else {
+                QElapsedTimer clock;
+                clock.start();
+                platform::busy().run([&] { return clock.elapsed() < 300; });
+                firstDone = innerRan = true;
+            }
+            ASSERT_TRUE(refusal.has_value()) << "the second was not refused";
+            EXPECT_EQ(refusal->number(), platform::kErrInvalidCall);
+            EXPECT_FALSE(secondRan);
+            EXPECT_TRUE(firstDone);
+            EXPECT_TRUE(innerRan);
+            EXPECT_FALSE(platform::ServerWaitRunning());
+            EXPECT_FALSE(platform::busy().looping());
+        }
+    }
+}
+
+// What a timer asks for while long work runs waits for its end; an owner's newer request makes
+// the older one stale (never run), and a request whose owner is gone is dropped. Nothing held or
+// running: it runs at once.
+TEST(BusyRule, WorkAskedForDuringLongWorkRunsAfterItTheStaleRequestsDropped) {
+    Windows w;
+    QObject breakdown, trend;
+    auto gone = std::make_unique<QObject>();
+    QStringList ran;
+    bool ranWhileBusy = false;
+    auto ask = [&](QObject* owner, const QString& name) {
+        platform::busy().whenIdle(owner, [&, name] {
+            ranWhileBusy = ranWhileBusy || platform::busy().looping();
+            ran << name;
+        });
+    };
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        try {
-            platform::RunServerWait({.server = QStringLiteral("10.0.0.2"), .cancellable = true, .uiStep = {}},
-                                    [&] { secondRan = true; });
-        } catch (const platform::AppError& e) {
-            refusal = e;
-        }
+        ask(&breakdown, QStringLiteral("list as it was"));
+        ask(&trend, QStringLiteral("trend"));
+        ask(gone.get(), QStringLiteral("closed window"));
+        ask(&breakdown, QStringLiteral("list as it is"));
+        gone.reset();
     });
-    timer.start(50);
-    bool firstDone = false, innerRan = false;
-    platform::RunServerWait({.server = QStringLiteral("10.0.0.1"), .cancellable = true, .uiStep = {}}, [&] {
-        sleepMs(300);
-        platform::RunServerWait({}, [&] { innerRan = true; });
-        firstDone = true;
-    });
-    ASSERT_TRUE(refusal.has_value()) << "the second wait was not refused";
-    EXPECT_EQ(refusal->number(), platform::kErrInvalidCall);
-    EXPECT_FALSE(secondRan);
-    EXPECT_TRUE(firstDone);
-    EXPECT_TRUE(innerRan);
-    EXPECT_FALSE(platform::ServerWaitRunning());
+    {
+        Busy::Hold held(w.window, w.statusBar);
+        timer.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        platform::busy().run([&] { return clock.elapsed() < 200; });
+        EXPECT_TRUE(ran.isEmpty()) << "ran while the window was held";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() >= 2; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("trend"), QStringLiteral("list as it is")}));
+    EXPECT_FALSE(ranWhileBusy);
+
+    ran.clear();
+    ask(&breakdown, QStringLiteral("at once"));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("at once")});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <utility>
 
 namespace platform {
@@ -132,6 +133,32 @@ void Busy::release(Hold* h) {
     std::erase(holds_, h);
     if (holds_.empty() && !wait_)
         filterInput(false);
+    idleLater();
+}
+
+void Busy::whenIdle(QObject* owner, std::function<void()> fn) {
+    if (!looping_ && holds_.empty()) {
+        fn();
+        return;
+    }
+    std::erase_if(idle_, [owner](const Pending& p) { return p.owner == owner; });
+    idle_.push_back({owner, std::move(fn)});
+}
+
+void Busy::idleLater() {
+    if (!idle_.empty() && !looping_ && holds_.empty())
+        QTimer::singleShot(0, this, [this] { idleNow(); });
+}
+
+void Busy::idleNow() {
+    // Each runs in turn while nothing else does; one that starts long work of its own leaves the
+    // rest for after it.
+    while (!idle_.empty() && !looping_ && holds_.empty()) {
+        Pending next = std::move(idle_.front());
+        idle_.erase(idle_.begin());
+        if (next.owner)
+            next.fn();
+    }
 }
 
 void Busy::filterInput(bool on) {
@@ -210,10 +237,31 @@ void Busy::runLoop(const std::function<WaitTurns::Turn()>& turn, const std::func
     looping_ = false;
 }
 
-void Busy::serve(const WaitRequest& request, WaitTurns& turns) {
+void Busy::refuseWhileLooping(const QString& procedure) const {
     if (looping_)
-        throw AppError(kErrInvalidCall, QStringLiteral("RunServerWait"),
-                       QStringLiteral("다른 작업이 끝나기를 기다리는 중입니다."));
+        throw AppError(kErrInvalidCall, procedure, QStringLiteral("다른 작업이 끝나기를 기다리는 중입니다."));
+}
+
+void Busy::run(const std::function<bool()>& slice) {
+    refuseWhileLooping(QStringLiteral("Busy::run"));
+    std::exception_ptr error;
+    runLoop(
+        [&] {
+            try {
+                return slice() ? WaitTurns::More : WaitTurns::Over;
+            } catch (...) {
+                error = std::current_exception();
+                return WaitTurns::Over;
+            }
+        },
+        [] {});  // the application quits: the slices still run to their end, as one call would
+    idleLater();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void Busy::serve(const WaitRequest& request, WaitTurns& turns) {
+    refuseWhileLooping(QStringLiteral("RunServerWait"));
     WaitNotice* notice = notices_.empty() ? nullptr : notices_.back().data();
     wait_ = &turns;
     server_ = request.server;
@@ -254,6 +302,7 @@ void Busy::serve(const WaitRequest& request, WaitTurns& turns) {
         if (w)
             QTimer::singleShot(0, w, [w] { w->close(); });
     closeAfter_.clear();
+    idleLater();
 }
 
 void Busy::showNotice() {

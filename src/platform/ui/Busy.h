@@ -13,10 +13,13 @@
 // once the QApplication exists, and reached through platform::busy() as the UI service is
 // through platform::ui().
 //
-// One thing at a time: the loop runs for one wait (or one long step) at a time. A wait started
-// from the UI thread while the loop runs (by a timer the loop fires) is refused: it raises
-// platform::AppError 5 and its work never runs. A wait started by the work itself on its worker
-// (a reconnect inside a statement) is part of that wait and runs there inline.
+// One thing at a time: the loop runs for one wait or one long step at a time. A wait or a long
+// step started from the UI thread while the loop runs (by a timer the loop fires) is refused: it
+// raises platform::AppError 5 and its work never runs. A wait started by the work itself on its
+// worker (a reconnect inside a statement) is part of that wait and runs there inline. What a timer
+// or a change of data starts (a window following its list) asks whenIdle() instead: it runs at
+// once when nothing is held or running, else once the work in progress has ended; a newer request
+// of the same owner makes an older one still waiting stale, and it is dropped.
 #pragma once
 
 #include "platform/ServerWait.h"
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QProgressBar;
@@ -82,8 +86,18 @@ public:
     // Whether the loop runs now (a wait or a long step in progress).
     bool looping() const { return looping_; }
 
-    // Lets the loop take one turn from inside a long call that has no steps of its own yet (at
-    // most every 20 ms; nothing while the loop itself runs the call).
+    // Long work on the UI thread cut in slices: `slice` is called from the loop again and again,
+    // the windows painting between two calls, until it returns false; run returns then. An error
+    // it raises ends the work and reaches the caller. Keep a slice to about 20 ms.
+    void run(const std::function<bool()>& slice);
+
+    // Runs fn now when no hold or loop is in progress, else once they have ended (on a later turn
+    // of the event loop), unless owner is gone by then or has asked again meanwhile (the newer
+    // request replaces the older one).
+    void whenIdle(QObject* owner, std::function<void()> fn);
+
+    // Lets the loop take one turn from inside a long call that can't be cut in slices (the
+    // export's writer): at most every 20 ms, nothing while the loop itself runs the call.
     void keepPainting();
 
     // --- Waiter ---
@@ -107,7 +121,16 @@ private:
     // Runs the loop until turn says Over; onEarlyEnd when the application's end left it early.
     void runLoop(const std::function<WaitTurns::Turn()>& turn, const std::function<void()>& onEarlyEnd);
 
+    void refuseWhileLooping(const QString& procedure) const;
+    void idleNow();
+    void idleLater();
+
     bool looping_ = false;
+    struct Pending {
+        QPointer<QObject> owner;
+        std::function<void()> fn;
+    };
+    std::vector<Pending> idle_;  // waiting for the work in progress to end
     bool filtering_ = false;
     std::vector<Hold*> holds_;
     QElapsedTimer sincePaint_;
