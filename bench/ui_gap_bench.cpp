@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
         return total;
     };
     auto checkListed = [&] {
-        check(sp->maxRows() > 0 && (expectedRows == 0 || sp->maxRows() == expectedRows), "F5 did not list every row");
+        check(sp->maxRows() > 0 && (expectedRows == 0 || sp->maxRows() == expectedRows),
+              "F5 did not list every row");
         check(status().startsWith(QStringLiteral("중지건수 : %1 건").arg(sp->maxRows())),
               "the status bar does not count the listed rows");
         check(status().endsWith(listedFee().text()), "the status bar's fee is not the rows' total");
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
             ascending = ascending && rows.fee(r - 1) <= rows.fee(r);
             descending = descending && rows.fee(r - 1) >= rows.fee(r);
         }
-        check(sp->sortedCol() == stopstatus::kColFee && (ascending || descending), "the sort left the fees out of order");
+        check(sp->sortedCol() == stopstatus::kColFee && (ascending || descending),
+              "the sort left the fees out of order");
     };
     auto checkBreakdown = [&] {
         QCoreApplication::processEvents();
@@ -212,7 +214,8 @@ int main(int argc, char** argv) {
         note("f5", measure([&] { window.cmdQuery_Click(); }));
         checkListed();
         std::fprintf(stderr, "=== sort\n");
-        note("sort_fee", measure([&] { emit sp->horizontalHeader()->sectionClicked(stopstatus::kColFee - 1); }));
+        note("sort_fee",
+             measure([&] { emit sp->horizontalHeader()->sectionClicked(stopstatus::kColFee - 1); }));
         checkSorted();
         std::fprintf(stderr, "=== breakdown\n");
         note("breakdown", measure([&] { window.cmdBreakdown_Click(); }));
@@ -229,7 +232,8 @@ int main(int argc, char** argv) {
         find.findChild<QLineEdit*>(QStringLiteral("txtFindWd"))->setText(QStringLiteral("없는 글자"));
         std::fprintf(stderr, "=== find\n");
         note("find", measure([&] { find.cmdFind_Click(); }));
-        check(sp->activeRow() == 1 && sp->activeCol() == 1, "the find of a text no cell holds moved the active cell");
+        check(sp->activeRow() == 1 && sp->activeCol() == 1,
+              "the find of a text no cell holds moved the active cell");
     }
     for (const auto& [name, g] : worst)
         std::printf("%s %.1f %.1f\n", name, g.longestMs, g.stepMs);

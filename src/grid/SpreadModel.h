@@ -123,7 +123,9 @@ public:
             rowTags_.resize(size_t(rows_));
         rowTags_[size_t(row)] = tag;
     }
-    RowTag rowTag(int row) const { return isRow(row) && size_t(row) < rowTags_.size() ? rowTags_[size_t(row)] : RowTag(); }
+    RowTag rowTag(int row) const {
+        return isRow(row) && size_t(row) < rowTags_.size() ? rowTags_[size_t(row)] : RowTag();
+    }
 
     // --- Hidden rows and columns (kAll: every one) ---
     void setColumnHidden(int column, bool hidden);

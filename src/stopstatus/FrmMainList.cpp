@@ -44,7 +44,8 @@ void FrmMain::holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWor
 
 StopListSource& FrmMain::source() const {
     if (!options_.source)
-        throw platform::AppError(platform::kErrInvalidCall, kForm, QStringLiteral("데이터베이스 연결이 없습니다."));
+        throw platform::AppError(platform::kErrInvalidCall, kForm,
+                                 QStringLiteral("데이터베이스 연결이 없습니다."));
     return *options_.source;
 }
 
@@ -53,7 +54,8 @@ void FrmMain::cmdQuery_Click() {
         platform::WaitCursor hourglass;
         LongWork work(*this, *StatusBar1_);
         QueryStopList(
-            source(), currentFilter(), *spMain_, [this](const QString& text) { panelStopCnt_->setText(text); },
+            source(), currentFilter(), *spMain_,
+            [this](const QString& text) { panelStopCnt_->setText(text); },
             [&work](long rows) { work.step(rows, 0); });
         // The database may have changed even where the list looks the same (an empty list stays
         // empty): the trend is read again after every F5.
@@ -115,10 +117,13 @@ void FrmMain::cmdBreakdown_Click() {
         // One window, over the grid itself: it follows every query and edit while it is open.
         if (!breakdown_) {
             FrmStopReasonBreakdown::Inputs inputs;
-            inputs.runLong = [this](QWidget* alsoHeld, const auto& work) { holdForLongWork(alsoHeld, work, false); };
+            inputs.runLong = [this](QWidget* alsoHeld, const auto& work) {
+                holdForLongWork(alsoHeld, work, false);
+            };
             inputs.source = options_.source;
             inputs.filters = [this] { return currentFilter(); };
-            breakdown_ = new FrmStopReasonBreakdown(StopListRows(*spMain_->spreadModel()), std::move(inputs), this);
+            breakdown_ =
+                new FrmStopReasonBreakdown(StopListRows(*spMain_->spreadModel()), std::move(inputs), this);
             breakdown_->setAttribute(Qt::WA_DeleteOnClose);
         }
         breakdown_->show();
@@ -160,7 +165,8 @@ void FrmMain::spMain_Click(int col, int row) {
     guarded("spMain_Click")([&] {
         if (row < 1)
             return;
-        if (!StopListRows(*spMain_->spreadModel()).text(row - 1, kColUserId).isEmpty() && col == kColStopExcept)
+        if (!StopListRows(*spMain_->spreadModel()).text(row - 1, kColUserId).isEmpty() &&
+            col == kColStopExcept)
             UpdateStopInfo(source(), *spMain_, col, row);
     });
 }

@@ -119,7 +119,8 @@ FrmStopReasonBreakdown::FrmStopReasonBreakdown(StopListRows list, Inputs inputs,
     tabs_->setObjectName(QStringLiteral("tabs"));
     tabs_->addTab(splitter, QStringLiteral("이번 기간(&P)"));
     if (source_ && filters_) {
-        trendPage_ = new TrendPage(source_, filters_, [this] { return trendOpen(); }, tabs_);
+        trendPage_ = new TrendPage(
+            source_, filters_, [this] { return trendOpen(); }, tabs_);
         tabs_->addTab(trendPage_, QStringLiteral("최근 12개월 추이(&T)"));
         connect(tabs_, &QTabWidget::currentChanged, this, [this] {
             if (trendOpen())
@@ -276,8 +277,12 @@ const std::optional<StopTrend>& FrmStopReasonBreakdown::trend() const {
     static const std::optional<StopTrend> none;
     return trendPage_ ? trendPage_->trend() : none;
 }
-QTableWidget* FrmStopReasonBreakdown::trendTable() const { return trendPage_ ? trendPage_->table() : nullptr; }
-MonthFeeChart* FrmStopReasonBreakdown::trendChart() const { return trendPage_ ? trendPage_->chart() : nullptr; }
+QTableWidget* FrmStopReasonBreakdown::trendTable() const {
+    return trendPage_ ? trendPage_->table() : nullptr;
+}
+MonthFeeChart* FrmStopReasonBreakdown::trendChart() const {
+    return trendPage_ ? trendPage_->chart() : nullptr;
+}
 int FrmStopReasonBreakdown::trendReads() const { return trendPage_ ? trendPage_->reads() : 0; }
 
 void FrmStopReasonBreakdown::showTrend() {
@@ -318,8 +323,8 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
             folder.isEmpty() ? platform::AppInfo::programPath(QStringLiteral("ExpExcel")) : folder;
         const QString file = QDir(dir).filePath(
             trend ? trendFileName()
-                  : QStringLiteral("중지사유분석_") + platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) +
-                        QStringLiteral(".XLS"));
+                  : QStringLiteral("중지사유분석_") +
+                        platform::Now().toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".XLS"));
         xls::WriteError why;
         bool written = false;
         {
@@ -331,8 +336,8 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
         }
         if (!written) {
             // Said as the list's own export says it; the writer's detail is not for the user.
-            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, sheet}),
-                                  platform::kExclamation, platform::AppInfo::title());
+            platform::ui().msgBox(grid::ExportFailureMessage(why, {dir, sheet}), platform::kExclamation,
+                                  platform::AppInfo::title());
             return;
         }
         path = file;
@@ -342,12 +347,11 @@ QString FrmStopReasonBreakdown::cmdExcel_Click(const QString& folder) {
 }
 
 void FrmStopReasonBreakdown::cmdCopy_Click() {
-    guarded("cmdCopy_Click")(
-        [this] {
-            const std::vector<BreakdownTable> tables = openTables();
-            if (!tables.empty())
-                QApplication::clipboard()->setText(TablesAsTsv(tables));
-        });
+    guarded("cmdCopy_Click")([this] {
+        const std::vector<BreakdownTable> tables = openTables();
+        if (!tables.empty())
+            QApplication::clipboard()->setText(TablesAsTsv(tables));
+    });
 }
 
 }  // namespace stopstatus

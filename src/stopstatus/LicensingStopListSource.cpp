@@ -48,7 +48,8 @@ public:
         return conn ? conn->host() : QString();
     }
 
-    long readList(const QString& sql, const RowSink& takeRow, const std::function<void()>& startAgain) override {
+    long readList(const QString& sql, const RowSink& takeRow,
+                  const std::function<void()>& startAgain) override {
         return db::DBReadRows(sql, takeRow, startAgain);
     }
 
@@ -69,15 +70,18 @@ public:
     long writeStopField(const StopKey& key, StopField field, const QString& value) override {
         db::cMySQL& c = writeConnection();
         const QString name = QString::fromLatin1(fieldName(field));
-        const QString assignment = field == StopField::Except
-                                       ? name + QStringLiteral(" = ") + util::NumberText(util::Val(value))
-                                       : name + QStringLiteral(" = '") + escaped(c, value) + QLatin1Char('\'');
-        return db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + BuildKeyWhere(c, key), false, 0);
+        const QString assignment =
+            field == StopField::Except
+                ? name + QStringLiteral(" = ") + util::NumberText(util::Val(value))
+                : name + QStringLiteral(" = '") + escaped(c, value) + QLatin1Char('\'');
+        return db::DBExecute(QStringLiteral("UPDATE app_priv SET ") + assignment + BuildKeyWhere(c, key),
+                             false, 0);
     }
 
     std::optional<StopTextRules> textRules(StopField field) override {
         db::cMySQL& c = writeConnection();
-        const std::optional<StopFieldFacts> facts = StopFieldFactsFor(c, QString::fromLatin1(fieldName(field)));
+        const std::optional<StopFieldFacts> facts =
+            StopFieldFactsFor(c, QString::fromLatin1(fieldName(field)));
         if (!facts)
             return std::nullopt;
         // Both the connection and the column must hold every character, or the server would

@@ -122,8 +122,8 @@ MonthChartLayout LayOutMonthChart(const std::vector<MonthBar>& months, const QSi
         tick.value = double(i) / shareSteps;
         tick.text = percentText(tick.value);
         tick.y = bottom - tick.value * (bottom - top);
-        tick.textBox = QRectF(right + s.tick + s.gap / 2, tick.y - s.line / 2, text.horizontalAdvance(tick.text),
-                              s.line);
+        tick.textBox = QRectF(right + s.tick + s.gap / 2, tick.y - s.line / 2,
+                              text.horizontalAdvance(tick.text), s.line);
         out.shareTicks.push_back(tick);
     }
 
@@ -165,7 +165,8 @@ QSizeF MonthChartMinimumSize(const std::vector<MonthBar>& months, const QFontMet
     const qreal slot = widestMonthText(months, text) + 2 * s.gap;
     const qreal width = 2 * s.pad + feeAxis + shareAxis + slot * qreal(std::max<size_t>(months.size(), 1));
     // Title, legend, the labels over a bar, a few lines of bars, the months under the plot.
-    const qreal height = 2 * s.pad + title.height() + s.gap + s.line + s.pad + 8 * s.line + s.tick + 2 * s.line;
+    const qreal height =
+        2 * s.pad + title.height() + s.gap + s.line + s.pad + 8 * s.line + s.tick + 2 * s.line;
     return QSizeF(std::ceil(width) + 1, std::ceil(height) + 1);
 }
 

@@ -22,14 +22,14 @@ struct MonthBar {
 };
 
 struct ChartMonth {
-    QString label;      // "3월", with the year under it on the first month and each January
-    QString feeText;    // as money
-    QString countText;  // "12건"
-    double fee = 0;     // whole units
-    QRectF bar;         // from the zero line up (or down) to the fee, on whole pixels
-    QRectF labelBox;    // under the plot, centred on the bar
-    QRectF feeBox;      // above the bar's end (below a negative one)
-    QRectF countBox;    // above the fee
+    QString label;       // "3월", with the year under it on the first month and each January
+    QString feeText;     // as money
+    QString countText;   // "12건"
+    double fee = 0;      // whole units
+    QRectF bar;          // from the zero line up (or down) to the fee, on whole pixels
+    QRectF labelBox;     // under the plot, centred on the bar
+    QRectF feeBox;       // above the bar's end (below a negative one)
+    QRectF countBox;     // above the fee
     QPointF sharePoint;  // the handled share on the right-hand axis, over the bar's middle
 };
 
@@ -48,8 +48,8 @@ struct MonthChartLayout {
     std::vector<ChartMonth> months;
     std::vector<MonthAxisTick> feeTicks;    // left, as money
     std::vector<MonthAxisTick> shareTicks;  // right, 0% to 100%
-    QRectF feeKeyBox, feeKeyText;            // the legend: a bar's colour and "금액 (건수)"
-    QRectF shareKeyBox, shareKeyText;        // a line's colour and "처리율"
+    QRectF feeKeyBox, feeKeyText;           // the legend: a bar's colour and "금액 (건수)"
+    QRectF shareKeyBox, shareKeyText;       // a line's colour and "처리율"
     QString feeKey, shareKey;
 };
 

@@ -28,10 +28,11 @@ void MonthFeeChart::setMonths(const std::vector<MonthBar>& months) {
 void MonthFeeChart::describe() {
     QStringList lines;
     for (const MonthBar& m : months_)
-        lines << m.month + QStringLiteral(" ") + m.fee.text() + QStringLiteral(" ") + QString::number(m.count) +
-                     QStringLiteral("건 처리율 ") + QString::number(std::lround(m.handledShare * 100)) +
-                     QStringLiteral("%");
-    setAccessibleDescription(lines.isEmpty() ? QStringLiteral("막대 없음") : lines.join(QStringLiteral("; ")));
+        lines << m.month + QStringLiteral(" ") + m.fee.text() + QStringLiteral(" ") +
+                     QString::number(m.count) + QStringLiteral("건 처리율 ") +
+                     QString::number(std::lround(m.handledShare * 100)) + QStringLiteral("%");
+    setAccessibleDescription(lines.isEmpty() ? QStringLiteral("막대 없음")
+                                             : lines.join(QStringLiteral("; ")));
 }
 
 MonthChartLayout MonthFeeChart::monthLayout() const {
@@ -40,7 +41,8 @@ MonthChartLayout MonthFeeChart::monthLayout() const {
 }
 
 QSize MonthFeeChart::minimumSizeHint() const {
-    return MonthChartMinimumSize(months_, QFontMetricsF(font(), this), QFontMetricsF(titleFont(), this)).toSize();
+    return MonthChartMinimumSize(months_, QFontMetricsF(font(), this), QFontMetricsF(titleFont(), this))
+        .toSize();
 }
 
 void MonthFeeChart::paintEvent(QPaintEvent*) {

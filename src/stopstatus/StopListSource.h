@@ -52,7 +52,8 @@ public:
     // row to takeRow as it comes, on the calling thread. startAgain: the statement goes again
     // from its first row (the connection was lost and remade); the rows handed over before are
     // void. Returns the rows read, -1 after a failing statement (reported by the source).
-    virtual long readList(const QString& sql, const RowSink& takeRow, const std::function<void()>& startAgain) = 0;
+    virtual long readList(const QString& sql, const RowSink& takeRow,
+                          const std::function<void()>& startAgain) = 0;
 
     // Runs the trend's aggregate statement (BuildStopTrendSql's); nothing after a failing one
     // (reported by the source).

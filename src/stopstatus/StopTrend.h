@@ -24,7 +24,7 @@ struct TrendGroup {
 };
 
 struct TrendMonth {
-    QDate first;   // the month's first day
+    QDate first;    // the month's first day
     QString label;  // "yyyy-MM"
     long count = 0;
     FeeSum fee;

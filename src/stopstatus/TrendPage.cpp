@@ -18,14 +18,16 @@ namespace {
 const platform::FormHandlers guarded(QStringLiteral("FrmStopReasonBreakdown"));
 }
 
-TrendPage::TrendPage(std::shared_ptr<StopListSource> source, FilterSource filters, OpenTest isOpen, QWidget* parent)
+TrendPage::TrendPage(std::shared_ptr<StopListSource> source, FilterSource filters, OpenTest isOpen,
+                     QWidget* parent)
     : QWidget(parent), source_(std::move(source)), filters_(std::move(filters)), isOpen_(std::move(isOpen)) {
     setObjectName(QStringLiteral("pageTrend"));
     auto* layout = new QVBoxLayout(this);
     chart_ = new MonthFeeChart(this);
     chart_->setObjectName(QStringLiteral("chtTrend"));
     layout->addWidget(chart_, 3);
-    auto* note = new QLabel(QStringLiteral("그 뒤 재계약된 권한은 종료일이 늦춰져 예전 달의 중지에서 빠집니다."), this);
+    auto* note = new QLabel(
+        QStringLiteral("그 뒤 재계약된 권한은 종료일이 늦춰져 예전 달의 중지에서 빠집니다."), this);
     note->setObjectName(QStringLiteral("lblTrendNote"));
     layout->addWidget(note);
     state_ = new QLabel(this);

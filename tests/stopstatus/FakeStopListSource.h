@@ -62,7 +62,8 @@ public:
         return trend;
     }
 
-    long writeStopField(const stopstatus::StopKey& key, stopstatus::StopField field, const QString& value) override {
+    long writeStopField(const stopstatus::StopKey& key, stopstatus::StopField field,
+                        const QString& value) override {
         writes.push_back({key, field, value});
         return writeResult;
     }

@@ -165,7 +165,8 @@ TEST_F(FrmMainOnFakeSource, TheBreakdownSumsTheRowsAsListedAndFollowsAnEdit) {
         return item ? item->text() : QString();
     };
     // 1000.25 + 3000.25 with a reason, 2000.25 + 4000.25 without: 4,001 and 6,001 of 10,001.
-    EXPECT_EQ(QStringLiteral("중지건수 : ") + figure(0, 0, 1) + QStringLiteral(" 건, 중지금액 : ") + figure(0, 0, 2),
+    EXPECT_EQ(QStringLiteral("중지건수 : ") + figure(0, 0, 1) + QStringLiteral(" 건, 중지금액 : ") +
+                  figure(0, 0, 2),
               statusText(*w));
     EXPECT_EQ(figure(1, 0, 0), QStringLiteral("(미입력)"));  // no reason: the larger fee first
     EXPECT_EQ(figure(1, 0, 2), QStringLiteral("6,001"));
