@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace stopstatus::chart {
@@ -34,5 +35,16 @@ qreal WidestMark(const std::vector<double>& marks, const QFontMetricsF& text);
 struct Range {
     double low = 0, high = 0;
 };
+
+// The range of the whole fees of a chart's bars (anything with a FeeSum `fee`).
+template <typename Bars>
+Range FeeRange(const Bars& bars) {
+    Range r;
+    for (const auto& bar : bars) {
+        r.low = std::min(r.low, bar.fee.rounded());
+        r.high = std::max(r.high, bar.fee.rounded());
+    }
+    return r;
+}
 
 }  // namespace stopstatus::chart

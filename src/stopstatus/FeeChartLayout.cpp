@@ -16,15 +16,6 @@ constexpr qreal kBarShare = 0.6;   // of a row's height
 constexpr qreal kRowLines = 1.25;  // the least a row can be, in lines of text: labels never touch
 constexpr qreal kNameShare = 0.4;  // of the width, at most, for the reason names
 
-Range rangeOf(const std::vector<FeeBar>& bars) {
-    Range r;
-    for (const FeeBar& bar : bars) {
-        r.low = std::min(r.low, bar.fee.rounded());
-        r.high = std::max(r.high, bar.fee.rounded());
-    }
-    return r;
-}
-
 qreal widestName(const QStringList& names, const QFontMetricsF& text) {
     qreal widest = 0;
     for (const QString& name : names)
@@ -44,7 +35,7 @@ FeeChartLayout LayOutFeeChart(const std::vector<FeeBar>& bars, const QSizeF& siz
 
     const QStringList names = FeeBarLabels(bars);
     const qreal nameWidth = std::min(widestName(names, text), std::floor(inner.width() * kNameShare));
-    const Range range = rangeOf(bars);
+    const Range range = FeeRange(bars);
 
     // The most steps whose labels don't touch. The first and last labels are centred on the
     // plot's ends, so half of each lies outside it.
@@ -120,7 +111,7 @@ FeeChartLayout LayOutFeeChart(const std::vector<FeeBar>& bars, const QSizeF& siz
 QSizeF FeeChartMinimumSize(const std::vector<FeeBar>& bars, const QFontMetricsF& text,
                            const QFontMetricsF& title) {
     const Spacing s(text);
-    const Range range = rangeOf(bars);
+    const Range range = FeeRange(bars);
     // Two axis labels a gap apart between the names (kNameShare of the width at most) and the
     // right edge, which the last label reaches by half its width.
     const qreal widest = WidestMark(AxisMarks(range.low, range.high, 1), text);

@@ -28,15 +28,6 @@ QString countText(long count) { return QString::number(count) + QStringLiteral("
 
 QString percentText(double share) { return QString::number(std::lround(share * 100)) + QStringLiteral("%"); }
 
-Range rangeOfMonths(const std::vector<MonthBar>& months) {
-    Range r;
-    for (const MonthBar& m : months) {
-        r.low = std::min(r.low, m.fee.rounded());
-        r.high = std::max(r.high, m.fee.rounded());
-    }
-    return r;
-}
-
 // The widest a month's texts are: its fee, its count and its label's lines.
 qreal widestMonthText(const std::vector<MonthBar>& months, const QFontMetricsF& text) {
     qreal widest = text.horizontalAdvance(QStringLiteral("2000년"));
@@ -73,7 +64,7 @@ MonthChartLayout LayOutMonthChart(const std::vector<MonthBar>& months, const QSi
     x += keySize + s.gap;
     out.shareKeyText = QRectF(x, legendTop, text.horizontalAdvance(out.shareKey), s.line);
 
-    const Range range = rangeOfMonths(months);
+    const Range range = FeeRange(months);
     const qreal shareAxis = text.horizontalAdvance(QStringLiteral("100%")) + s.gap + s.tick;
     const qreal top = std::round(legendTop + s.line + s.pad);
     const qreal bottom = std::round(std::max(inner.bottom() - 2 * s.line - s.tick, top + 1));
@@ -159,7 +150,7 @@ MonthChartLayout LayOutMonthChart(const std::vector<MonthBar>& months, const QSi
 QSizeF MonthChartMinimumSize(const std::vector<MonthBar>& months, const QFontMetricsF& text,
                              const QFontMetricsF& title) {
     const Spacing s(text);
-    const Range range = rangeOfMonths(months);
+    const Range range = FeeRange(months);
     const qreal feeAxis = WidestMark(AxisMarks(range.low, range.high, 1), text) + s.gap + s.tick;
     const qreal shareAxis = text.horizontalAdvance(QStringLiteral("100%")) + s.gap + s.tick;
     const qreal slot = widestMonthText(months, text) + 2 * s.gap;
