@@ -4,7 +4,9 @@
 //   stoplist_bench --sql                          prints the statement the client should run
 //   stoplist_bench HOST USER PASSWORD [REPEATS]   prints "rows ms_median peak_bytes_per_row cpu_ms_median
 //                                                  first_cpu_ms": the medians are of the refills (the F5s
-//                                                  after the first), or of the first F5 when it is alone
+//                                                  after the first), or of the first F5 when it is alone;
+//                                                  then "first_fault_kb refill_fault_kb": the memory
+//                                                  the first F5 and the median refill faulted in
 // With F5_WINDOW set, the grid sits in a shown window with a status bar and F5 runs as the main
 // window's does: the rows are read on the wait's worker thread and filled in on the UI thread,
 // which reports the progress there (progress bar, repaints). The CPU time is the whole
@@ -25,6 +27,8 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <ctime>
 #include <cstdio>
 #include <vector>
@@ -53,6 +57,13 @@ double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Pages faulted in by this process so far, in kB: new memory costs a fault at first touch.
+double faultKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt + u.ru_majflt) * (static_cast<double>(getpagesize()) / 1024.0);
 }
 
 void resetPeak() {
@@ -101,7 +112,7 @@ int main(int argc, char** argv) {
     auto setStatus = [&status](const QString& t) { status = t; };
 
     const std::shared_ptr<stopstatus::StopListSource> source = stopstatus::LicensingStopListSource();
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, faults;
     long rows = 0;
     double peakPerRow = 0;
     double firstCpu = 0;
@@ -113,6 +124,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const double cpu0 = cpuMs();
+        const double faults0 = faultKb();
         if (inWindow) {
             stopstatus::LongWork work(window, *window.statusBar());
             rows =
@@ -122,6 +134,7 @@ int main(int argc, char** argv) {
         }
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - cpu0);
+        faults.push_back(faultKb() - faults0);
         if (i == 0)
             firstCpu = cpu.back();
         if (i == 0 && rows > 0)
@@ -143,14 +156,17 @@ int main(int argc, char** argv) {
                          t.nsecsElapsed() / 1e6);
         }
     }
+    const double firstFaults = faults.front();
     if (ms.size() > 1) {  // the refills
         ms.erase(ms.begin());
         cpu.erase(cpu.begin());
+        faults.erase(faults.begin());
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("%ld %.1f %.0f %.1f %.1f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2],
-                firstCpu);
+    std::sort(faults.begin(), faults.end());
+    std::printf("%ld %.1f %.0f %.1f %.1f %.0f %.0f\n", rows, ms[ms.size() / 2], peakPerRow, cpu[cpu.size() / 2],
+                firstCpu, firstFaults, faults[faults.size() / 2]);
     std::fprintf(stderr, "%s\n", status.toUtf8().constData());
     return rows > 0 ? 0 : 1;
 }

@@ -125,7 +125,7 @@ bool SpreadModel::insertRows(int row, int count, const QModelIndex& parent) {
         column.insertRows(row, count, rows_ + count);
     rowHidden_.insert(rowHidden_.begin() + row, count, 0);
     if (!rowTags_.empty())
-        rowTags_.insert(rowTags_.begin() + row, size_t(count), RowTag());
+        rowTags_.insert(size_t(row), size_t(count), RowTag());
     MoveRowKeys(rowFormats_, row, count, true);
     MoveRowKeys(cellFormats_, row, count, true);
     MoveRowKeys(cellFormulas_, row, count, true);
@@ -151,7 +151,7 @@ bool SpreadModel::removeRows(int row, int count, const QModelIndex& parent) {
         column.eraseRows(row, count);
     rowHidden_.erase(rowHidden_.begin() + row, rowHidden_.begin() + (row + count));
     if (!rowTags_.empty())
-        rowTags_.erase(rowTags_.begin() + row, rowTags_.begin() + (row + count));
+        rowTags_.erase(size_t(row), size_t(row + count));
     MoveRowKeys(rowFormats_, row, count, false);
     MoveRowKeys(cellFormats_, row, count, false);
     MoveRowKeys(cellFormulas_, row, count, false);

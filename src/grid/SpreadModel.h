@@ -13,6 +13,7 @@
 #include "grid/FoldedNeedle.h"
 #include "grid/R1C1Formula.h"
 #include "grid/TextColumn.h"
+#include "util/PodBuffer.h"
 
 #include <QAbstractTableModel>
 #include <QAnyStringView>
@@ -200,7 +201,7 @@ private:
 
     std::vector<char> colHidden_;  // [column]
     std::vector<char> rowHidden_;  // [row]
-    std::vector<RowTag> rowTags_;  // [row] once a tag was set, else empty
+    util::PodBuffer<RowTag> rowTags_;  // [row] once a tag was set, else empty
 
     unsigned oddBack_ = 0xFFFFFF, oddFore_ = 0, evenBack_ = 0xFFFFFF, evenFore_ = 0;
     bool textTip_ = false;

@@ -78,10 +78,11 @@ void SpreadModel::finishRowOrder(const std::vector<int>& order, const std::vecto
         hidden[size_t(i)] = rowHidden_[size_t(order[size_t(i)])];
     rowHidden_.swap(hidden);
     if (!rowTags_.empty()) {
-        std::vector<RowTag> tags(rowTags_.size());
+        util::PodBuffer<RowTag> tags;
+        RowTag* to = tags.grow(rowTags_.size());
         for (int i = 0; i < rows_; ++i)
-            tags[size_t(i)] = rowTags_[size_t(order[size_t(i)])];
-        rowTags_.swap(tags);
+            to[i] = rowTags_[size_t(order[size_t(i)])];
+        rowTags_ = std::move(tags);
     }
 
     // The header row (kHeader) keeps its settings.

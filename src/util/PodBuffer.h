@@ -1,16 +1,25 @@
 // A growable array of plain values (the bytes, UTF-16 units and offsets of the grid's column
-// store, the rows a reader hands to the window). Unlike std::vector it grows with realloc, which
-// lets the C library move a large buffer by remapping its pages instead of copying them (so a
-// column filled with 100,000 rows is not copied and faulted in again at every doubling), and the
-// room it adds is not zero-filled first: grow() hands it to the caller to write.
+// store, the rows a reader hands to the window). Unlike std::vector the room it adds is not
+// zero-filled first (grow() hands it to the caller to write), and a large buffer is never copied
+// to grow: on Linux, from kMappedBytes on it lives in pages of its own that grow by remapping
+// (mremap), so a column filled with 200,000 rows is written, and its pages faulted in, once. The
+// C library's realloc would do that only above its mmap threshold, which it raises as the
+// program frees large blocks, after which every doubling copies the column to new pages.
+// Elsewhere it grows with realloc.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace util {
 
@@ -19,17 +28,24 @@ class PodBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
+    // From this size on a buffer has pages of its own (Linux). Small, since the block it leaves
+    // behind in the heap at the change was faulted in for nothing once the heap gives it back;
+    // large enough that the grid's many short columns and the little tables stay in the heap.
+    static constexpr size_t kMappedBytes = size_t(64) << 10;
+
     PodBuffer() = default;
-    ~PodBuffer() { std::free(data_); }
+    ~PodBuffer() { release(); }
     PodBuffer(const PodBuffer& other) { append(other.data_, other.size_); }
     PodBuffer(PodBuffer&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+          capacity_(std::exchange(other.capacity_, 0)),
+          mappedBytes_(std::exchange(other.mappedBytes_, 0)) {}
     PodBuffer& operator=(PodBuffer other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
+        std::swap(mappedBytes_, other.mappedBytes_);
         return *this;
     }
 
@@ -49,6 +65,14 @@ public:
     void reserve(size_t n) {
         if (n <= capacity_)
             return;
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+#if defined(__linux__)
+        if (mappedBytes_ != 0 || n * sizeof(T) >= kMappedBytes) {
+            remapTo(n * sizeof(T));
+            return;
+        }
+#endif
         void* p = std::realloc(data_, n * sizeof(T));
         if (!p)
             throw std::bad_alloc();
@@ -74,9 +98,17 @@ public:
     // Gives back the room beyond the values (all of it when there are none).
     void shrinkToFit() {
         if (size_ == 0) {
-            std::free(std::exchange(data_, nullptr));
+            release();
+            data_ = nullptr;
             capacity_ = 0;
+            mappedBytes_ = 0;
         } else if (capacity_ > size_) {
+#if defined(__linux__)
+            if (mappedBytes_ != 0) {
+                remapTo(size_ * sizeof(T));  // shrinking leaves the pages where they are
+                return;
+            }
+#endif
             if (void* p = std::realloc(data_, size_ * sizeof(T))) {  // shrinking moves nothing
                 data_ = static_cast<T*>(p);
                 capacity_ = size_;
@@ -106,6 +138,42 @@ private:
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    size_t mappedBytes_ = 0;  // the length of the pages of a buffer that has its own, else 0
+
+    void release() noexcept {
+#if defined(__linux__)
+        if (mappedBytes_ != 0) {
+            munmap(data_, mappedBytes_);
+            return;
+        }
+#endif
+        std::free(data_);
+    }
+
+#if defined(__linux__)
+    // Gives the buffer pages of its own of at least `bytes`: new ones (the values so far copied
+    // in once) or its own pages remapped, which moves no value.
+    void remapTo(size_t bytes) {
+        static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t length = (bytes + page - 1) / page * page;
+        void* p;
+        if (mappedBytes_ == 0) {
+            p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            if (size_ > 0)
+                std::memcpy(p, data_, size_ * sizeof(T));
+            std::free(data_);
+        } else {
+            p = mremap(data_, mappedBytes_, length, MREMAP_MAYMOVE);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+        }
+        data_ = static_cast<T*>(p);
+        mappedBytes_ = length;
+        capacity_ = length / sizeof(T);
+    }
+#endif
 };
 
 }  // namespace util
