@@ -16,7 +16,16 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__linux__)
+// Under AddressSanitizer every buffer stays in the heap, where its bounds are checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define UTIL_PODBUFFER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UTIL_PODBUFFER_ASAN 1
+#endif
+#endif
+#if defined(__linux__) && !defined(UTIL_PODBUFFER_ASAN)
+#define UTIL_PODBUFFER_OWN_PAGES 1
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -67,7 +76,7 @@ public:
             return;
         if (n > SIZE_MAX / sizeof(T))
             throw std::bad_alloc();
-#if defined(__linux__)
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
         if (mappedBytes_ != 0 || n * sizeof(T) >= kMappedBytes) {
             remapTo(n * sizeof(T));
             return;
@@ -103,7 +112,7 @@ public:
             capacity_ = 0;
             mappedBytes_ = 0;
         } else if (capacity_ > size_) {
-#if defined(__linux__)
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
             if (mappedBytes_ != 0) {
                 remapTo(size_ * sizeof(T));  // shrinking leaves the pages where they are
                 return;
@@ -141,7 +150,7 @@ private:
     size_t mappedBytes_ = 0;  // the length of the pages of a buffer that has its own, else 0
 
     void release() noexcept {
-#if defined(__linux__)
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
         if (mappedBytes_ != 0) {
             munmap(data_, mappedBytes_);
             return;
@@ -150,7 +159,7 @@ private:
         std::free(data_);
     }
 
-#if defined(__linux__)
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
     // Gives the buffer pages of its own of at least `bytes`: new ones (the values so far copied
     // in once) or its own pages remapped, which moves no value.
     void remapTo(size_t bytes) {

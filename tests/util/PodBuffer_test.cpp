@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <numeric>
 
-#if defined(__linux__)
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
 #include <sys/resource.h>
 #endif
 
@@ -60,7 +60,7 @@ TEST(PodBuffer, KeepsItsValuesAcrossTheSizeWhereItGetsPagesOfItsOwn) {
     }
 }
 
-#if defined(__linux__)
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
 long faultedPages() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
