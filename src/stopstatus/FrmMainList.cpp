@@ -57,11 +57,18 @@ void FrmMain::cmdQuery_Click() {
             source(), currentFilter(), *spMain_,
             [this](const QString& text) { panelStopCnt_->setText(text); },
             [&work](long rows) { work.step(rows, 0); });
+        showReadNote();
         // The database may have changed even where the list looks the same (an empty list stays
         // empty): the trend is read again after every F5.
         if (breakdown_)
             breakdown_->filtersChanged();
     });
+}
+
+void FrmMain::showReadNote() {
+    const QString note = source().readNote();
+    panelReadNote_->setText(note);
+    panelReadNote_->setVisible(!note.isEmpty());
 }
 
 FrmStopReasonBreakdown* FrmMain::breakdown() const { return breakdown_; }

@@ -52,7 +52,7 @@ long long replicaPid() {
 }
 
 // Every statement a server's sessions run, in its table mysql.general_log (the replica's applier
-// writes nothing there).
+// writes nothing there); the count leaves out the test's own statements (as root).
 void logStatements(const QString& host) {
     support::TestDb root(host);
     root.exec(QStringLiteral("SET sql_log_bin = 0"));
@@ -63,9 +63,8 @@ void logStatements(const QString& host) {
 int statementsSeen(const QString& host, const QString& part) {
     support::TestDb root(host);
     return root
-        .scalar(QStringLiteral(
-                    "SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Query' AND "
-                    "CONVERT(argument USING utf8mb4) LIKE '%%1%' AND argument NOT LIKE '%general_log%'")
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Query' AND "
+                               "CONVERT(argument USING utf8mb4) LIKE '%%1%' AND user_host NOT LIKE 'root%'")
                     .arg(part))
         .toInt();
 }
@@ -97,10 +96,18 @@ protected:
         dropSetting("ReplicaWaitMs");
         dropSetting("ServerWaitTime");
     }
+    // The replica replicates (both threads: its I/O thread connects a moment after START SLAVE) and
+    // has applied all the primary has.
     static void waitForReplica() {
+        support::TestDb replica(kReplica);
+        for (int i = 0;
+             i < 200 && replica.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema."
+                                                      "GLOBAL_STATUS WHERE VARIABLE_NAME = "
+                                                      "'SLAVE_RUNNING'")) != QLatin1String("ON");
+             ++i)
+            QThread::msleep(50);
         support::TestDb primary(kPrimary);
         const QString pos = primary.scalar(QStringLiteral("SELECT @@gtid_binlog_pos"));
-        support::TestDb replica(kReplica);
         ASSERT_EQ(replica.scalar(QStringLiteral("SELECT MASTER_GTID_WAIT('%1', 30)").arg(pos)),
                   QStringLiteral("0"));
     }
@@ -186,6 +193,7 @@ TEST_F(Replica, AReadAfterAnEditShowsItWhileTheReplicaLags) {
         r.exec(QStringLiteral("CHANGE MASTER TO MASTER_DELAY = 1"));
         r.exec(QStringLiteral("START SLAVE"));
     }
+    waitForReplica();
     init();
     rename(QStringLiteral("waited"));
     EXPECT_EQ(listNames().value(0), QStringLiteral("waited"));
