@@ -222,6 +222,26 @@ TEST_F(Replica, AReadAfterAnEditShowsItWhileTheReplicaLags) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(Replica, AReplicaThatRefusesTheConnectionFromTheStartShowsNoBox) {
+    const Account a = OtherAccount();
+    const QString nobody = QStringLiteral("127.0.0.8");  // nothing listens there
+    ASSERT_TRUE(db::DBInit(kPrimary, a.user, a.password, QStringLiteral("app_admin"), nobody, 0,
+                           QStringLiteral("euckr")))
+        << "the session stands on the licensing server";
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(listNames(), (QStringList{QStringLiteral("before"), QStringLiteral("stock")}));
+    EXPECT_EQ(nameNow(), QStringLiteral("before"));
+    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app")), 2);
+    EXPECT_EQ(db::DBReadNote(),
+              QStringLiteral("읽기 서버 127.0.0.8 대신 인증서버에서 읽었습니다 (응답 없음)"));
+    const QStringList notes = fallbackNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(
+        QStringLiteral("/* read on %1 instead of replica 127.0.0.8: replica unreachable").arg(kPrimary)))
+        << notes[0].toStdString();
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // A replica that can't serve: the reads go to the licensing server, with the note and the log's
 // record, no box, and the next F5 finds the replica again once it is back.
 struct Failure {
