@@ -4,6 +4,7 @@
 #include "StopStatusDb.h"
 
 #include "stopstatus/FrmMain.h"
+#include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/LicensingStopListSource.h"
 #include "stopstatus/StopListColumns.h"
 
@@ -139,6 +140,26 @@ TEST_F(FrmMainOnReplica, F5ReadsOnTheReplicaAndShowsAnEditWhileItsApplierIsHeldB
     EXPECT_EQ(reasonShown(*w), QStringLiteral("재계약 안함"));
     EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app a, app_user u, app_priv p")), 2);
     EXPECT_FALSE(note(*w)->isVisible());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The trend read on its own (its tab opened, no F5 since the replica stopped replicating) goes to
+// the licensing server too, and the main window says so.
+TEST_F(FrmMainOnReplica, TheTrendReadOnItsOwnSaysSoToo) {
+    auto w = load();
+    w->cmdQuery_Click();
+    EXPECT_FALSE(note(*w)->isVisible());
+    replicaSql(QStringLiteral("STOP SLAVE"));
+    w->cmdBreakdown_Click();
+    FrmStopReasonBreakdown* b = w->breakdown();
+    ASSERT_NE(b, nullptr);
+    b->showTrend();
+    ASSERT_TRUE(b->trend().has_value());
+    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("GROUP BY LEFT(p.limitdate, 7)")), 1);
+    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("GROUP BY LEFT(p.limitdate, 7)")), 0);
+    EXPECT_TRUE(note(*w)->isVisible());
+    EXPECT_EQ(note(*w)->text(),
+              QStringLiteral("읽기 서버 %1 대신 인증서버에서 읽었습니다 (복제 중지)").arg(kReplica));
     EXPECT_TRUE(ui.boxes.empty());
 }
 
