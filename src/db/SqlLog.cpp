@@ -105,6 +105,10 @@ void WriteSQLLogSlow(const QString& sqlOrRecord, const QString& count, double el
     appendLine(s.slowPath, recordOf(sqlOrRecord, count, elapsed, encoded));
 }
 
+void WriteSQLLogNote(const QString& note, double elapsed) {
+    appendLine(sqlLog().slowPath, EncodeLogLine(buildRecord(note, QStringLiteral("0"), elapsed)));
+}
+
 QString EncodeLogLine(const QString& line) {
     QString out;
     out.reserve(line.size() * 4);

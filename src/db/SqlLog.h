@@ -28,6 +28,11 @@ void WriteSQLLog(const QString& sql, const QString& count, double elapsed);
 void WriteSQLLogFull(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded);
 void WriteSQLLogSlow(const QString& sqlOrRecord, const QString& count, double elapsed, bool encoded);
 
+// A note of the session's (a read that went to the licensing server instead of the replica, and
+// why), as an SQL comment in place of a statement, with the time it cost: to the slow log whatever
+// the level and the time, for the slow log is the one written at every level.
+void WriteSQLLogNote(const QString& note, double elapsed);
+
 // Four hex digits per character (its ANSI code, byte pairs swapped).
 QString EncodeLogLine(const QString& line);
 

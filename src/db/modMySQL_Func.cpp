@@ -1,6 +1,7 @@
 #include "db/modMySQL_Func.h"
 
 #include "BuiltIn.h"
+#include "db/ReadReplica.h"
 #include "db/SqlLog.h"
 #include "db/cMySQL.h"
 #include "platform/AppError.h"
@@ -19,6 +20,8 @@ namespace {
 std::unique_ptr<cMySQL> gDBConn[2];
 int gDBIndex = 0;
 QString gDBName;
+// What is known of connection 1 between reads while it is the licensing server's read replica.
+ReadReplica gReplica;
 
 const QString kModule = QStringLiteral("modMySQL_Func");
 
@@ -63,6 +66,7 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
     bool result = false;
     try {
         gDBIndex = 0;
+        gReplica = ReadReplica(ReplicaWaitMsSetting());
         sqlLog().level = logLevel;
         sqlLog().failing = false;
         if (!prerequisitePresent())
@@ -76,10 +80,12 @@ bool DBInit(const QString& host, const QString& user, const QString& password, c
         MaintainSqlLogFolder();
         gDBName = database;
         if (!secondHost.isEmpty() && secondHost != host) {
+            // The read replica: a failure shows nothing (the reads go to the licensing server and
+            // the next one tries again), and the session stands on the licensing server's connect.
             gDBIndex = 1;
             gDBConn[1] = std::make_unique<cMySQL>();
-            result = gDBConn[1]->real_connect(
-                {.host = secondHost, .user = user, .passwd = password, .db = database});
+            gDBConn[1]->real_connect(
+                {.host = secondHost, .user = user, .passwd = password, .db = database, .NoErrMsg = true});
         }
         return result;
     } catch (const std::exception& e) {
@@ -98,11 +104,73 @@ long DBExecute(const QString& sql, bool Silent, long /*unused*/) {
     const long n = conn->lastQueryFailed() ? -1 : conn->affected_rows();
     CloseRecordset(rs);
     writeLog(QStringLiteral("DBExecute"), [&] { WriteSQLLog(sql, QString::number(n), elapsed); });
+    // A change the replica must have applied before it serves the next read. A statement that
+    // failed may still have changed something (a lost connection after the commit).
+    if (gDBIndex == 1 && !conn->lastQueryCancelled())
+        gReplica.noteWrite(*conn);
     return n < 0 ? 0 : n;
 }
 
+namespace {
+
+// Runs a read on the replica when it may serve it, else (or when its statement fails there) on
+// the licensing server, not silently, with the miss in the SQL log. read(connection, Silent) runs
+// the statement and gives its count, -1 after a failure; mayMove() says whether a read that failed
+// on the replica may still go to the licensing server. Each statement sent is logged.
+long routedRead(const QString& procedure, const QString& sql, const std::function<long(cMySQL&, bool)>& read,
+                const std::function<bool()>& mayMove) {
+    cMySQL* primary = gDBConn[0].get();
+    cMySQL* replica = gDBConn[1].get();
+    if (!primary || !replica)
+        throw platform::AppError(platform::kErrObjectNotSet, kModule);
+    const auto timed = [&](cMySQL& c, bool Silent) {
+        const uint32_t t0 = platform::GetTickCount();
+        const long result = read(c, Silent);
+        const double elapsed = secondsSince(t0);
+        writeLog(procedure, [&] { WriteSQLLogFull(sql, QString::number(result), elapsed, false); });
+        return result;
+    };
+    if (!gReplica.skipping()) {
+        const uint32_t t0 = platform::GetTickCount();
+        bool cancelled = false;
+        if (gReplica.ready(*replica, *primary, cancelled)) {
+            const long result = timed(*replica, true);
+            if (!replica->lastQueryFailed()) {
+                gReplica.served();
+                return result;
+            }
+            if (replica->lastQueryCancelled())
+                return -1;
+            gReplica.readFailed(*replica);
+        } else if (cancelled) {
+            return -1;
+        }
+        const double lost = secondsSince(t0);
+        const QString note = gReplica.logNote(replica->host(), primary->host());
+        writeLog(procedure, [&] { WriteSQLLogNote(note, lost); });
+        if (!mayMove())
+            return -1;
+    }
+    return timed(*primary, false);
+}
+
+}  // namespace
+
 long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
     rs.reset();
+    if (gDBIndex == 1) {
+        return routedRead(
+            QStringLiteral("DBOpenRecordset"), sql,
+            [&](cMySQL& c, bool Silent) {
+                rs = c.query(sql, Silent);
+                const long result = c.lastQueryFailed() ? -1 : c.affected_rows();
+                c.free_result();
+                if (result < 0)
+                    rs.reset();
+                return result;
+            },
+            [] { return true; });
+    }
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)
         throw platform::AppError(platform::kErrObjectNotSet, kModule);
@@ -119,6 +187,31 @@ long DBOpenRecordset(std::unique_ptr<Recordset>& rs, const QString& sql) {
 
 long DBReadRows(const QString& sql, const std::function<void(const RowView& values)>& onRow,
                 const std::function<void()>& onRestart) {
+    if (gDBIndex == 1) {
+        // A list read (F5) tries the replica again, whatever the reads before it met.
+        gReplica.startOver();
+        long handedOver = 0;
+        return routedRead(
+            QStringLiteral("DBReadRows"), sql,
+            [&](cMySQL& c, bool Silent) {
+                if (handedOver > 0 && onRestart)  // the replica's rows so far are void
+                    onRestart();
+                handedOver = 0;
+                return c.queryRows(
+                    sql,
+                    [&](const RowView& values) {
+                        ++handedOver;
+                        onRow(values);
+                    },
+                    onRestart ? std::function<void()>([&] {
+                        handedOver = 0;
+                        onRestart();
+                    })
+                              : std::function<void()>(),
+                    Silent);
+            },
+            [&] { return handedOver == 0 || bool(onRestart); });
+    }
     cMySQL* conn = gDBConn[gDBIndex].get();
     if (!conn)
         throw platform::AppError(platform::kErrObjectNotSet, kModule);
@@ -167,5 +260,11 @@ cMySQL* DBConnection(int index) {
 }
 
 int DBReadIndex() { return gDBIndex; }
+
+QString DBReadNote() {
+    if (gDBIndex != 1 || !gDBConn[1])
+        return QString();
+    return gReplica.windowNote(gDBConn[1]->host());
+}
 
 }  // namespace db

@@ -15,7 +15,12 @@ namespace db {
 class cMySQL;
 
 // Opens the session (replacing an earlier one). logLevel: 0 writes slow statements only,
-// 1 adds the daily log of changes, 2 adds the hourly full log.
+// 1 adds the daily log of changes, 2 adds the hourly full log. secondHost, when not empty and not
+// host, is the licensing server's read replica (MariaDB, GTID replication): the reads go to it, the
+// writes stay on host; a replica that can't serve a read (unreachable, not replicating, behind the
+// session's last write for longer than the ReplicaWaitMs setting) is passed over for host, silently
+// but for the SQL log and DBReadNote, and tried again at the next DBReadRows. Its failed connect
+// shows nothing; the result is host's connect.
 bool DBInit(const QString& host, const QString& user, const QString& password, const QString& database,
             const QString& secondHost, int logLevel, const QString& charSet);
 // A changing statement on connection 0: the affected rows, never below 0.
@@ -40,5 +45,8 @@ QString GetMDACVersion();
 cMySQL* DBConnection(int index = 0);
 // Index of the connection used for reading.
 int DBReadIndex();
+// While reads go to the licensing server because the read replica could not serve them: a short
+// note for the window's status area saying so; empty otherwise (and without a replica).
+QString DBReadNote();
 
 }  // namespace db

@@ -107,6 +107,8 @@ private:
     void updateClock();
     QRect recordedGeometryTwips() const;
     StopListSource& source() const;
+    // Shows the source's note of where the reads went (or hides it when there is none).
+    void showReadNote();
     // Runs long work held as F5 is: no input to this window (nor to alsoHeld), repaints, a
     // progress bar in the status bar; with the hourglass when asked.
     void holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWork& work, bool hourglass);
@@ -144,6 +146,7 @@ private:
     QLabel* panelDate_ = nullptr;
     QLabel* panelTime_ = nullptr;
     QLabel* panelStopCnt_ = nullptr;
+    QLabel* panelReadNote_ = nullptr;
     QTimer* clock_ = nullptr;
 };
 

@@ -134,6 +134,12 @@ void FrmMain::buildControls() {
     StatusBar1_->addWidget(panelDate_);
     StatusBar1_->addWidget(panelTime_);
     StatusBar1_->addWidget(panelStopCnt_, 1);
+    // Says that the list was read on the licensing server because its read replica could not
+    // serve it; shown only then.
+    panelReadNote_ = new QLabel(StatusBar1_);
+    panelReadNote_->setObjectName(QStringLiteral("readnote"));
+    StatusBar1_->addWidget(panelReadNote_);
+    panelReadNote_->hide();
     // A wait on the server shows here, beside the status panels, and can be cancelled here.
     auto* waitNotice = new platform::WaitNotice(this);
     StatusBar1_->addPermanentWidget(waitNotice->panel());

@@ -32,6 +32,36 @@ namespace stopstatus {
 
 using namespace frm_main;
 
+namespace {
+
+// The list's source as the breakdown reads its trend with: after each trend read the main window
+// shows the source's note of where the reads went, as after F5.
+class TrendNoting final : public StopListSource {
+public:
+    TrendNoting(std::shared_ptr<StopListSource> inner, std::function<void()> afterTrend)
+        : inner_(std::move(inner)), afterTrend_(std::move(afterTrend)) {}
+    QString server() const override { return inner_->server(); }
+    long readList(const QString& sql, const RowSink& takeRow, const std::function<void()>& startAgain) override {
+        return inner_->readList(sql, takeRow, startAgain);
+    }
+    std::optional<std::vector<TrendGroup>> readTrend(const QString& sql) override {
+        std::optional<std::vector<TrendGroup>> groups = inner_->readTrend(sql);
+        afterTrend_();
+        return groups;
+    }
+    long writeStopField(const StopKey& key, StopField field, const QString& value) override {
+        return inner_->writeStopField(key, field, value);
+    }
+    std::optional<StopTextRules> textRules(StopField field) override { return inner_->textRules(field); }
+    QString readNote() const override { return inner_->readNote(); }
+
+private:
+    std::shared_ptr<StopListSource> inner_;
+    std::function<void()> afterTrend_;
+};
+
+}  // namespace
+
 void FrmMain::holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWork& work, bool hourglass) {
     std::optional<platform::WaitCursor> waiting;
     if (hourglass)
@@ -57,11 +87,18 @@ void FrmMain::cmdQuery_Click() {
             source(), currentFilter(), *spMain_,
             [this](const QString& text) { panelStopCnt_->setText(text); },
             [&work](long rows) { work.step(rows, 0); });
+        showReadNote();
         // The database may have changed even where the list looks the same (an empty list stays
         // empty): the trend is read again after every F5.
         if (breakdown_)
             breakdown_->filtersChanged();
     });
+}
+
+void FrmMain::showReadNote() {
+    const QString note = source().readNote();
+    panelReadNote_->setText(note);
+    panelReadNote_->setVisible(!note.isEmpty());
 }
 
 FrmStopReasonBreakdown* FrmMain::breakdown() const { return breakdown_; }
@@ -120,7 +157,8 @@ void FrmMain::cmdBreakdown_Click() {
             inputs.runLong = [this](QWidget* alsoHeld, const auto& work) {
                 holdForLongWork(alsoHeld, work, false);
             };
-            inputs.source = options_.source;
+            if (options_.source)
+                inputs.source = std::make_shared<TrendNoting>(options_.source, [this] { showReadNote(); });
             inputs.filters = [this] { return currentFilter(); };
             breakdown_ =
                 new FrmStopReasonBreakdown(StopListRows(*spMain_->spreadModel()), std::move(inputs), this);

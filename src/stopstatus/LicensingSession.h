@@ -10,7 +10,12 @@ namespace stopstatus {
 using CredentialSelector = std::function<QString(const QString& host)>;
 using SessionOpener = std::function<void(const QString& host)>;
 
-// An opener of the licensing session with the account the selectors give for the host; a failure
+// The licensing server's read replica: the per-user setting ReadReplicaHost (section Config),
+// empty when absent; read at each opening, never written.
+QString ReadReplicaHostSetting();
+
+// An opener of the licensing session, its reads on the replica ReadReplicaHostSetting() names
+// (when it names another host than the licensing server's), with the account the selectors give for the host; a failure
 // is reported by DBInit itself and the window goes on, as it always has.
 SessionOpener LicensingSessionOpener(CredentialSelector user, CredentialSelector password);
 

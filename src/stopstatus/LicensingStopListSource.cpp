@@ -48,6 +48,8 @@ public:
         return conn ? conn->host() : QString();
     }
 
+    QString readNote() const override { return db::DBReadNote(); }
+
     long readList(const QString& sql, const RowSink& takeRow,
                   const std::function<void()>& startAgain) override {
         return db::DBReadRows(sql, takeRow, startAgain);

@@ -67,6 +67,11 @@ public:
     // The rules of a stop text field as the server declares them; nothing when it could not be
     // asked (reported by the source).
     virtual std::optional<StopTextRules> textRules(StopField field) = 0;
+
+    // While the reads go to another server than the one named for them (the licensing server in
+    // place of its read replica, which could not serve them): a short note saying so for the
+    // window's status area; empty otherwise.
+    virtual QString readNote() const { return QString(); }
 };
 
 }  // namespace stopstatus

@@ -174,12 +174,15 @@ TEST_F(FrmMainTest, FirstStartShowsDefaultsAndAnEmptyGrid) {
     EXPECT_EQ(setting(kStopExceptSetting), "");
     EXPECT_EQ(statusText(*w), "");
     // One count panel, the stretching one after the date and the time in the status bar (the
-    // notice of a wait on the server beside them is a panel of its own, hidden now).
+    // notice of a wait on the server beside them is a panel of its own, hidden now), and the note
+    // of reads that went past the read replica, hidden without one.
     const QList<QLabel*> panels = w->statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(panels.size(), 3);
+    ASSERT_EQ(panels.size(), 4);
     EXPECT_EQ(panels[0]->objectName(), "date");
     EXPECT_EQ(panels[1]->objectName(), "time");
     EXPECT_EQ(panels[2]->objectName(), "stopcnt");
+    EXPECT_EQ(panels[3]->objectName(), "readnote");
+    EXPECT_FALSE(panels[3]->isVisible());
     EXPECT_EQ(w->findChildren<QLabel*>("stopcnt").size(), 1);
 }
 
