@@ -6,8 +6,10 @@
     pe-version.py set <exe> <a.b.c.d> writes that version into the fixed version, FileVersion and
                                       ProductVersion (texts of the same length only)
 
-The resource is found by its contents (the fixed version's signature, the texts' UTF-16 keys),
-not by walking the program's sections: enough for a program whose resource the build wrote.
+The resource is found by its contents (its UTF-16 key VS_VERSION_INFO, the fixed version's
+signature right after it, the texts' keys after that), not by walking the program's sections:
+enough for a program whose resource the build wrote. The program's code may hold the same
+signature as a constant, and the texts' keys as literals, before the resource.
 """
 import struct
 import sys
@@ -16,18 +18,23 @@ SIGNATURE = struct.pack("<I", 0xFEEF04BD)
 
 
 def fixed_at(data):
-    at = data.find(SIGNATURE)
-    if at < 0 or data.find(SIGNATURE, at + 1) >= 0:
-        sys.exit("pe-version: no single fixed version in the file")
-    return at
+    key = "VS_VERSION_INFO\0".encode("utf-16-le")
+    at = data.find(key)
+    if at < 0 or data.find(key, at + 1) >= 0:
+        sys.exit("pe-version: no single version resource in the file")
+    # The fixed version follows the key, aligned to 32 bits.
+    fixed = data.find(SIGNATURE, at + len(key), at + len(key) + 8)
+    if fixed < 0:
+        sys.exit("pe-version: the version resource has no fixed version")
+    return fixed
 
 
-def text_at(data, key):
+def text_at(data, key, after):
     """Where the value of the version text `key` starts, and its length in bytes (without NUL)."""
     needle = (key + "\0").encode("utf-16-le")
-    at = data.find(needle)
+    at = data.find(needle, after)
     if at < 0:
-        sys.exit("pe-version: no %s text in the file" % key)
+        sys.exit("pe-version: no %s text in the version resource" % key)
     start = at + len(needle)
     while data[start:start + 2] == b"\0\0":  # padding to the value's 32-bit boundary
         start += 2
@@ -41,7 +48,7 @@ def get(data):
     at = fixed_at(data)
     ms, ls = struct.unpack_from("<II", data, at + 8)
     fixed = "%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
-    start, size = text_at(data, "FileVersion")
+    start, size = text_at(data, "FileVersion", at)
     text = data[start:start + size].decode("utf-16-le")
     if text != fixed:
         sys.exit("pe-version: the fixed version %s and the FileVersion text %s disagree" % (fixed, text))
@@ -57,7 +64,7 @@ def set_version(data, version):
     struct.pack_into("<IIII", data, at + 8, ms, ls, ms, ls)
     new = version.encode("utf-16-le")
     for key in ("FileVersion", "ProductVersion"):
-        start, size = text_at(data, key)
+        start, size = text_at(data, key, at)
         if size != len(new):
             sys.exit("pe-version: %s %s is not as long as %s" % (
                 key, data[start:start + size].decode("utf-16-le"), version))
