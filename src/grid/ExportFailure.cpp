@@ -15,9 +15,9 @@ QString count(int n) { return QLocale(QLocale::Korean, QLocale::SouthKorea).toSt
 QString ExportFailureReason(const xls::WriteError& error, const ExportTarget& target) {
     using platform::FileFailure;
     switch (error.failure) {
-    case xls::Failure::TooManyRows:
-        return QStringLiteral("자료가 %1행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다.")
-            .arg(count(xls::kMaxRows - target.headingRows));
+    case xls::Failure::TooManyHeadingRows:
+        return QStringLiteral("머리글이 %1행을 넘어 엑셀 파일(.XLS)의 시트에 자료를 담을 수 없습니다.")
+            .arg(count(xls::kMaxRows - 1));
     case xls::Failure::TooManyColumns:
         return QStringLiteral("열이 %1개를 넘어 엑셀 파일(.XLS)에 담을 수 없습니다.")
             .arg(count(xls::kMaxColumns));

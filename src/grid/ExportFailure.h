@@ -10,9 +10,8 @@
 namespace grid {
 
 struct ExportTarget {
-    QString folder;       // where the workbook was to go
-    QString sheetName;    // the sheet's name
-    int headingRows = 0;  // rows of the sheet taken by headings, which the row limit counts
+    QString folder;     // where the workbook was to go
+    QString sheetName;  // the first sheet's name
 };
 
 // Why the workbook was not written ("" when the writer gave no reason).

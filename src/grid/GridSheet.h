@@ -1,5 +1,5 @@
 // A grid as the sheet that the .XLS writer reads: first, when asked, its column-header rows as
-// bold, centred headings, then its data rows as the grid shows them (in their current order,
+// bold, centred headings (repeated on every sheet of a long list), then its data rows as the grid shows them (in their current order,
 // hidden columns marked hidden, formulas as their results). It only reads the grid.
 #pragma once
 
@@ -15,7 +15,7 @@ public:
     // headingRows: how many of the grid's column-header rows lead the sheet (0: none).
     GridSheet(const SpreadGrid& grid, int headingRows);
 
-    int headingRows() const { return headingRows_; }
+    int headingRows() const override { return headingRows_; }
     int rowCount() const override;
     int columnCount() const override;
     xls::Cell cell(int row, int column) const override;

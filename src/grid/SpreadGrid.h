@@ -190,9 +190,9 @@ public:
     int searchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
     int searchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
 
-    // Writes the data rows as a one-sheet .XLS workbook and a short log; true on success. With
-    // headingRows, that many column-header rows lead the sheet as bold, centred headings. The
-    // grid is only read. On failure *why (when given) says why. The log is written whole or not
+    // Writes the data rows as an .XLS workbook and a short log; true on success. Rows beyond one
+    // sheet go on on further sheets (xls::WriteXls). With headingRows, that many column-header
+    // rows lead every sheet as bold, centred headings. The grid is only read. On failure *why (when given) says why. The log is written whole or not
     // at all.
     bool ExportToExcel(const QString& file, const QString& sheetName, const QString& logFile,
                        xls::WriteError* why = nullptr, int headingRows = 0);

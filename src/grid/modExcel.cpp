@@ -85,7 +85,7 @@ QString ExportToExcelFile(SpreadGrid* grid, const ExportOptions& options) {
     }
 
     if (!exported) {
-        platform::ui().msgBox(ExportFailureMessage(why, {dir, options.sheetName, headingRows}),
+        platform::ui().msgBox(ExportFailureMessage(why, {dir, options.sheetName}),
                               platform::kExclamation, platform::AppInfo::title());
         return QString();
     }

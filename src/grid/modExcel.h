@@ -10,6 +10,7 @@ class SpreadGrid;
 
 // How ExportToExcelFile exports. The defaults are the main window's values.
 struct ExportOptions {
+    // The first sheet's name; a list longer than a sheet goes on in "Sheet1 2", "Sheet1 3", ...
     QString sheetName = QStringLiteral("Sheet1");
     bool noConfirm = false;   // true: export without asking first
     bool openAfter = true;    // open the file with its application after a successful export

@@ -3,6 +3,7 @@
 #include "xls/BiffRecords.h"
 #include "xls/CellFormats.h"
 #include "xls/SharedStrings.h"
+#include "xls/SheetParts.h"
 #include "xls/XlsWriter.h"
 
 #include <algorithm>
@@ -100,10 +101,11 @@ private:
 
 }  // namespace
 
-void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst,
-                const WriteProgress& progress) {
-    const int rows = source.rowCount();
+void WriteSheet(RecordOut& out, const SheetSource& source, int headingRows, const SheetPart& part,
+                bool firstSheet, SharedStrings& sst, const WriteProgress& progress) {
+    const int rows = headingRows + (part.endRow - part.firstRow);
     const int cols = source.columnCount();
+    const int sourceRows = source.rowCount();
     Bytes b;
     WriteBof(out, 0x0010);
     b.u16(8);
@@ -114,15 +116,29 @@ void WriteSheet(RecordOut& out, const SheetSource& source, SharedStrings& sst,
     out.record(kDimensions, b);
 
     CellRecords cells(out);
-    for (int r = 0; r < rows; ++r) {
-        if (progress && r > 0 && r % kRowsPerProgress == 0)
-            progress(r, rows);
+    // The headings are told of once, with the first sheet, where they are the source's first rows.
+    auto writeRow = [&](int sheetRow, int sourceRow, bool told) {
+        if (told && progress && sourceRow > 0 && sourceRow % kRowsPerProgress == 0)
+            progress(sourceRow, sourceRows);
         for (int c = 0; c < cols; ++c)
-            cells.write(r, c, source.cell(r, c), sst);
-    }
+            cells.write(sheetRow, c, source.cell(sourceRow, c), sst);
+    };
+    for (int r = 0; r < headingRows; ++r)
+        writeRow(r, r, firstSheet);
+    for (int r = part.firstRow; r < part.endRow; ++r)
+        writeRow(headingRows + r - part.firstRow, r, true);
 
+    // Only the first sheet is selected and shown: more than one selected would open as a group,
+    // where an edit goes to every sheet of it.
+    const uint16_t selectedAndShown = 0x0600;
     b.clear();
-    b.u16(0x06B6).u16(0).u16(0).u32(0x40).u16(0).u16(0).u32(0);
+    b.u16(firstSheet ? 0x06B6 : static_cast<uint16_t>(0x06B6 & ~selectedAndShown))
+        .u16(0)
+        .u16(0)
+        .u32(0x40)
+        .u16(0)
+        .u16(0)
+        .u32(0);
     out.record(kWindow2, b);
     out.record(kEof, nullptr, 0);
 }

@@ -33,23 +33,30 @@ void writeGlobals(RecordOut& out) {
 
 }  // namespace
 
-bool WriteWorkbook(CompoundFileWriter& cf, const QString& sheetName, const SharedStrings& sst,
+bool WriteWorkbook(CompoundFileWriter& cf, const std::vector<WrittenSheet>& sheets, const SharedStrings& sst,
                    QFileDevice& sheetFile, qint64 sheetSize) {
     StreamOut out(cf);
     writeGlobals(out);
 
-    // The sheet's offset is known only once the string table is written: patched in below.
-    const qint64 sheetOffsetAt = out.pos() + 4;
+    // The sheets' offsets are known only once the string table is written: patched in below.
+    std::vector<qint64> offsetsAt;
     Bytes b;
-    b.u32(0).u8(0).u8(0).shortText(sheetName);
-    out.record(kBoundSheet, b);
+    for (const WrittenSheet& sheet : sheets) {
+        offsetsAt.push_back(out.pos() + 4);
+        b.clear();
+        b.u32(0).u8(0).u8(0).shortText(sheet.name);
+        out.record(kBoundSheet, b);
+    }
     WriteSst(out, sst);
     out.record(kEof, nullptr, 0);
 
-    char where[4];
-    const uint32_t sheetStart = static_cast<uint32_t>(out.pos());
-    std::memcpy(where, &sheetStart, 4);
-    cf.patch(sheetOffsetAt, where, 4);
+    const qint64 sheetsStart = out.pos();
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        char where[4];
+        const uint32_t start = static_cast<uint32_t>(sheetsStart + sheets[i].offset);
+        std::memcpy(where, &start, 4);
+        cf.patch(offsetsAt[i], where, 4);
+    }
 
     if (!sheetFile.seek(0))
         return false;

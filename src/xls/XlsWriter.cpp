@@ -4,6 +4,7 @@
 #include "xls/CompoundFile.h"
 #include "xls/OutOfSpace.h"
 #include "xls/SharedStrings.h"
+#include "xls/SheetParts.h"
 #include "xls/SheetWriter.h"
 #include "xls/WorkbookWriter.h"
 
@@ -41,13 +42,6 @@ void renameOver(const QString& from, const QString& to, std::error_code& error) 
 #endif
 }
 
-bool validSheetName(const QString& name) {
-    static const QString forbidden = QStringLiteral("[]:*?/\\");
-    if (name.isEmpty() || name.size() > 31)
-        return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) { return forbidden.contains(c); });
-}
-
 bool fail(WriteError* error, Failure failure, const QString& why) {
     if (error)
         *error = {failure, why};
@@ -71,28 +65,33 @@ bool failCreate(WriteError* error, const QTemporaryFile& file, const QString& fo
 
 bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error,
               const WriteProgress& progress) {
-    const int rows = source.rowCount();
+    const int rows = std::max(source.rowCount(), 0);
     const int cols = source.columnCount();
-    const QString size = QStringLiteral("%1 rows x %2 columns exceed the sheet's %3 x %4")
-                             .arg(rows)
-                             .arg(cols)
-                             .arg(kMaxRows)
-                             .arg(kMaxColumns);
-    if (rows < 0 || rows > kMaxRows)
-        return fail(error, Failure::TooManyRows, size);
+    const int headingRows = std::clamp(source.headingRows(), 0, rows);
+    if (headingRows >= kMaxRows)
+        return fail(error, Failure::TooManyHeadingRows,
+                    QStringLiteral("%1 heading rows leave no room for data on a sheet of %2 rows")
+                        .arg(headingRows)
+                        .arg(kMaxRows));
     if (cols < 0 || cols > kMaxColumns)
-        return fail(error, Failure::TooManyColumns, size);
-    if (!validSheetName(sheetName))
+        return fail(error, Failure::TooManyColumns,
+                    QStringLiteral("%1 columns exceed the sheet's %2").arg(cols).arg(kMaxColumns));
+    if (!ValidSheetName(sheetName))
         return fail(error, Failure::BadSheetName, QStringLiteral("invalid sheet name \"%1\"").arg(sheetName));
 
-    // The sheet goes to a scratch file first: the string table it fills must come before it.
+    // The sheets go to a scratch file first, one after the other: the string table they fill
+    // must come before them.
     const QString folder = QFileInfo(path).absolutePath();
     QTemporaryFile sheetFile(QDir(folder).filePath(QStringLiteral(".xls-sheet-XXXXXX")));
     if (!sheetFile.open())
         return failCreate(error, sheetFile, folder);
     SharedStrings sst;
     FileOut sheetOut(sheetFile);
-    WriteSheet(sheetOut, source, sst, progress);
+    std::vector<WrittenSheet> sheets;
+    for (const SheetPart& part : SplitIntoSheets(sheetName, rows, headingRows, kMaxRows)) {
+        sheets.push_back({part.name, sheetOut.pos()});
+        WriteSheet(sheetOut, source, headingRows, part, sheets.size() == 1, sst, progress);
+    }
     if (!sheetOut.flush())
         return failWrite(error, sheetOut.outOfSpace(), QStringLiteral("the scratch file"), sheetFile);
     if (sheetOut.pos() + static_cast<qint64>(sst.bytes()) * 2 > 0xF0000000ll)
@@ -107,7 +106,7 @@ bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& 
         if (!file.open())
             return failCreate(error, file, folder);
         CompoundFileWriter cf(file);
-        const bool written = WriteWorkbook(cf, sheetName, sst, sheetFile, sheetOut.pos()) &&
+        const bool written = WriteWorkbook(cf, sheets, sst, sheetFile, sheetOut.pos()) &&
                              cf.finish(QStringLiteral("Workbook"));
         if (!written || !file.flush())
             return failWrite(error, written ? OutOfSpace(file) : cf.outOfSpace(), path, file);

@@ -31,15 +31,18 @@ public:
     virtual Cell cell(int row, int column) const = 0;       // 0-based
     virtual double columnWidthChars(int column) const = 0;  // width in characters
     virtual bool columnHidden(int column) const = 0;
+    // How many of the first rows are headings, which every further sheet begins with too.
+    virtual int headingRows() const { return 0; }
 };
 
+// Rows and columns a sheet holds.
 inline constexpr int kMaxRows = 65536;
 inline constexpr int kMaxColumns = 256;
 
 // Why a workbook was not written.
 enum class Failure {
     None,
-    TooManyRows,        // more than kMaxRows rows
+    TooManyHeadingRows, // the heading rows leave no room for a data row on a sheet
     TooManyColumns,     // more than kMaxColumns columns
     BadSheetName,       // empty, longer than 31 characters, or with one of []:*?/\ in it
     FolderNotWritable,  // no file can be made (or put in place) in the workbook's folder
@@ -52,14 +55,16 @@ struct WriteError {
     QString detail;  // the reason in words, for a log
 };
 
-// Told while the sheet's cells are written: the rows written so far and the sheet's row count,
-// before every kRowsPerProgress-th row.
+// Told while the cells are written: the source's rows written so far (over all sheets, each
+// heading row counted once) and the source's row count, before every kRowsPerProgress-th row.
 using WriteProgress = std::function<void(int rowsWritten, int rowCount)>;
 inline constexpr int kRowsPerProgress = 500;
 
-// Writes a genuine Excel 97-2003 workbook with one sheet. Returns false (and writes nothing,
-// leaving no file behind) when the source exceeds the sheet limits or the file cannot be
-// written; *error then says why.
+// Writes a genuine Excel 97-2003 workbook. A source longer than a sheet goes on on further sheets
+// ("Sheet1 2", "Sheet1 3", ...: SheetParts.h), each beginning with the source's heading rows,
+// every other row on exactly one sheet, in the source's order. Returns false (and writes
+// nothing, leaving no file behind) when the source does not fit the sheets' limits or the file
+// cannot be written; *error then says why.
 bool WriteXls(const QString& path, const QString& sheetName, const SheetSource& source, WriteError* error,
               const WriteProgress& progress = {});
 // The same, with the reason in words only.

@@ -82,20 +82,6 @@ TEST(SpreadGridExportTest, SheetHoldsValuesResultsTicksBoldAndColumnLayout) {
     EXPECT_TRUE(logFile.readAll().contains("Succeeded"));
 }
 
-TEST(SpreadGridExportTest, TooManyRowsFailsWithAReasonInTheLogAndNoFile) {
-    support::TempFolder dir;
-    SpreadGrid sp;
-    sp.setMaxCols(2);
-    sp.setMaxRows(70000);
-    sp.setText(1, 70000, "x");
-    const QString file = dir.path("big.XLS"), log = dir.path("bigLOG.TXT");
-    EXPECT_FALSE(sp.ExportToExcel(file, "Sheet1", log));
-    EXPECT_FALSE(QFile::exists(file));
-    QFile logFile(log);
-    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(logFile.readAll().contains("Failed"));
-}
-
 // A long export tells how far it is, for the window's progress bar.
 TEST(SpreadGridExportTest, LongExportReportsTheRowsWritten) {
     support::TempFolder dir;

@@ -173,37 +173,54 @@ TEST_F(ExportToExcel, EmptyGridOrNoWritesNothingAndChangesNothing) {
     }
 }
 
-TEST_F(ExportToExcel, GridBeyondTheSheetFailsLeavesNoWorkbookAndKeepsEveryRow) {
+// A list longer than a sheet: 65,536 rows under two heading rows, sorted by number from the
+// highest down. The workbook goes on on a second sheet; each begins with the headings, and read
+// across both the rows come in the grid's order, each once. The grid stays as it was.
+TEST_F(ExportToExcel, GridBeyondOneSheetGoesOnASecondSheetInTheGridsOrder) {
+    constexpr int kRows = xls::kMaxRows;
     SpreadGrid g;
+    g.setReDraw(false);
     g.setMaxCols(2);
-    g.setMaxRows(xls::kMaxRows);  // with the heading row one row too many for a sheet
-    g.setColHeaderRows(1);
+    g.setMaxRows(kRows);
+    g.setColHeaderRows(2);
     g.setText(1, grid::kFirstHeaderRow, QStringLiteral("번호"));
-    g.setText(1, 1, QStringLiteral("첫 행"));
-    g.setText(2, xls::kMaxRows, QStringLiteral("마지막 행"));
+    g.setText(2, grid::kFirstHeaderRow, QStringLiteral("상호"));
+    g.setText(1, grid::kFirstHeaderRow + 1, QStringLiteral("(건)"));
+    g.setCol(1);
+    g.setRow(-1);
+    g.setCellType(grid::kCellTypeNumber);
+    for (int r = 1; r <= kRows; ++r) {
+        g.setText(1, r, QString::number(r));
+        g.setText(2, r, QStringLiteral("고객%1").arg(r));
+    }
+    g.sortRows(1, Qt::DescendingOrder);
+    g.setReDraw(true);
+    const QStringList before = rowsOf(g);
+    std::vector<std::pair<int, int>> steps;
+    QObject::connect(&g, &SpreadGrid::ExportProgress,
+                     [&](int done, int total) { steps.emplace_back(done, total); });
 
-    EXPECT_EQ(grid::ExportToExcelFile(&g), QString());
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    // The refusal says why, under the message: one row of the sheet went to the headings.
-    EXPECT_EQ(
-        ui.boxes[1].text,
-        kFailed + QStringLiteral("\n자료가 65,535행을 넘어 엑셀 파일(.XLS)의 한 시트에 담을 수 없습니다."));
-    EXPECT_EQ(ui.boxes[1].style, 48);
-    EXPECT_TRUE(ui.opened.isEmpty());
-    EXPECT_TRUE(QDir(exportDir())
-                    .entryList({QStringLiteral("*.XLS"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
-                    .isEmpty());
-    // The log says so too, and is whole.
+    const QString workbook = QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530.XLS"));
+    ASSERT_EQ(grid::ExportToExcelFile(&g), workbook);
+    ASSERT_EQ(ui.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(ui.opened, QStringList{workbook});
     EXPECT_TRUE(support::ReadFileBytes(QDir(exportDir()).filePath(QStringLiteral("Exp261207_161530LOG.TXT")))
-                    .contains("Failed: 65537 rows x 2 columns"));
-    EXPECT_EQ(ui.pointers, (std::vector<int>{11, 0}));
+                    .contains("Succeeded"));
+    ASSERT_FALSE(steps.empty());
+    // Through to the last 500th row of all: the progress covers both sheets.
+    EXPECT_EQ(steps.back(),
+              std::make_pair((kRows + 1) / xls::kRowsPerProgress * xls::kRowsPerProgress, kRows + 2));
+    EXPECT_EQ(rowsOf(g), before);
 
-    EXPECT_EQ(g.maxRows(), xls::kMaxRows);
-    QString t;
-    g.getText(1, 1, t);
-    EXPECT_EQ(t, QStringLiteral("첫 행"));
-    g.getText(2, xls::kMaxRows, t);
-    EXPECT_EQ(t, QStringLiteral("마지막 행"));
+    const auto book = support_xls::ReadXlsSheets(workbook);
+    ASSERT_READ_BACK(book);
+    EXPECT_TRUE(support_xls::ListOverSheets(
+        book, {QStringLiteral("Sheet1"), QStringLiteral("Sheet1 2")},
+        {QJsonArray{"번호", "상호"}, QJsonArray{"(건)", ""}}, kRows,
+        [](int i) {
+            return QJsonArray{kRows - i, QStringLiteral("고객%1").arg(kRows - i)};
+        },
+        xls::kMaxRows));
 }
 
 TEST_F(ExportToExcel, AFolderThatCannotBeWrittenIsNamedAndLeavesNothing) {

@@ -1,5 +1,6 @@
-// The licensing server going away under the program, on a server of the test's own: stopped
+// The licensing server going away under the program, on a server of the test's own: frozen
 // (SIGSTOP) while the F5 rows come, and shut down while the main window is open or before it opens.
+// The server runs on the build machine (Linux) also when the program is a Windows one under Wine.
 #include "HeldStopList.h"
 #include "StopStatusDb.h"
 
@@ -32,6 +33,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <vector>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -63,6 +71,31 @@ protected:
 };
 
 // The local ports of this machine's TCP connections to port 3306 of address, in any state.
+#ifdef Q_OS_WIN
+// The IP helper's table of connections (under Wine, the build machine's own).
+std::set<QString> connectionsTo(const QString& address) {
+    std::set<QString> ports;
+    in_addr remote{};
+    if (inet_pton(AF_INET, address.toLatin1().constData(), &remote) != 1)
+        return ports;
+    ULONG size = 0;
+    std::vector<char> buffer;
+    DWORD rc = ERROR_INSUFFICIENT_BUFFER;
+    while (rc == ERROR_INSUFFICIENT_BUFFER) {
+        buffer.resize(size);
+        rc = GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buffer.data()), &size, FALSE);
+    }
+    if (rc != NO_ERROR)
+        return ports;
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buffer.data());
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const MIB_TCPROW& row = table->table[i];
+        if (row.dwRemoteAddr == remote.s_addr && ntohs(static_cast<u_short>(row.dwRemotePort)) == 3306)
+            ports.insert(QString::number(ntohs(static_cast<u_short>(row.dwLocalPort))));
+    }
+    return ports;
+}
+#else
 std::set<QString> connectionsTo(const QString& address) {
     // /proc/net/tcp writes an address as the bytes of memory, so 127.0.0.5 reads 0500007F.
     const QStringList octets = address.split(QLatin1Char('.'));
@@ -81,6 +114,7 @@ std::set<QString> connectionsTo(const QString& address) {
     }
     return ports;
 }
+#endif
 
 // Lets a stopped server go on, and the list past its hold, as soon as the program opens a new
 // connection to it: the reconnect after the expired read, which then waits for the server's

@@ -2,16 +2,10 @@
 
 #include "BuiltIn.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QThread>
+#include "support/HostPython.h"
 
 #include <gtest/gtest.h>
 #include <mysql.h>
-
-#ifndef Q_OS_WIN
-#include <csignal>
-#endif
 
 namespace support {
 
@@ -80,17 +74,19 @@ void TestDb::resetAll() {
 
 namespace {
 
-QString mariadbCtl() { return QStringLiteral(VELTORIN_SOURCE_DIR "/scripts/lib/mariadb-ctl"); }
-
+// mariadb-ctl is a Linux script: it runs through the build machine's Python, which a Windows test
+// program under Wine reaches through scripts/windows-test's service (HostPython.h).
 bool runCtl(const QStringList& arguments) {
-    QProcess ctl;
-    ctl.setProcessChannelMode(QProcess::MergedChannels);
-    ctl.start(mariadbCtl(), arguments);
-    const bool ok =
-        ctl.waitForFinished(180000) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
+    static const QString run =
+        QStringLiteral("import subprocess, sys; sys.exit(subprocess.run(sys.argv[1:]).returncode)");
+    const HostPythonRun ctl = RunHostPython(
+        QStringList{QStringLiteral("-c"), run, QStringLiteral(VELTORIN_SOURCE_DIR "/scripts/lib/mariadb-ctl")} +
+            arguments,
+        {}, 180000);
+    const bool ok = ctl.finished && ctl.exitCode == 0;
     if (!ok)
         ADD_FAILURE() << "mariadb-ctl " << arguments.join(QLatin1Char(' ')).toStdString() << " failed:\n"
-                      << ctl.readAll().toStdString();
+                      << ctl.out.toStdString() << ctl.err.toStdString();
     return ok;
 }
 
@@ -108,49 +104,13 @@ OwnMariaDb::~OwnMariaDb() {
     runCtl({QStringLiteral("stop"), dir_});
 }
 
-#ifdef Q_OS_WIN
-void OwnMariaDb::pause() { ADD_FAILURE() << "a server can't be paused from here"; }
-void OwnMariaDb::resume() {}
-#else
-namespace {
-
-QByteArray procFile(long long pid, const char* name) {
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 void OwnMariaDb::pause() {
-    // The pid of this server (checked against its command line, for pids are shared with the
-    // servers of other tests on the machine), stopped for sure before the test goes on.
-    QFile pidFile(dir_ + QStringLiteral("/mariadbd.pid"));
-    if (pidFile.open(QIODevice::ReadOnly))
-        pid_ = pidFile.readAll().trimmed().toLongLong();
-    if (pid_ <= 0 || !procFile(pid_, "cmdline").contains(dir_.toUtf8())) {
-        ADD_FAILURE() << "no server of " << dir_.toStdString() << " at pid " << pid_;
-        return;
-    }
-    if (::kill(static_cast<pid_t>(pid_), SIGSTOP) != 0) {
-        ADD_FAILURE() << "SIGSTOP failed";
-        return;
-    }
-    paused_ = true;
-    for (int i = 0; i < 200; ++i) {
-        // "pid (comm) S ...": the state follows the closing parenthesis.
-        const QByteArray stat = procFile(pid_, "stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close >= 0 && stat.mid(close + 2, 1) == "T")
-            return;
-        QThread::msleep(10);
-    }
-    ADD_FAILURE() << "the server did not stop";
+    paused_ = runCtl({QStringLiteral("pause"), dir_});
 }
 
 void OwnMariaDb::resume() {
-    if (paused_ && ::kill(static_cast<pid_t>(pid_), SIGCONT) == 0)
+    if (paused_ && runCtl({QStringLiteral("resume"), dir_}))
         paused_ = false;
 }
-#endif
 
 }  // namespace support

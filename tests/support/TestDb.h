@@ -51,14 +51,14 @@ public:
     OwnMariaDb& operator=(const OwnMariaDb&) = delete;
 
     QString address() const { return address_; }
-    // Freezes the whole server process (SIGSTOP): connections stay open and nothing answers.
+    // Freezes the whole server process (SIGSTOP), for sure before it returns: connections stay
+    // open and nothing answers.
     void pause();
     void resume();
 
 private:
     QString dir_;
     QString address_;
-    long long pid_ = 0;
     bool paused_ = false;
 };
 

@@ -1,16 +1,31 @@
 # Reads an .xls file with xlrd (an independent reader) and prints what it found as JSON:
 # sheet names, then for the first sheet every cell (type, value, bold, horizontal and vertical
-# alignment as xlrd numbers them) and the column infos.
+# alignment as xlrd numbers them) and the column infos. With "values", every sheet instead: its
+# size, whether it is selected, the values of its rows and which cells of its first row are bold.
 import json
 import sys
 
 import xlrd
 
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+mode = sys.argv[2] if len(sys.argv) > 2 else ""
+
+
+def bold(sheet, r, c):
+    return bool(book.font_list[book.xf_list[sheet.cell_xf_index(r, c)].font_index].bold)
+
+
+if mode == "values":
+    each = [{"nrows": s.nrows, "ncols": s.ncols, "selected": bool(s.sheet_selected),
+             "rows": [s.row_values(r) for r in range(s.nrows)],
+             "bold": [bold(s, 0, c) for c in range(s.ncols)] if s.nrows else []}
+            for s in book.sheets()]
+    print(json.dumps({"sheets": book.sheet_names(), "each": each}, ensure_ascii=False))
+    sys.exit(0)
 sheet = book.sheet_by_index(0)
 # "summary" keeps the output small for big sheets: only the first and the last row.
 rows = range(sheet.nrows)
-if len(sys.argv) > 2 and sys.argv[2] == "summary" and sheet.nrows > 2:
+if mode == "summary" and sheet.nrows > 2:
     rows = [0, sheet.nrows - 1]
 cells = []
 for r in rows:

@@ -2,6 +2,7 @@
 #include "XlsWriterReadBack.h"
 #include "xls/BiffRecords.h"
 #include "xls/CompoundFile.h"
+#include "xls/SheetParts.h"
 #include "xls/XlsWriter.h"
 #include "support/TempFolder.h"
 
@@ -24,8 +25,10 @@ public:
     Cell cell(int r, int c) const override { return f_(r, c); }
     double columnWidthChars(int c) const override { return widths.value(c, 9.0); }
     bool columnHidden(int c) const override { return hidden.contains(c); }
+    int headingRows() const override { return headings; }
     QMap<int, double> widths;
     QSet<int> hidden;
+    int headings = 0;
 
 private:
     int rows_, cols_;
@@ -149,9 +152,11 @@ TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
         const char* sheet;
         const char* file;
         xls::Failure failure;
+        int headings = 0;
     };
     const Case cases[] = {
-        {xls::kMaxRows + 1, 1, "Sheet1", "rows.xls", xls::Failure::TooManyRows},
+        // Headings that fill a sheet leave no room for the rows after them.
+        {xls::kMaxRows + 1, 1, "Sheet1", "rows.xls", xls::Failure::TooManyHeadingRows, xls::kMaxRows},
         {1, xls::kMaxColumns + 1, "Sheet1", "cols.xls", xls::Failure::TooManyColumns},
         {1, 1, "a/b", "name.xls", xls::Failure::BadSheetName},
         {1, 1, "Sheet1", "missing-folder/x.xls", xls::Failure::FolderNotWritable},
@@ -160,6 +165,7 @@ TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         FunctionSheet s(c.rows, c.cols, [](int, int) { return num(1); });
+        s.headings = c.headings;
         xls::WriteError error;
         EXPECT_FALSE(xls::WriteXls(dir.path(c.file), QString::fromLatin1(c.sheet), s, &error));
         EXPECT_FALSE(error.detail.isEmpty());
@@ -168,6 +174,93 @@ TEST(XlsWriter, RefusesWhatDoesNotFitAndLeavesNoFile) {
     }
     QFile::remove(dir.path("not-a-folder"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A source longer than a sheet goes on on further sheets, each beginning with the headings; read
+// back across the sheets, every row comes once and in order. The cases: a list that just fits,
+// one row more (65,536 rows under one heading), no headings, and 140,000 rows under two headings
+// with a first sheet name of the full 31 characters.
+TEST(XlsWriter, RowsBeyondASheetGoOnFurtherSheetsEachWithTheHeadings) {
+    support::TempFolder dir;
+    const QString longName = QStringLiteral("중지 현황 목록 2026년 11월분 전체 조회 결과 보고서");
+    ASSERT_GT(longName.size(), 31);
+    struct Case {
+        int dataRows, headings;
+        QString sheet;
+        QStringList names;
+    };
+    const QString s1 = QStringLiteral("Sheet1");
+    const Case cases[] = {
+        {xls::kMaxRows - 1, 1, s1, {s1}},
+        {xls::kMaxRows, 1, s1, {s1, QStringLiteral("Sheet1 2")}},
+        {xls::kMaxRows + 1, 0, s1, {s1, QStringLiteral("Sheet1 2")}},
+        {140000,
+         2,
+         longName.left(31),
+         {longName.left(31), longName.left(28) + QStringLiteral(" 2"),
+          longName.left(28) + QStringLiteral(" 3")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dataRows << " rows, " << c.headings << " headings");
+        // Headings: "번호", "이름" (bold) and "단위", "값"; data row i: i, "행<i>".
+        FunctionSheet s(c.headings + c.dataRows, 2, [&](int r, int col) {
+            if (r < c.headings)
+                return text(r == 0 ? QStringList{"번호", "이름"}[col] : QStringList{"단위", "값"}[col], true);
+            const int i = r - c.headings;
+            return col == 0 ? num(i) : text(QStringLiteral("행%1").arg(i));
+        });
+        s.headings = c.headings;
+        std::vector<std::pair<int, int>> steps;
+        const QString path = dir.path("long.xls");
+        xls::WriteError error;
+        ASSERT_TRUE(xls::WriteXls(path, c.sheet, s, &error, [&](int done, int total) {
+            steps.emplace_back(done, total);
+        })) << error.detail.toStdString();
+
+        // The progress runs over all sheets: every 500th row of the source, to its end.
+        const int rows = c.headings + c.dataRows;
+        ASSERT_EQ(steps.size(), size_t((rows - 1) / xls::kRowsPerProgress));
+        for (size_t i = 0; i < steps.size(); ++i)
+            ASSERT_EQ(steps[i], std::make_pair(int(i + 1) * xls::kRowsPerProgress, rows));
+
+        const auto book = support_xls::ReadXlsSheets(path);
+        ASSERT_READ_BACK(book);
+        std::vector<QJsonArray> headings{{"번호", "이름"}, {"단위", "값"}};
+        headings.resize(size_t(c.headings));
+        EXPECT_TRUE(support_xls::ListOverSheets(
+            book, c.names, headings, c.dataRows,
+            [](int i) {
+                return QJsonArray{i, QStringLiteral("행%1").arg(i)};
+            },
+            xls::kMaxRows));
+    }
+}
+
+// The further sheets' names: the number after a space, within 31 characters, never the first's.
+TEST(XlsWriter, FurtherSheetsAreNamedByNumberWithinTheNameLimit) {
+    const QString a29 = QString(29, QLatin1Char('A'));
+    struct Case {
+        QString first;
+        int number;
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Sheet1"), 2, QStringLiteral("Sheet1 2")},
+        {QStringLiteral("중지사유 분석"), 13, QStringLiteral("중지사유 분석 13")},
+        {a29 + QStringLiteral("BC"), 2, a29 + QStringLiteral(" 2")},
+        {a29 + QStringLiteral("BC"), 10, a29.left(28) + QStringLiteral(" 10")},
+        // The shortened name would be the first's own.
+        {a29 + QStringLiteral(" 2"), 2, a29.left(28) + QStringLiteral(" 2")},
+        // No space is kept where the name is cut.
+        {a29.left(28) + QStringLiteral("  BC"), 2, a29.left(28) + QStringLiteral(" 2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        const QString name = xls::FurtherSheetName(c.first, c.number);
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(xls::ValidSheetName(name));
+        EXPECT_NE(name.compare(c.first, Qt::CaseInsensitive), 0);
+    }
 }
 
 TEST(XlsWriter, EmptySheetIsAValidWorkbook) {
