@@ -96,7 +96,10 @@ def scenario():
         x, y = cells_b[(52, row)]
         watch = h.watch_windows()
         h.click(b, x, y, double=True)
-        h.wait_for(lambda: watch.mapped, 10, "B's floating message")
+        def message_shown():
+            watch._read()
+            return bool(watch.mapped)
+        h.wait_for(message_shown, 10, "B's floating message")
         h.screenshot("b-refused")
         check(not h.windows("^자료 수정$", pid=None if h.on_wine else prog_b.pid),
               "B's input box opened on a row A works on")
