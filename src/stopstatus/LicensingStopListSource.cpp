@@ -50,11 +50,10 @@ bool serverRefused(db::cMySQL& c) {
     return number > 0 && number < 2000;
 }
 
-// A statement of the claims: silent, out of the SQL logs (the list's marks ask every few
-// seconds), on the writing connection.
-std::unique_ptr<db::Recordset> claimQuery(db::cMySQL& c, const QString& sql) {
-    return c.query(sql, true);
-}
+// A statement of the claims, on the writing connection: nothing shown, not even a failed
+// reconnect's message (the statement the user asked for, which follows, says what failed, as it
+// did without claims), and out of the SQL logs (the marks ask every few seconds).
+std::unique_ptr<db::Recordset> claimQuery(db::cMySQL& c, const QString& sql) { return c.queryQuietly(sql); }
 
 QString quoted(const QString& name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
 
