@@ -40,12 +40,16 @@ int main(int argc, char** argv) {
     const int repeats = argc > 4 ? std::max(1, atoi(argv[4])) : 200;
     const QString host = QString::fromLocal8Bit(argv[1]), user = QString::fromLocal8Bit(argv[2]),
                   password = QString::fromLocal8Bit(argv[3]);
-    if (!db::DBInit(host, user, password, QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"))) {
+    if (!db::DBInit(host, user, password, QStringLiteral("app_admin"), QString(), 0,
+                    QStringLiteral("euckr"))) {
         std::fprintf(stderr, "no session\n");
         return 1;
     }
     db::cMySQL other;
-    if (!other.real_connect({.host = host, .user = user, .passwd = password, .db = QStringLiteral("app_admin"),
+    if (!other.real_connect({.host = host,
+                             .user = user,
+                             .passwd = password,
+                             .db = QStringLiteral("app_admin"),
                              .NoErrMsg = true})) {
         std::fprintf(stderr, "no second connection\n");
         return 1;
@@ -53,7 +57,8 @@ int main(int argc, char** argv) {
     std::vector<stopstatus::StopKey> keys;
     QString plain = QStringLiteral("SELECT CONNECTION_ID()");
     for (int i = 0; i < kRows; ++i) {
-        keys.push_back({QStringLiteral("cust%1").arg(i, 7, 10, QLatin1Char('0')), QString::number(1 + i % 6)});
+        keys.push_back(
+            {QStringLiteral("cust%1").arg(i, 7, 10, QLatin1Char('0')), QString::number(1 + i % 6)});
         const QString name = stopstatus::ClaimName(QStringLiteral("app_admin"), keys.back());
         plain += QStringLiteral(", '") + name + QLatin1Char('\'');
         if (i % 3 == 0) {

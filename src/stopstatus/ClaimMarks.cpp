@@ -7,6 +7,7 @@
 #include "grid/SpreadModel.h"
 #include "platform/ui/Busy.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QHeaderView>
@@ -73,6 +74,10 @@ void ClaimMarks::stop() {
 
 void ClaimMarks::lookWhenIdle() {
     if (stopped_ || failed_ || !window_ || !window_->isVisible() || window_->isMinimized())
+        return;
+    // Not under a box (the user types there, and the wait of a statement holds input): the
+    // box's own work asks for its claim before it writes.
+    if (QApplication::activeModalWidget())
         return;
     // Never beside another statement: after the work in progress, a newer request replacing an
     // older one still waiting.

@@ -1,7 +1,7 @@
 // The marks of the rows on screen that other staff members claim: a colour in the row header with a
 // tip, asked of the source in one question for all the rows on screen every few seconds and soon
 // after the list scrolls, never while another statement runs (the busy service's whenIdle), not
-// while the window is minimised or hidden. Each look also keeps the window's own open claim (taken
+// while the window is minimised or hidden, nor while a modal box is open. Each look also keeps the window's own open claim (taken
 // again after the connection was made anew). A question that fails stops the looks until resume()
 // (the next F5), so that a server that went away is not asked again and again.
 #pragma once

@@ -23,7 +23,8 @@ QString ClaimedByOtherText(const QString& holder) {
 }
 
 QString ClaimLostText(const QString& holder) {
-    QString text = QStringLiteral("서버에 다시 연결하는 동안 다른 직원이 이 고객을 맡아 처리 표시를 다시 하지 못했습니다.");
+    QString text = QStringLiteral(
+        "서버에 다시 연결하는 동안 다른 직원이 이 고객을 맡아 처리 표시를 다시 하지 못했습니다.");
     if (!holder.isEmpty())
         text += QStringLiteral(" (") + holder + QLatin1Char(')');
     return text;

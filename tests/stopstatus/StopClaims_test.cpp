@@ -54,10 +54,16 @@ public:
     ~OtherStaff() { mysql_close(mysql_); }
 
     // GET_LOCK's answer: "1", "0" or "" (NULL).
-    QString claim(const StopKey& key) { return value("SELECT GET_LOCK('" + ClaimName("app_admin", key) + "', 0)"); }
-    QString release(const StopKey& key) { return value("SELECT RELEASE_LOCK('" + ClaimName("app_admin", key) + "')"); }
+    QString claim(const StopKey& key) {
+        return value("SELECT GET_LOCK('" + ClaimName("app_admin", key) + "', 0)");
+    }
+    QString release(const StopKey& key) {
+        return value("SELECT RELEASE_LOCK('" + ClaimName("app_admin", key) + "')");
+    }
     // The connection that holds the claim ("" when none).
-    QString holder(const StopKey& key) { return value("SELECT IS_USED_LOCK('" + ClaimName("app_admin", key) + "')"); }
+    QString holder(const StopKey& key) {
+        return value("SELECT IS_USED_LOCK('" + ClaimName("app_admin", key) + "')");
+    }
     QString id() { return value("SELECT CONNECTION_ID()"); }
 
 private:
@@ -110,8 +116,9 @@ protected:
 
     std::unique_ptr<FrmMain> load() {
         FrmMain::Options o;
-        o.openSession = LicensingSessionOpener([](const QString&) { return stopstatus_test::KnownDbUser(); },
-                                               [](const QString&) { return stopstatus_test::KnownDbPassword(); });
+        o.openSession =
+            LicensingSessionOpener([](const QString&) { return stopstatus_test::KnownDbUser(); },
+                                   [](const QString&) { return stopstatus_test::KnownDbPassword(); });
         o.source = LicensingStopListSource();
         o.appTitle = kApp;
         auto w = std::make_unique<FrmMain>(o);
@@ -145,10 +152,8 @@ TEST(ClaimName, FitsTheServersLimitAndFollowsTheDatabasesComparison) {
     } cases[] = {
         {{"user01", "7"}, {"user01   ", "7"}, true},  // trailing blanks don't count in the database
         {{"user01", "7"}, {"USER01", "7"}, true},     // nor letter case
-        {{"user01", "7"}, {"user01", "8"}, false},
-        {{"user01", "7"}, {" user01", "7"}, false},
-        {{"user01", "17"}, {"user011", "7"}, false},
-        {{longId, "7"}, {longId + "x", "7"}, false},
+        {{"user01", "7"}, {"user01", "8"}, false},   {{"user01", "7"}, {" user01", "7"}, false},
+        {{"user01", "17"}, {"user011", "7"}, false}, {{longId, "7"}, {longId + "x", "7"}, false},
     };
     for (const Case& c : cases) {
         const QString a = ClaimName("app_admin", c.a), b = ClaimName("app_admin", c.b);
@@ -206,7 +211,9 @@ TEST_F(StopClaimsTest, ClaimLastsWhileTheBoxOrScriptIsOpen) {
     const int row = rowOf(*w, "user01");
     OtherStaff other;
     QStringList during;
-    ui.onInput = [&] { during << other.claim(kUser01) << (other.holder(kUser01) == sessionId() ? "ours" : "?"); };
+    ui.onInput = [&] {
+        during << other.claim(kUser01) << (other.holder(kUser01) == sessionId() ? "ours" : "?");
+    };
     ui.onBox = [&](const support::ShownBox&) { during << other.claim(kUser01); };
     ui.answerInput(QStringLiteral("김지훈"));
     w->spMain_DblClick(kColStopName, row);
@@ -247,7 +254,8 @@ TEST_F(StopClaimsTest, KilledConnectionReleasesAndTheClaimIsTakenAgainOrTheWrite
     ASSERT_TRUE(w->claims()->take(kUser01));
     const QString before = sessionId();
     seed.db().exec("KILL " + before);
-    ASSERT_TRUE(waitFor([&] { return other.holder(kUser01).isEmpty(); }, 5000)) << "the claim outlived its connection";
+    ASSERT_TRUE(waitFor([&] { return other.holder(kUser01).isEmpty(); }, 5000))
+        << "the claim outlived its connection";
     w->claimMarks()->look();  // a statement: the session connects anew
     EXPECT_NE(sessionId(), before);
     EXPECT_EQ(other.holder(kUser01), sessionId()) << "the claim was not taken again";
@@ -297,8 +305,8 @@ TEST_F(StopClaimsTest, KilledProgramReleasesItsClaim) {
             return said.contains("CLAIM-") || holder.state() == QProcess::NotRunning;
         },
         20000);
-    ASSERT_TRUE(told && said.contains("CLAIM-TAKEN")) << "the holder program did not claim the row: "
-                                                      << said.toStdString();
+    ASSERT_TRUE(told && said.contains("CLAIM-TAKEN"))
+        << "the holder program did not claim the row: " << said.toStdString();
     stopstatus_test::OpenSession();
     auto source = LicensingStopListSource();
     EXPECT_EQ(source->claim(kUser01).outcome, ClaimAnswer::Outcome::HeldByOther);
