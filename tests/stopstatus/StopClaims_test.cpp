@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <mysql.h>
 
