@@ -119,6 +119,9 @@ public:
     // hears of it before the first row comes again, so that the caller drops the rows it took.
     // Without onRestart such a loss is reported, never retried. An error raised by onRow or
     // onRestart stops the reading and reaches the caller. The row count, -1 after a failure.
+    // As query with Silent, for a statement the program sends of its own accord (no user asked
+    // for it): a failed reconnect shows no connection message either.
+    std::unique_ptr<Recordset> queryQuietly(const QString& sql);
     using RowHandler = std::function<void(const RowView& values)>;
     using RestartHandler = std::function<void()>;
     long queryRows(const QString& sql, const RowHandler& onRow, const RestartHandler& onRestart = {},

@@ -127,6 +127,17 @@ std::unique_ptr<Recordset> cMySQL::query(const QString& sql, bool Silent) {
     return rs;
 }
 
+std::unique_ptr<Recordset> cMySQL::queryQuietly(const QString& sql) {
+    // reconnect() connects with the stored flag (and stores it again): set for this call only.
+    struct Quiet {
+        bool& flag;
+        const bool before;
+        ~Quiet() { flag = before; }
+    } quiet{noErrMsg_, noErrMsg_};
+    noErrMsg_ = true;
+    return query(sql, true);
+}
+
 std::unique_ptr<Recordset> cMySQL::real_query(const QString& query, long Length) {
     QByteArray q = encode(query);
     if (Length >= 0 && Length < q.size())

@@ -334,6 +334,13 @@ QString SpreadModel::rowHeaderText(int row) const {
                                                                         : QString::number(row + 1);
 }
 
+void SpreadModel::rowHeadersChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, pubRows_ - 1);
+    if (first <= last)
+        emit headerDataChanged(Qt::Vertical, first, last);
+}
+
 void SpreadModel::setRowHeaderText(int row, const QString& text) {
     if (!isRow(row))
         return;

@@ -100,6 +100,12 @@ public:
     // A row's header: its own text, or its number counted from 1.
     QString rowHeaderText(int row) const;
     void setRowHeaderText(int row, const QString& text);
+    // What a window adds to the look of the row headers (a colour, a tip), by the row's place in
+    // the model's present order; an invalid value leaves the role to the model. Changed rows are
+    // announced with rowHeadersChanged.
+    using RowHeaderLook = std::function<QVariant(int row, int role)>;
+    void setRowHeaderLook(RowHeaderLook look) { rowHeaderLook_ = std::move(look); }
+    void rowHeadersChanged(int first, int last);
 
     // --- Formats, formulas and locking (rows and columns may be kAll or kHeader) ---
     void setFormat(int row, int column, const FormatPatch& fields);
@@ -182,6 +188,7 @@ private:
 
     std::vector<QStringList> headers_;  // [header row][column]
     std::vector<QString> corners_;      // [header row]
+    RowHeaderLook rowHeaderLook_;
     std::vector<QString> rowHeaders_;   // texts set on the headers of rows (rare)
     bool r1c1Headers_ = false;
 

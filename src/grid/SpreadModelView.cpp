@@ -111,6 +111,11 @@ Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
 
 QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
+        if (rowHeaderLook_ && role != Qt::DisplayRole && role != Qt::FontRole) {
+            const QVariant added = rowHeaderLook_(section, role);
+            if (added.isValid())
+                return added;
+        }
         if (role == Qt::DisplayRole)
             return rowHeaderText(section);
         if (role == Qt::FontRole) {

@@ -3,9 +3,11 @@
 // selector's in FrmMainMonth.cpp.
 #include "stopstatus/FrmMain.h"
 
+#include "stopstatus/ClaimMarks.h"
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FrmMainPrivate.h"
 #include "stopstatus/MonthSelector.h"
+#include "stopstatus/RowClaims.h"
 #include "stopstatus/modStopList.h"
 
 #include "BuiltIn.h"
@@ -42,6 +44,8 @@ FrmMain::FrmMain(Options options, QWidget* parent) : QMainWindow(parent), option
 }
 
 FrmMain::~FrmMain() {
+    delete marks_;  // before the claims it keeps
+    marks_ = nullptr;
     // Destroying the children moves the focus; by then this window is no longer a FrmMain, so
     // the application's signals must not reach it any more.
     disconnect(focusWatch_);
@@ -76,6 +80,10 @@ void FrmMain::Form_Load() {
 
     if (options_.openSession)
         options_.openSession(authServerHost_);
+    if (options_.source) {
+        claims_ = std::make_unique<RowClaims>(*options_.source);
+        marks_ = new ClaimMarks(*this, *spMain_, *options_.source, *claims_);
+    }
 
     const QDate today = platform::Now().date();
     const MonthSelection month = MonthSelectorStart(today);
@@ -123,6 +131,10 @@ void FrmMain::Form_Unload() {
         return;
     unloaded_ = true;
     clock_->stop();
+    if (marks_)
+        marks_->stop();
+    if (claims_)
+        guarded("Form_Unload")([this] { claims_->release(); });
     guarded("Form_Unload")([this] {
         const QRect g = geometry();
         if (g.x() != recorded_.left || g.y() != recorded_.top || g.width() != recorded_.width ||

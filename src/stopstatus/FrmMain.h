@@ -30,13 +30,18 @@ class QTimer;
 
 namespace stopstatus {
 
+class ClaimMarks;
 class FrmStopReasonBreakdown;
+class RowClaims;
 class StopListRows;
 
 // The first row after `current` (rows from 0; -1 before the first), wrapping past the last row to
 // the first and ending with `current` itself, that is listed, shown (not hidden) and has no stop
 // reason (blanks around it don't count), in the list's present order; -1 when there is none.
 int NextUnhandledRow(const StopListRows& rows, int current);
+// The same, passing over the rows that another staff member claims as the source tells (asked a
+// few rows at a time, one question for each); without claims, NextUnhandledRow.
+int NextUnclaimedUnhandledRow(const StopListRows& rows, int current, StopListSource& source);
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
@@ -88,6 +93,9 @@ public:
     // Host of the licensing database server, set when the window loads.
     QString authServerHost() const { return authServerHost_; }
     bool loaded() const { return loaded_; }
+    // The marks of the rows others claim (none without a source), and this window's claims.
+    ClaimMarks* claimMarks() const { return marks_; }
+    RowClaims* claims() const { return claims_.get(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -109,6 +117,7 @@ private:
     StopListSource& source() const;
     // Shows the source's note of where the reads went (or hides it when there is none).
     void showReadNote();
+    void editStopInfo(int col, int row);
     // Runs long work held as F5 is: no input to this window (nor to alsoHeld), repaints, a
     // progress bar in the status bar; with the hourglass when asked.
     void holdForLongWork(QWidget* alsoHeld, const grid::SpreadGrid::LongWork& work, bool hourglass);
@@ -139,6 +148,8 @@ private:
     QPushButton* cmdBreakdown_ = nullptr;
     QPushButton* cmdNextUnhandled_ = nullptr;
     QPointer<FrmStopReasonBreakdown> breakdown_;  // while its window is open
+    std::unique_ptr<RowClaims> claims_;           // from the load, with a source
+    ClaimMarks* marks_ = nullptr;                 // the same
     QCalendarWidget* MonthView1_ = nullptr;
     QFrame* pnlList_ = nullptr;
     grid::SpreadGrid* spMain_ = nullptr;

@@ -3,12 +3,14 @@
 #include "stopstatus/FrmMain.h"
 
 #include "stopstatus/CallScript.h"
+#include "stopstatus/ClaimMarks.h"
 #include "stopstatus/FilterSettings.h"
 #include "stopstatus/FrmMainPrivate.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/LongWork.h"
 #include "stopstatus/StopInfoEdit.h"
 #include "stopstatus/StopListRows.h"
+#include "stopstatus/RowClaims.h"
 #include "stopstatus/modStopList.h"
 
 #include "forms/modFloatMsg.h"
@@ -81,6 +83,9 @@ StopListSource& FrmMain::source() const {
 
 void FrmMain::cmdQuery_Click() {
     guarded("cmdQuery_Click")([this] {
+        // A claim left open ends with the list it was taken on.
+        if (claims_)
+            claims_->release();
         platform::WaitCursor hourglass;
         LongWork work(*this, *StatusBar1_);
         QueryStopList(
@@ -92,6 +97,8 @@ void FrmMain::cmdQuery_Click() {
         // empty): the trend is read again after every F5.
         if (breakdown_)
             breakdown_->filtersChanged();
+        if (marks_)
+            marks_->resume();
     });
 }
 
@@ -146,7 +153,19 @@ void FrmMain::chk3MonthLimit_Click() {
 }
 
 void FrmMain::bntHelpmark_Click() {
-    guarded("bntHelpmark_Click")([] { forms::MsgInfo(CallScriptText(), QString()); });
+    guarded("bntHelpmark_Click")([this] {
+        // The script is read to the customer of the current row: that row is claimed while it is
+        // open. Without a listed row it is only shown, as before.
+        const StopListRows rows(*spMain_->spreadModel());
+        const int row = spMain_->activeRow() - 1;
+        std::optional<ClaimScope> claim;
+        if (claims_ && row >= 0 && row < rows.count() && rows.listed(row)) {
+            claim.emplace(*claims_, rows.key(row));
+            if (!claim->granted())
+                return;
+        }
+        forms::MsgInfo(CallScriptText(), QString());
+    });
 }
 
 void FrmMain::cmdBreakdown_Click() {
@@ -185,9 +204,39 @@ int NextUnhandledRow(const StopListRows& rows, int current) {
     return -1;
 }
 
+int NextUnclaimedUnhandledRow(const StopListRows& rows, int current, StopListSource& source) {
+    // A few candidates per question: the first is nearly always free.
+    constexpr size_t kAskedAtOnce = 8;
+    const int first = NextUnhandledRow(rows, current);
+    int row = first;
+    while (row >= 0) {
+        std::vector<int> candidates;
+        std::vector<StopKey> keys;
+        do {
+            candidates.push_back(row);
+            keys.push_back(rows.key(row));
+            row = NextUnhandledRow(rows, row);
+        } while (candidates.size() < kAskedAtOnce && row != first);
+        const std::optional<std::vector<bool>> held = source.claimedByOthers(keys);
+        if (!held)
+            return candidates.front();
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (!(*held)[i])
+                return candidates[i];
+        if (row == first)
+            return -1;
+    }
+    return -1;
+}
+
 void FrmMain::cmdNextUnhandled_Click() {
     guarded("cmdNextUnhandled_Click")([this] {
-        const int row = NextUnhandledRow(StopListRows(*spMain_->spreadModel()), spMain_->activeRow() - 1) + 1;
+        const StopListRows rows(*spMain_->spreadModel());
+        const int current = spMain_->activeRow() - 1;
+        const int row =
+            (options_.source ? NextUnclaimedUnhandledRow(rows, current, *options_.source)
+                             : NextUnhandledRow(rows, current)) +
+            1;
         if (row == 0) {
             forms::ShowFloatMsg(QStringLiteral("처리안된 건이 없습니다."), 1000, 0);
             return;
@@ -205,7 +254,7 @@ void FrmMain::spMain_Click(int col, int row) {
             return;
         if (!StopListRows(*spMain_->spreadModel()).text(row - 1, kColUserId).isEmpty() &&
             col == kColStopExcept)
-            UpdateStopInfo(source(), *spMain_, col, row);
+            editStopInfo(col, row);
     });
 }
 
@@ -215,8 +264,15 @@ void FrmMain::spMain_DblClick(int col, int row) {
             return;
         if (!StopListRows(*spMain_->spreadModel()).text(row - 1, kColUserId).isEmpty() &&
             (col == kColStopName || col == kColStopReason))
-            UpdateStopInfo(source(), *spMain_, col, row);
+            editStopInfo(col, row);
     });
+}
+
+void FrmMain::editStopInfo(int col, int row) {
+    if (claims_)
+        UpdateStopInfo(source(), *claims_, *spMain_, col, row);
+    else
+        UpdateStopInfo(source(), *spMain_, col, row);
 }
 
 // A width that can't be saved (a read-only program folder) is reported once per drag; the grid

@@ -1,5 +1,6 @@
 #include "stopstatus/StopInfoEdit.h"
 
+#include "stopstatus/RowClaims.h"
 #include "stopstatus/StopListColumns.h"
 #include "stopstatus/StopListRows.h"
 #include "stopstatus/StopReasonBreakdown.h"
@@ -136,12 +137,21 @@ TypedStopText askStopText(StopListSource& source, const StopListRows& rows, int 
 }  // namespace
 
 void UpdateStopInfo(StopListSource& source, grid::SpreadGrid& sp, int col, int row) {
+    RowClaims claims(source);
+    UpdateStopInfo(source, claims, sp, col, row);
+}
+
+void UpdateStopInfo(StopListSource& source, RowClaims& claims, grid::SpreadGrid& sp, int col, int row) {
     const std::optional<StopField> field = fieldOf(col);
     if (!field)
         return;
     const StopListRows rows(*sp.spreadModel());
     const std::optional<StopKey> key = KeyOfRow(rows, row - 1);
     if (!key)
+        return;
+    // Held for the box and the write: while it stands, no other staff member writes this row.
+    const ClaimScope claim(claims, *key);
+    if (!claim.granted())
         return;
     const QString oldText = rows.text(row - 1, col);
 
@@ -160,6 +170,9 @@ void UpdateStopInfo(StopListSource& source, grid::SpreadGrid& sp, int col, int r
         newText = *typed.text;
     }
 
+    // The connection may have been made anew while the box was open, and the claim lost with it.
+    if (!claims.keep())
+        return;
     if (source.writeStopField(*key, *field, newText) < 1) {
         sayEditFailed();
         return;

@@ -15,6 +15,7 @@ class SpreadGrid;
 
 namespace stopstatus {
 
+class RowClaims;
 class StopListRows;
 
 // The privilege of a row of the list (from 0); nothing, after telling the user to choose a
@@ -22,7 +23,11 @@ class StopListRows;
 std::optional<StopKey> KeyOfRow(const StopListRows& rows, int row);
 
 // Edits cell (col, row) of an editable column (the grid's numbering: rows from 1); other columns
-// are left alone.
+// are left alone. The privilege is claimed through claims for the edit (the box and the write, or
+// the flag's write): a row another staff member claims is refused before anything is asked or
+// sent.
+void UpdateStopInfo(StopListSource& source, RowClaims& claims, grid::SpreadGrid& sp, int col, int row);
+// The same with claims of the edit's own.
 void UpdateStopInfo(StopListSource& source, grid::SpreadGrid& sp, int col, int row);
 
 // The values already in a column of the list, the most frequent first: what the input box

@@ -39,6 +39,19 @@ struct StopTextRules {
     QList<QByteArray> charsets;
 };
 
+// What a claim on a privilege came to. A claim marks a privilege as being worked on (its stop
+// text box or the call script open) by one staff member; it ends with its holder's connection, so
+// it never outlives a program that ended, crashed or lost the server.
+struct ClaimAnswer {
+    enum class Outcome {
+        Taken,        // this session holds it now
+        HeldByOther,  // another session holds it
+        Unavailable,  // the server gives no claims (or the question failed): work as without them
+    };
+    Outcome outcome = Outcome::Unavailable;
+    QString holder;  // HeldByOther: who holds it, where the server could say; else empty
+};
+
 class StopListSource {
 public:
     using RowSink = std::function<void(const db::RowView& values)>;
@@ -72,6 +85,22 @@ public:
     // place of its read replica, which could not serve them): a short note saying so for the
     // window's status area; empty otherwise.
     virtual QString readNote() const { return QString(); }
+
+    // --- Claims (a source without them works as before: nothing is ever claimed) ---
+
+    // Claims the privilege for this session without waiting; a claim this session holds already
+    // stays as it is (Taken), so that asking again tells whether it still stands.
+    virtual ClaimAnswer claim(const StopKey& /*key*/) { return {}; }
+    // Gives up this session's claim on the privilege (none held: nothing happens).
+    virtual void releaseClaim(const StopKey& /*key*/) {}
+    // For each key, whether another session claims it, asked in one question; nothing when
+    // claims are unavailable or the question failed.
+    virtual std::optional<std::vector<bool>> claimedByOthers(const std::vector<StopKey>& /*keys*/) {
+        return std::nullopt;
+    }
+    // The connection the claims are held on; a new value means the connection was made anew and
+    // the claims taken before went with the old one.
+    virtual long claimConnection() { return 0; }
 };
 
 }  // namespace stopstatus

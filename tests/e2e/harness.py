@@ -251,14 +251,15 @@ class Harness:
                          % (DEMO_USER, self.mac))
 
     # --- the program -----------------------------------------------------------------------
-    def program_env(self):
+    def program_env(self, home=None):
+        home = home or self.home
         e = dict(os.environ)
         e.update({
             "DISPLAY": self.display,
             "QT_QPA_PLATFORM": "xcb",
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
             "QT_ACCESSIBILITY": "0",
@@ -273,15 +274,40 @@ class Harness:
                 e.pop(k, None)
         return e
 
-    def launch(self):
+    def launch(self, second=False):
+        """Starts the program; second: a second instance on this computer, as a second staff
+        member at another desk (see second_instance)."""
         n = len(self.programs) + 1
         log_path = os.path.join(self.output, "program-%d.log" % n)
-        command = ["wine", self.exe] if self.on_wine else [self.exe]
-        p = subprocess.Popen(command, cwd=self.program_folder, env=self.program_env(),
+        folder, exe, home = self.second_instance() if second else (self.program_folder, self.exe, self.home)
+        command = ["wine", exe] if self.on_wine else [exe]
+        p = subprocess.Popen(command, cwd=folder, env=self.program_env(home),
                              stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
         prog = Program(p, log_path)
         self.programs.append(prog)
         return prog
+
+    def second_instance(self):
+        """(folder, executable, home) of a second instance: a program folder and a home of its
+        own, so that the instance guard, the settings and the files beside the program are its
+        own. Under Wine the guard's lock lies in the prefix's shared temporary folder, so there the
+        executable gets another name (the guard is named after it)."""
+        folder = os.path.join(self.work, "program-2")
+        home = os.path.join(self.work, "home-2")
+        exe_name = os.path.basename(self.exe)
+        if self.on_wine:
+            exe_name = exe_name[:-4] + "-2.exe"
+        exe = os.path.join(folder, exe_name)
+        if not os.path.exists(exe):
+            for d in (folder, os.path.join(home, "config"), os.path.join(home, "runtime")):
+                os.makedirs(d, exist_ok=True)
+            os.chmod(os.path.join(home, "runtime"), 0o700)
+            if self.on_wine:
+                shutil.copytree(env("VELTORIN_WINDOWS_DIST"), folder, dirs_exist_ok=True)
+                if os.path.exists(os.path.join(folder, os.path.basename(self.exe))):
+                    os.remove(os.path.join(folder, os.path.basename(self.exe)))
+            shutil.copy2(self.exe, exe)
+        return folder, exe, home
 
     def program_file(self, relative):
         return os.path.join(self.program_folder, relative)

@@ -70,6 +70,32 @@ public:
 
     std::optional<stopstatus::StopTextRules> textRules(stopstatus::StopField) override { return rules; }
 
+    // Claims: othersClaim holds the user ids another staff member claims; this session's claims
+    // are kept in ours. claimsAvailable false: a server without them.
+    stopstatus::ClaimAnswer claim(const stopstatus::StopKey& key) override {
+        claimCalls << key.userId;
+        if (!claimsAvailable)
+            return {};
+        if (othersClaim.contains(key.userId))
+            return {stopstatus::ClaimAnswer::Outcome::HeldByOther, holder};
+        ours << key.userId;
+        return {stopstatus::ClaimAnswer::Outcome::Taken, QString()};
+    }
+    void releaseClaim(const stopstatus::StopKey& key) override {
+        releases << key.userId;
+        ours.removeAll(key.userId);
+    }
+    std::optional<std::vector<bool>> claimedByOthers(const std::vector<stopstatus::StopKey>& keys) override {
+        ++claimQuestions;
+        if (!claimsAvailable)
+            return std::nullopt;
+        std::vector<bool> held;
+        for (const stopstatus::StopKey& k : keys)
+            held.push_back(othersClaim.contains(k.userId));
+        return held;
+    }
+    long claimConnection() override { return connection; }
+
     std::vector<QStringList> rows;  // by stopstatus::columns::Field
     bool failList = false;
     std::optional<std::vector<stopstatus::TrendGroup>> trend = std::vector<stopstatus::TrendGroup>{};
@@ -78,6 +104,13 @@ public:
 
     QStringList listReads, trendReads;
     std::vector<Write> writes;
+
+    bool claimsAvailable = true;
+    QStringList othersClaim;  // user ids
+    QString holder;
+    long connection = 1;
+    QStringList ours, claimCalls, releases;
+    int claimQuestions = 0;
 };
 
 }  // namespace stopstatus_test

@@ -2,7 +2,9 @@
 // and the trend, each checked against what the source was given and what it was sent.
 #include "FakeStopListSource.h"
 
+#include "stopstatus/ClaimMarks.h"
 #include "stopstatus/FilterSettings.h"
+#include "stopstatus/RowClaims.h"
 #include "stopstatus/FrmMain.h"
 #include "stopstatus/FrmStopReasonBreakdown.h"
 #include "stopstatus/StopListSql.h"
@@ -10,6 +12,7 @@
 
 #include "forms/FrmFloatMsg.h"
 #include "grid/SpreadGrid.h"
+#include "grid/SpreadModel.h"
 #include "grid/modSpread60.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -211,4 +214,78 @@ TEST_F(FrmMainOnFakeSource, TheTrendShowsWhatTheSourceGivesForTheFilterNowSet) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->trend() && b->trend()->months.back().count == 2; }, 5000));
     EXPECT_EQ(b->trend()->months.back().handled, 2);
     EXPECT_EQ(b->trendTable()->item(11, 2)->text(), QStringLiteral("500"));
+}
+
+// The marks of claimed rows: one question for all the rows on screen (of a 60-row screen), the
+// row's header coloured with its tip, none while the window is minimised, and none after a source
+// without claims said so once, until F5.
+TEST_F(FrmMainOnFakeSource, ClaimMarksAskOnceForTheRowsOnScreenAndPauseWhileMinimised) {
+    addRows(200, [](int) { return QString(); });
+    source->othersClaim = {QStringLiteral("u3")};
+    auto w = load();
+    w->resize(1000, 1400);
+    w->cmdQuery_Click();
+    grid::SpreadGrid& sp = spMain(*w);
+    sp.setActiveCell(kColAppName, 1);
+    sp.scrollToTop();
+    ClaimMarks* marks = w->claimMarks();
+    ASSERT_NE(marks, nullptr);
+    const int before = source->claimQuestions;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marks->marked(2); }, ClaimMarks::kEveryMs + 2000));
+    EXPECT_EQ(source->claimQuestions, before + 1) << "not one question per look";
+    EXPECT_FALSE(marks->marked(1));
+    EXPECT_EQ(sp.spreadModel()->headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(), ClaimMarks::kTip);
+    // A sort moves the mark with its row.
+    sp.sortRows(kColFee, Qt::DescendingOrder);
+    EXPECT_TRUE(marks->marked(197));
+    EXPECT_FALSE(marks->marked(2));
+
+    w->showMinimized();
+    const int minimised = source->claimQuestions;
+    QTest::qWait(ClaimMarks::kEveryMs + 500);
+    EXPECT_EQ(source->claimQuestions, minimised) << "asked while minimised";
+    w->showNormal();
+
+    source->claimsAvailable = false;
+    marks->look();
+    EXPECT_FALSE(marks->marked(197));
+    const int off = source->claimQuestions;
+    QTest::qWait(ClaimMarks::kEveryMs + 500);
+    EXPECT_EQ(source->claimQuestions, off) << "asked again after the source said it has no claims";
+}
+
+// Without claims (an old server) every row is worked on as before: the box opens, the write goes,
+// F6 takes the next row without a reason.
+TEST_F(FrmMainOnFakeSource, WithoutClaimsEverythingWorksAsBefore) {
+    addRows(3, [](int) { return QString(); });
+    source->claimsAvailable = false;
+    source->othersClaim = {QStringLiteral("u1"), QStringLiteral("u2")};
+    auto w = load();
+    w->cmdQuery_Click();
+    ui.answerInput(QStringLiteral("폐업"));
+    w->spMain_DblClick(kColStopReason, 1);
+    ASSERT_EQ(source->writes.size(), 1u);
+    w->bntHelpmark_Click();
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    spMain(*w).setActiveCell(kColAppName, 1);
+    w->cmdNextUnhandled_Click();
+    EXPECT_EQ(activeUser(*w), "u2");
+    EXPECT_TRUE(source->ours.isEmpty());
+}
+
+// With claims, the window's claim is given up when the box closes, at F5 and at closing.
+TEST_F(FrmMainOnFakeSource, ClaimsEndWithTheBoxF5AndTheWindow) {
+    addRows(3, [](int) { return QString(); });
+    auto w = load();
+    w->cmdQuery_Click();
+    ui.answerInput(QStringLiteral("폐업"));
+    w->spMain_DblClick(kColStopReason, 1);
+    EXPECT_EQ(source->claimCalls.first(), "u1");
+    EXPECT_TRUE(source->ours.isEmpty());
+    ASSERT_TRUE(w->claims()->take({QStringLiteral("u2"), QStringLiteral("7")}));
+    w->cmdQuery_Click();
+    EXPECT_TRUE(source->ours.isEmpty());
+    ASSERT_TRUE(w->claims()->take({QStringLiteral("u2"), QStringLiteral("7")}));
+    w->close();
+    EXPECT_TRUE(source->ours.isEmpty());
 }

@@ -20,6 +20,8 @@ int ScriptedUi::msgBox(const QString& text, int style, const QString& title) {
 std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText, const QStringList& completions) {
     inputs.push_back({prompt, title, defaultText, completions});
+    if (onInput)
+        onInput();
     if (inputAnswers_.empty())
         return std::nullopt;
     const std::optional<QString> answer = inputAnswers_.front();

@@ -28,6 +28,8 @@ public:
     void answerInput(std::optional<QString> text) { inputAnswers_.push_back(std::move(text)); }
     // Runs while a box is "shown" (for example to check the focus or the window state then).
     std::function<void(const ShownBox&)> onBox;
+    // Runs while an input box is "shown", before it answers.
+    std::function<void()> onInput;
 
     int msgBox(const QString& text, int style, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
