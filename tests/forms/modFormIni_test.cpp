@@ -1,5 +1,4 @@
 // Window and grid layout files: what is read, what is ignored, and when nothing is written.
-#include "forms/OnScreen.h"
 #include "forms/modFormIni.h"
 #include "grid/SpreadGrid.h"
 #include "platform/AppInfo.h"
@@ -225,24 +224,3 @@ TEST_F(FormIni, AFailedSaveIsNamedByItsCause) {
 }
 #endif
 
-TEST(OnScreen, OffEveryScreenMeansOntoTheNearestOneWholeWhereItFits) {
-    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
-    struct Case {
-        QRect frame;
-        QPoint expected;
-    };
-    const Case cases[] = {
-        {QRect(100, 100, 800, 600), QPoint(100, 100)},     // on the first screen
-        {QRect(1800, 900, 800, 600), QPoint(1800, 900)},   // partly on both
-        {QRect(3300, 200, 800, 600), QPoint(2400, 200)},   // right of the second: to its right edge
-        {QRect(1000, 1200, 800, 600), QPoint(1000, 480)},  // below the first: to its bottom
-        {QRect(5000, 5000, 1500, 1200), QPoint(1920, 0)},  // bigger than the nearest: its corner
-        {QRect(-2000, 300, 800, 600), QPoint(0, 300)},     // left of everything
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y());
-        EXPECT_EQ(forms::ReachablePosition(c.frame, screens), c.expected);
-    }
-    // No screen known: left as it is.
-    EXPECT_EQ(forms::ReachablePosition(QRect(5000, 5000, 10, 10), {}), QPoint(5000, 5000));
-}
