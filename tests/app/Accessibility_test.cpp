@@ -19,10 +19,13 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,11 @@ namespace {
 const QString kApp = QStringLiteral("AccessibilityTest");
 
 QString noMnemonic(QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?=.)"))); }
+
+// A caption without its keyboard shortcut ("다음 찾기(&N)" is "다음 찾기"): what its name must say.
+QString captionWords(const QString& text) {
+    return noMnemonic(QString(text).remove(QRegularExpression(QStringLiteral("\\(&\\w\\)$"))));
+}
 
 std::string what(const QWidget& w) {
     const QVariant index = w.property("index");
@@ -89,6 +97,11 @@ Walked checkEveryControl(QWidget& window) {
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(&window) && w != &window)
             continue;
+        // Parts read through the control they belong to: a table's headings and corner, a tab
+        // widget's pages (read through its tab bar).
+        if (qobject_cast<QHeaderView*>(w) || qobject_cast<QTabWidget*>(w) ||
+            w->inherits("QTableCornerButton"))
+            continue;
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(w);
         if (!node)
             continue;
@@ -103,11 +116,12 @@ Walked checkEveryControl(QWidget& window) {
             EXPECT_FALSE(name.isEmpty());
             ++walked.values;
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            const QString caption = noMnemonic(button->text());
+            const QString caption = captionWords(button->text());
             EXPECT_FALSE(name.trimmed().isEmpty());
             // A caption with words is read, in the name itself or as the name.
             if (caption.contains(QRegularExpression(QStringLiteral("\\w"))))
-                EXPECT_TRUE(name.contains(caption)) << "the name hides the caption \"" << caption.toStdString() << "\"";
+                EXPECT_TRUE(name.contains(caption))
+                    << "the name hides the caption \"" << caption.toStdString() << "\"";
         } else if (auto* box = qobject_cast<QComboBox*>(w)) {
             EXPECT_EQ(value, box->currentText());
             EXPECT_FALSE(name.isEmpty());
@@ -134,8 +148,8 @@ Walked checkEveryControl(QWidget& window) {
             EXPECT_FALSE(value.isEmpty());
             ++walked.values;
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-            ASSERT_EQ(node->childCount(), tabs->count());
-            for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_GE(node->childCount(), tabs->count());  // the tabs, then the scroll buttons
+            for (int i = 0; i < std::min(tabs->count(), node->childCount()); ++i)
                 EXPECT_EQ(node->child(i)->text(QAccessible::Name), noMnemonic(tabs->tabText(i)));
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             EXPECT_EQ(name, group->title());
@@ -155,7 +169,7 @@ QString valueOf(QWidget& window, const char* objectName) {
 }
 QString nameOf(QWidget& window, const char* objectName) {
     QWidget* w = window.findChild<QWidget*>(QString::fromLatin1(objectName));
-    return w ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : QStringLiteral("<none>");
+    return w ? nameOf(*QAccessible::queryAccessibleInterface(w)) : QStringLiteral("<none>");
 }
 
 class Accessibility : public ::testing::Test {

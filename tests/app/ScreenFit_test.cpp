@@ -46,8 +46,8 @@ QRect workAreaOf(const QWidget& w) {
     const QRect frame = w.frameGeometry();
     if (area.contains(frame))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << w.objectName().toStdString() << " " << frame << " sticks out of the work area "
-                                         << area;
+    return ::testing::AssertionFailure()
+           << w.objectName().toStdString() << " " << frame << " sticks out of the work area " << area;
 }
 
 // The control wholly inside its window (not cut off by the window's edge).
@@ -56,8 +56,8 @@ QRect workAreaOf(const QWidget& w) {
     const QRect at(control.mapTo(window, QPoint(0, 0)), control.size());
     if (control.isVisibleTo(window) && window->rect().contains(at))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << control.objectName().toStdString() << " " << at << " outside "
-                                         << window->rect();
+    return ::testing::AssertionFailure()
+           << control.objectName().toStdString() << " " << at << " outside " << window->rect();
 }
 
 // The pictures go to the folder the screen run names.
@@ -117,7 +117,8 @@ TEST_F(ScreenFit, TheMainWindowAndItsBreakdownOpenInsideTheWorkArea) {
     EXPECT_TRUE(inWorkArea(*w));
     const QSize design(platform::TwipsToPixelsX(15300), platform::TwipsToPixelsY(10620));
     const QRect area = workAreaOf(*w);
-    const QMargins frame(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
+    const QMargins frame(w->geometry().left() - w->frameGeometry().left(),
+                         w->geometry().top() - w->frameGeometry().top(),
                          w->frameGeometry().right() - w->geometry().right(),
                          w->frameGeometry().bottom() - w->geometry().bottom());
     if (area.contains(QRect(area.topLeft(), design.grownBy(frame))))
@@ -195,8 +196,9 @@ TEST_F(ScreenFit, TheLoginFindMessageAndInputBoxesAndTheWaitNoticeOpenInsideTheW
     // The longest message the program shows (the call script), and an input box.
     onModal([] { platform::ui().msgBox(stopstatus::CallScriptText(), platform::kOkOnly, QString()); },
             [](QWidget& box) { EXPECT_TRUE(inWorkArea(box)); });
-    onModal([] { platform::ui().inputBox(QStringLiteral("중지사유를 입력하세요."), QString(), QString(), {}); },
-            [](QWidget& box) { EXPECT_TRUE(inWorkArea(box)); });
+    onModal(
+        [] { platform::ui().inputBox(QStringLiteral("중지사유를 입력하세요."), QString(), QString(), {}); },
+        [](QWidget& box) { EXPECT_TRUE(inWorkArea(box)); });
 
     // The wait notice of the start-up, in a window of its own, placed past the corner.
     platform::WaitNotice notice(nullptr);

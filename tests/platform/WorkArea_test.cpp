@@ -16,7 +16,8 @@ namespace {
 // A taskbar 40 of Qt's pixels high along the bottom of a screen of this many physical pixels at
 // this scaling (Qt's pixels are physical pixels / scaling).
 QRect workAreaOf(QSize physical, double scaling) {
-    const QSize logical(int(std::floor(physical.width() / scaling)), int(std::floor(physical.height() / scaling)));
+    const QSize logical(int(std::floor(physical.width() / scaling)),
+                        int(std::floor(physical.height() / scaling)));
     return QRect(QPoint(0, 0), logical - QSize(0, 40));
 }
 
@@ -36,12 +37,13 @@ TEST(WorkArea, TheMainWindowKeepsItsDesignWhereItFitsAndShrinksToTheWorkAreaWher
     };
     // At 200 % a 1,366 x 768 screen leaves 344 pixels above the taskbar: less than the window's
     // least height with its title bar; the least size stays, and the title bar stays in reach.
-    for (const Case& c : {Case{{1366, 768}, 1.0, false}, Case{{1366, 768}, 1.25, false},
-                          Case{{1366, 768}, 1.5, false}, Case{{1366, 768}, 2.0, false, false},
-                          Case{{1920, 1080}, 1.0, true}, Case{{1920, 1080}, 1.25, false},
-                          Case{{1920, 1080}, 1.5, false}, Case{{1920, 1080}, 2.0, false},
-                          Case{{2560, 1440}, 1.0, true}}) {
-        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height() << " at " << c.scaling);
+    for (const Case& c :
+         {Case{{1366, 768}, 1.0, false}, Case{{1366, 768}, 1.25, false}, Case{{1366, 768}, 1.5, false},
+          Case{{1366, 768}, 2.0, false, false}, Case{{1920, 1080}, 1.0, true},
+          Case{{1920, 1080}, 1.25, false}, Case{{1920, 1080}, 1.5, false}, Case{{1920, 1080}, 2.0, false},
+          Case{{2560, 1440}, 1.0, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.screen.width() << "x" << c.screen.height() << " at " << c.scaling);
         const QRect area = workAreaOf(c.screen, c.scaling);
         const QRect wanted(area.left() + (area.width() - design.width()) / 2, area.top(), design.width(),
                            design.height());
@@ -86,7 +88,8 @@ TEST(WorkArea, TheLeastSizeWinsOverTheWorkAreaAndTheWindowGoesToItsCorner) {
     const QRect area(0, 0, 240, 320);
     EXPECT_EQ(FitInWorkArea(QRect(50, 50, 1020, 708), kFrame, area, QSize(309, 333)), QRect(8, 31, 309, 333));
     // A work area that does not start at the screen's corner (a taskbar at the top or left).
-    EXPECT_EQ(FitInWorkArea(QRect(0, 0, 400, 300), QMargins(), QRect(60, 48, 1306, 720)), QRect(60, 48, 400, 300));
+    EXPECT_EQ(FitInWorkArea(QRect(0, 0, 400, 300), QMargins(), QRect(60, 48, 1306, 720)),
+              QRect(60, 48, 400, 300));
 }
 
 TEST(WorkArea, AWindowOpensOnTheScreenHoldingMostOfItOrTheNearest) {
@@ -96,13 +99,13 @@ TEST(WorkArea, AWindowOpensOnTheScreenHoldingMostOfItOrTheNearest) {
         int expected;
     };
     const Case cases[] = {
-        {QRect(100, 100, 800, 600), 0},     // on the first screen
-        {QRect(1800, 100, 800, 600), 1},    // mostly on the second
-        {QRect(1500, 100, 800, 600), 0},    // mostly on the first
-        {QRect(3300, 200, 800, 600), 1},    // right of the second (its monitor removed)
-        {QRect(1000, 1200, 800, 600), 0},   // below the first
-        {QRect(-2000, 300, 800, 600), 0},   // left of everything
-        {QRect(5000, 5000, 1500, 1200), 1}, // far off, nearest to the second
+        {QRect(100, 100, 800, 600), 0},      // on the first screen
+        {QRect(1800, 100, 800, 600), 1},     // mostly on the second
+        {QRect(1500, 100, 800, 600), 0},     // mostly on the first
+        {QRect(3300, 200, 800, 600), 1},     // right of the second (its monitor removed)
+        {QRect(1000, 1200, 800, 600), 0},    // below the first
+        {QRect(-2000, 300, 800, 600), 0},    // left of everything
+        {QRect(5000, 5000, 1500, 1200), 1},  // far off, nearest to the second
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame);

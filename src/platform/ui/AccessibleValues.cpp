@@ -38,10 +38,8 @@ public:
             const QString text = shownText(label);
             return label->buddy() ? withoutMnemonic(text) : text;
         }
-        case QAccessible::Value:
-            return label->buddy() ? withoutMnemonic(shownText(label)) : shownText(label);
-        default:
-            return QAccessibleWidget::text(t);
+        case QAccessible::Value: return label->buddy() ? withoutMnemonic(shownText(label)) : shownText(label);
+        default: return QAccessibleWidget::text(t);
         }
     }
 

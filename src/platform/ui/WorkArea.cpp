@@ -120,7 +120,8 @@ int ScreenOf(const QRect& frame, const QList<QRect>& areas) {
 }
 
 void FitWindowToWorkArea(QWidget* window) {
-    if (!window || !window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!window || !window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QMargins frame = frameOf(window);
     const QRect inner = window->geometry();
