@@ -88,6 +88,10 @@ void onModal(const std::function<void()>& open, const std::function<void(QWidget
 class ScreenFit : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Windows' minimal test platform has a screen smaller than any window's least size.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (area.width() < 640 || area.height() < 480)
+            GTEST_SKIP() << "the test platform's screen (" << area << ") is smaller than any staff screen";
         platform::SetNowSource([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); });
     }
     void TearDown() override { platform::SetNowSource({}); }

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST_F(FormIni, MaximisedCloseKeepsTheNormalPositionForNextTime) {
     EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
 }
 
-TEST_F(FormIni, APositionOffEveryScreenComesBackOntoTheScreen) {
+TEST_F(FormIni, APositionOffEveryScreenOrPartlyOffItComesWhollyInsideTheWorkArea) {
     // The test platform's one screen; a place saved on a monitor to its right that is gone. The
     // form is smaller than the screen (the minimal platform's screen is only 240 pixels wide).
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -184,16 +185,23 @@ TEST_F(FormIni, APositionOffEveryScreenComesBackOntoTheScreen) {
     const auto twips = [](double v) { return QString::number(v); };
     put(QStringLiteral("FormPosition"), QStringLiteral("Width"), twips(platform::PixelsToTwipsX(size.width())));
     put(QStringLiteral("FormPosition"), QStringLiteral("Height"), twips(platform::PixelsToTwipsY(size.height())));
+    // The frame round the window, as the platform gives it before the window shows.
+    const auto frame = [&] {
+        const QMargins m = form.windowHandle() ? form.windowHandle()->frameMargins() : QMargins();
+        return form.geometry().marginsAdded(m);
+    };
     forms::LoadFormIni(&form);
-    EXPECT_EQ(form.pos(), QPoint(screen.right() + 1 - size.width(), 40));
+    EXPECT_EQ(frame().right(), screen.right());
+    EXPECT_TRUE(screen.contains(frame())) << frame();
     EXPECT_EQ(form.size(), size);
     EXPECT_TRUE(ui.boxes.empty());
 
-    // Partly on the screen: left where it was saved.
+    // Partly on the screen: brought wholly inside it, at its right edge.
     put(QStringLiteral("FormPosition"), QStringLiteral("Left"),
         QString::number(platform::PixelsToTwipsX(screen.right() - 100)));
     forms::LoadFormIni(&form);
-    EXPECT_EQ(form.x(), screen.right() - 100);
+    EXPECT_EQ(frame().right(), screen.right());
+    EXPECT_EQ(form.size(), size);
 }
 
 #ifndef Q_OS_WIN

@@ -8,11 +8,20 @@ desktops announce on the root window (_NET_WORKAREA, which Qt and Wine read as t
 available area): the screen less a strip along the bottom, --taskbar pixels of Qt's high at the
 scaling (QT_SCALE_FACTOR). The program learns what was asked from VELTORIN_SCREEN and where its
 pictures go from VELTORIN_SCREENSHOTS; its exit code is this script's.
+
+A Windows program (PROGRAM is "wine" and the program) gets Qt's settings as Wine hands them on
+(WINEQT_* becomes QT_*), Qt's Windows platform, and a Wine desktop on this display: the running
+Wine server is ended before and after, as the end-to-end harness does.
 """
 import argparse
 import os
 import subprocess
 import sys
+
+
+def end_wine(env):
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
 
 
 def main():
@@ -53,8 +62,16 @@ def main():
                     "QT_ACCESSIBILITY": "0", "VELTORIN_SCREEN": args.screen,
                     "VELTORIN_SCREENSHOTS": args.pictures})
         env.pop("QT_SCREEN_SCALE_FACTORS", None)
+        on_wine = bool(command) and os.path.basename(command[0]) == "wine"
+        if on_wine:
+            env.update({"WINEQT_QPA_PLATFORM": "windows", "WINEQT_SCALE_FACTOR": str(scaling)})
+            end_wine(env)
         print("on_screen: %s, work area %s, scaling %s" % (args.screen, area, scaling), flush=True)
-        return subprocess.run(command, env=env).returncode
+        try:
+            return subprocess.run(command, env=env).returncode
+        finally:
+            if on_wine:
+                end_wine(env)
     finally:
         xvfb.terminate()
         xvfb.wait(timeout=10)
