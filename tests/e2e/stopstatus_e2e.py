@@ -16,6 +16,7 @@ from decimal import ROUND_HALF_UP, Decimal
 import collections
 import glob
 import os
+import subprocess
 
 import xlrd
 
@@ -208,9 +209,17 @@ def confirmation_gone(h, watch):
     """Waits for the floating confirmation of an edit, watched for since before the edit, to show
     and close itself (a Wine run is slow at both: a key sent meanwhile goes to the message, not the
     main window)."""
-    h.wait_for(lambda: watch.came_and_went() and not h.windows("^Veltorin$"), 20,
-               "the confirmation to show and close itself")
-    watch.close()
+    try:
+        h.wait_for(lambda: watch.came_and_went() and not h.windows("^Veltorin$"), 20,
+                   "the confirmation to show and close itself")
+    except E2EFailure as e:
+        left = h.windows("^Veltorin$")
+        described = [subprocess.run(["xwininfo", "-display", h.display, "-id", w, "-stats", "-wm"],
+                                    capture_output=True, text=True).stdout for w in left]
+        raise E2EFailure("%s (windows mapped %r, gone %r; shown and titled Veltorin: %r)"
+                         % (e, sorted(watch.mapped), sorted(watch.gone), described))
+    finally:
+        watch.close()
 
 
 # The pixel rows of the grid: below the window's top panel, whose boxes may hold a blinking text

@@ -111,6 +111,7 @@ TEST_F(FormIni, StoredValuesAreCheckedOneByOne) {
     const double width2 = grid->colWidth(2);
 
     forms::LoadFormIni(&form);
+    showForm();  // the position is the frame's, known once the window shows
 
     EXPECT_EQ(form.x(), before.x());
     EXPECT_EQ(form.y(), platform::TwipsToPixelsY(1500));
@@ -137,6 +138,7 @@ TEST_F(FormIni, InvalidSizeIsSkippedAndTheRestStillLoads) {
     put(QStringLiteral("spMain_ColsWidth"), QStringLiteral("1"), QStringLiteral("15"));
     const int width = form.width();
     forms::LoadFormIni(&form);
+    showForm();
     EXPECT_EQ(form.width(), width);
     EXPECT_EQ(form.x(), platform::TwipsToPixelsX(900));
     EXPECT_EQ(grid->colWidth(1), 15);

@@ -35,6 +35,13 @@ QMargins marginsBetween(const QRect& frame, const QRect& inner) {
             frame.bottom() - inner.bottom()};
 }
 
+// Makes a window's platform window as show() does. winId() would do it too, but marks the
+// window native, and a native window that has a parent (the breakdown) turns its siblings (the
+// main window's central area and status bar) into native windows of their own.
+struct WindowMaker : QWidget {
+    static void make(QWidget* w) { (w->*&WindowMaker::create)(0, true, true); }
+};
+
 bool decorated(const QWidget* w) {
     return !(w->windowFlags() & Qt::FramelessWindowHint) && w->windowType() != Qt::Popup &&
            w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
@@ -47,7 +54,7 @@ QMargins frameOf(QWidget* w) {
     if (!decorated(w))
         return {};
     if (!w->testAttribute(Qt::WA_WState_Created))
-        w->winId();
+        WindowMaker::make(w);
     QMargins margins = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
     if (!margins.isNull())
         return margins;
@@ -123,8 +130,13 @@ void FitWindowToWorkArea(QWidget* window) {
     if (!window || !window->isWindow() ||
         (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
+    const bool existed = window->testAttribute(Qt::WA_WState_Created);
     const QMargins frame = frameOf(window);
-    const QRect inner = window->geometry();
+    QRect inner = window->geometry();
+    // A position given before the window existed (QWidget::move) is its frame's corner: the new
+    // platform window has its frame there, and the window goes inside that frame when it shows.
+    if (!existed && window->windowHandle() && window->windowHandle()->framePosition() == inner.topLeft())
+        inner.translate(frame.left(), frame.top());
     const QScreen* screen = screenFor(inner.marginsAdded(frame), window);
     if (!screen)
         return;
