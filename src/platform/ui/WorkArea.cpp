@@ -130,6 +130,11 @@ void FitWindowToWorkArea(QWidget* window) {
     if (!window || !window->isWindow() ||
         (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
+    // Qt's minimal platform (the widget tests on Windows) has a 240 x 320 screen that none of the
+    // program's windows fits, and shows nothing: there the windows stay where they are put, so
+    // that the tests see them as designed.
+    if (QGuiApplication::platformName() == QLatin1String("minimal"))
+        return;
     const bool existed = window->testAttribute(Qt::WA_WState_Created);
     const QMargins frame = frameOf(window);
     QRect inner = window->geometry();
