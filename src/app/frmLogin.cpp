@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/UiService.h"
 #include "platform/ui/WaitNotice.h"
+#include "platform/ui/WorkArea.h"
 #include "util/VbConvert.h"
 
 #include <QCheckBox>
@@ -33,6 +34,7 @@ QString LoginSettingsApp() { return QStringLiteral("쿼린 업무관리"); }
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     BuildControls();
+    platform::KeepInWorkArea(this);
     Form_Load();
 }
 

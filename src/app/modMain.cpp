@@ -14,6 +14,7 @@
 #include "platform/ServerWait.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/UiFont.h"
+#include "platform/ui/AccessibleValues.h"
 #include "platform/ui/Busy.h"
 #include "platform/ui/WaitNotice.h"
 #include "platform/UiService.h"
@@ -51,6 +52,7 @@ int Main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltorin.png")));
     platform::ApplyUiFont();
     platform::InstallQtTranslation();
+    platform::InstallAccessibleValues();
     // What keeps the windows alive while the program waits or works, for the life of the process.
     platform::Busy busy;
     platform::setBusy(&busy);

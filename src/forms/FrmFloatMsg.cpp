@@ -2,6 +2,7 @@
 
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiFont.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -39,6 +40,8 @@ FrmFloatMsg::FrmFloatMsg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lblMsg_);
     setStyleSheet(QStringLiteral("QDialog#FrmFloatMsg { border: 1px solid #808080; }"));
+
+    platform::KeepInWorkArea(this);
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     connect(&timer1_, &QTimer::timeout, this, [] { unload(); });

@@ -1,12 +1,12 @@
 #include "forms/modFormIni.h"
 
 #include "forms/LayoutGrid.h"
-#include "forms/OnScreen.h"
 #include "platform/AppError.h"
 #include "platform/AppInfo.h"
 #include "platform/FileErrors.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/UiService.h"
 #include "util/VbConvert.h"
 
@@ -107,8 +107,10 @@ void LoadFormIni(QWidget* frm, const LoadFormIniOptions& options) {
                 frm->resize(frm->width(), platform::TwipsToPixelsY(*height));
             }
         });
-        // A place saved on a monitor that is gone would leave the window out of reach.
-        frm->move(ReachablePosition(QRect(frm->pos(), frm->size()), AvailableScreens()));
+        // A place saved on a monitor that is gone, or on a larger screen than this one, would leave
+        // the window out of reach or its edges behind the taskbar: it is brought wholly inside the
+        // work area of the screen it is on (shrunk where it is larger than that).
+        platform::FitWindowToWorkArea(frm);
         // Only maximised is ever applied: a window never comes back minimised.
         if (auto state = readNumber(path, kPosition, QStringLiteral("WindowState"));
             state && *state == static_cast<double>(kStateMaximised) && stateOf(frm) != kStateMaximised)

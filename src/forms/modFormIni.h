@@ -27,9 +27,10 @@ struct LoadFormIniOptions {
 };
 
 // Restores the window's position, size and maximised state, then each grid's column widths,
-// font size and row height. A saved position that lies off every screen is pulled back onto the
-// nearest one. No file: nothing changes (nothing is created). Errors other than an invalid value
-// are shown with the file path and end the routine.
+// font size and row height. A saved place that lies off every screen, or that would stick out of
+// the work area of the screen it is on (saved on a larger monitor), is brought wholly inside that
+// work area, the window shrunk where it is larger. No file: nothing changes (nothing is created).
+// Errors other than an invalid value are shown with the file path and end the routine.
 void LoadFormIni(QWidget* frm, const LoadFormIniOptions& options = {});
 
 // Restores one grid from a built file path; index -1 when the grid is not in a control array.

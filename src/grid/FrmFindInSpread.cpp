@@ -2,6 +2,7 @@
 
 #include "grid/SpreadGrid.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/UiService.h"
 
 #include <QCheckBox>
@@ -155,6 +156,7 @@ FrmFindInSpread::FrmFindInSpread(QWidget* parent) : QDialog(parent) {
     layout->addWidget(chkSameAll, 1, 2);
     layout->addWidget(cmdClose, 1, 3);
     resize(platform::TwipsToPixelsX(4800), platform::TwipsToPixelsY(1635));
+    platform::KeepInWorkArea(this);
 
     connect(cmdFind, &QPushButton::clicked, this, &FrmFindInSpread::cmdFind_Click);
     connect(cmdClose, &QPushButton::clicked, this, &FrmFindInSpread::cmdClose_Click);

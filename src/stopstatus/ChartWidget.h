@@ -3,15 +3,22 @@
 // the least size its labels need, and laid out again when its font changes.
 #pragma once
 
+#include "platform/ui/AccessibleValues.h"
+
 #include <QWidget>
 
 namespace stopstatus {
 
-class ChartWidget : public QWidget {
+class ChartWidget : public QWidget, public platform::AccessibleValue {
     Q_OBJECT
 public:
     explicit ChartWidget(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+
+    // A screen reader reads the chart's figures (its description, which the chart keeps to what it
+    // draws) as its value.
+    QString accessibleValue() const override { return accessibleDescription(); }
+    QAccessible::Role accessibleRole() const override { return QAccessible::Chart; }
 
 protected:
     QFont titleFont() const;

@@ -16,6 +16,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -75,6 +76,9 @@ void FrmMain::Form_Load() {
                              ? QGuiApplication::primaryScreen()->availableGeometry()
                              : QRect(0, 0, width, height);
     setGeometry(screen.left() + (screen.width() - width) / 2, screen.top(), width, height);
+    // The designed size where it fits; on a small screen, or at a large scaling, no more than the
+    // work area, so that the status bar is not behind the taskbar.
+    platform::FitWindowToWorkArea(this);
 
     placeMonthView();
 
@@ -87,7 +91,7 @@ void FrmMain::Form_Load() {
 
     const QDate today = platform::Now().date();
     const MonthSelection month = MonthSelectorStart(today);
-    btnDate_->setText(month.monthText);
+    showMonth(month.monthText);
     selectedDay_ = month.selectedDay;
 
     cmbStopExcept_->setCurrentIndex(LoadFilterSetting(options_.appTitle, kStopExceptSetting));

@@ -111,6 +111,7 @@ private:
     void Form_Unload();
     void filterChanged(const char* procedure, int value, const struct FilterSetting& setting);
     void hideMonthView();
+    void showMonth(const QString& monthText);
     void placeMonthView();
     void updateClock();
     QRect recordedGeometryTwips() const;

@@ -68,7 +68,9 @@ void setIndexedName(QWidget* w, const char* name, int index) {
 }  // namespace
 
 // What a screen reader says of each control whose caption doesn't say what it is (a date box, a
-// drop-down, an arrow); buttons and check boxes with words say their captions.
+// drop-down, an arrow); buttons and check boxes with words say their captions. The names say
+// what a control is; what it shows stays its value (a status panel's text, a box's date), and
+// the month button's name carries its month (showMonth).
 void FrmMain::nameControlsForScreenReaders() {
     dpDate_[0]->setAccessibleName(QStringLiteral("중지일자 시작"));
     dpDate_[1]->setAccessibleName(QStringLiteral("중지일자 끝"));
@@ -80,7 +82,6 @@ void FrmMain::nameControlsForScreenReaders() {
     label1_[5]->setBuddy(cmbStopExcept_);
     cmdMoveMon_[0]->setAccessibleName(QStringLiteral("이전 달"));
     cmdMoveMon_[1]->setAccessibleName(QStringLiteral("다음 달"));
-    btnDate_->setAccessibleName(QStringLiteral("조회 월 선택"));
     bntHelpmark_->setAccessibleName(QStringLiteral("통화 안내"));
     spMain_->setAccessibleName(QStringLiteral("중지 목록"));
     MonthView1_->setAccessibleName(QStringLiteral("조회 월 달력"));
@@ -207,6 +208,7 @@ void FrmMain::buildTopPanel() {
     btnDate_ = new QPushButton(pnlTop1_);
     btnDate_->setObjectName(QStringLiteral("btnDate"));
     btnDate_->setMinimumWidth(btnDate_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00")) + 16);
+    btnDate_->setAccessibleName(QStringLiteral("조회 월 선택"));  // until a month is shown
     cmdMoveMon_[1] = new QPushButton(QStringLiteral("▶"), pnlTop1_);
     setIndexedName(cmdMoveMon_[1], "cmdMoveMon", 1);
     bntHelpmark_ = new QPushButton(QStringLiteral("?"), pnlTop1_);

@@ -20,6 +20,7 @@
 #include "grid/modExcel.h"
 #include "grid/modSpread60.h"
 #include "platform/UiService.h"
+#include "platform/ui/WorkArea.h"
 #include "util/VbConvert.h"
 
 #include <QCheckBox>
@@ -182,6 +183,9 @@ void FrmMain::cmdBreakdown_Click() {
             breakdown_ =
                 new FrmStopReasonBreakdown(StopListRows(*spMain_->spreadModel()), std::move(inputs), this);
             breakdown_->setAttribute(Qt::WA_DeleteOnClose);
+            // Over this window and wholly inside the work area, its buttons in reach; where the
+            // user puts it afterwards is left alone.
+            platform::PlaceOverOwner(breakdown_, this);
         }
         breakdown_->show();
         breakdown_->raise();

@@ -32,7 +32,7 @@ void FrmMain::cmdMoveMon_Click(int index) {
     guarded("cmdMoveMon_Click")([this, index] {
         const int step = index == 0 ? -1 : index == 1 ? 1 : 0;
         const MonthSelection next = MonthSelectorMove({btnDate_->text(), selectedDay_}, step);
-        btnDate_->setText(next.monthText);
+        showMonth(next.monthText);
         selectedDay_ = next.selectedDay;
     });
 }
@@ -42,11 +42,17 @@ void FrmMain::MonthView1_DateClick(const QDate& dateClicked) {
     guarded("MonthView1_DateClick")([&] {
         const MonthSelection picked = MonthSelectorPick(dateClicked);
         selectedDay_ = picked.selectedDay;
-        btnDate_->setText(picked.monthText);
+        showMonth(picked.monthText);
     });
 }
 
 void FrmMain::hideMonthView() { MonthView1_->hide(); }
+
+// The button shows the month; a screen reader hears what the button is and the month it shows.
+void FrmMain::showMonth(const QString& monthText) {
+    btnDate_->setText(monthText);
+    btnDate_->setAccessibleName(QStringLiteral("조회 월 선택, ") + monthText);
+}
 
 // The calendar drops down centred under the month button (which the layout may have moved),
 // above everything else and inside the window.

@@ -562,6 +562,17 @@ class Harness:
                        check=True, capture_output=True)
         return path
 
+    def docs_picture(self, name, screenshot_path):
+        """A small copy of a screenshot for the README: 256 colours, in <output>/../docs/<name>.png,
+        from where it is copied into docs/ by hand when the windows change."""
+        folder = os.path.join(os.path.dirname(self.output), "docs")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name + ".png")
+        # ImageMagick's own convert (a tool of the same name may come first on the path).
+        subprocess.run(["/usr/bin/convert", screenshot_path, "-strip", "-colors", "256", "PNG8:" + path],
+                       check=True, capture_output=True)
+        return path
+
     # --- database and services --------------------------------------------------------------
     def _mariadb(self, args, stdin=None):
         cmd = ["mariadb", "--no-defaults", "-h", self.license_host, "-P", "3306", "-uroot",

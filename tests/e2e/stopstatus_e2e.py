@@ -16,6 +16,7 @@ from decimal import ROUND_HALF_UP, Decimal
 import collections
 import glob
 import os
+import subprocess
 
 import xlrd
 
@@ -208,9 +209,17 @@ def confirmation_gone(h, watch):
     """Waits for the floating confirmation of an edit, watched for since before the edit, to show
     and close itself (a Wine run is slow at both: a key sent meanwhile goes to the message, not the
     main window)."""
-    h.wait_for(lambda: watch.came_and_went() and not h.windows("^Veltorin$"), 20,
-               "the confirmation to show and close itself")
-    watch.close()
+    try:
+        h.wait_for(lambda: watch.came_and_went() and not h.windows("^Veltorin$"), 20,
+                   "the confirmation to show and close itself")
+    except E2EFailure as e:
+        left = h.windows("^Veltorin$")
+        described = [subprocess.run(["xwininfo", "-display", h.display, "-id", w, "-stats", "-wm"],
+                                    capture_output=True, text=True).stdout for w in left]
+        raise E2EFailure("%s (windows mapped %r, gone %r; shown and titled Veltorin: %r)"
+                         % (e, sorted(watch.mapped), sorted(watch.gone), described))
+    finally:
+        watch.close()
 
 
 # The pixel rows of the grid: below the window's top panel, whose boxes may hold a blinking text
@@ -317,7 +326,7 @@ def scenario():
         _, status = listed_keys_and_fees(h)
         h.wait_painted(main, changed_from=empty, condition=lambda: grid_shown(h, main), rows=GRID_ROWS,
                        what="the rows of F5")
-        h.screenshot("main-filled", main)
+        h.docs_picture("main-after-F5", h.screenshot("main-filled", main))
         cells, visible, _ = grid_cells(h, main)
         check(visible >= 2, "fewer than two rows visible after F5")
 
@@ -444,7 +453,7 @@ def scenario():
         breakdown = h.wait_window("^중지사유 분석$", program=prog)
         h.wait_painted(breakdown, condition=lambda: len(buttons_at_bottom(h, breakdown)) == 3,
                        what="the breakdown with its three buttons")
-        h.screenshot("breakdown", breakdown)
+        h.docs_picture("breakdown", h.screenshot("breakdown", breakdown))
         buttons = buttons_at_bottom(h, breakdown)
         check(len(buttons) == 3, "the breakdown's buttons not found (%d)" % len(buttons))
         x, y = buttons[0]  # export to .XLS
@@ -481,7 +490,7 @@ def scenario():
         h.activate(breakdown)
         h.key(breakdown, "alt+t")
         h.wait_painted(breakdown, what="the trend")
-        h.screenshot("trend", breakdown)
+        h.docs_picture("trend", h.screenshot("trend", breakdown))
         x, y = buttons_at_bottom(h, breakdown)[0]
         h.click(breakdown, x, y)
         h.wait_for(lambda: glob.glob(h.program_file("ExpExcel/중지추이_*.XLS")), 20, "the trend's workbook")

@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -783,7 +784,11 @@ TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
     w->show();
     const QSize design(platform::TwipsToPixelsX(15300), platform::TwipsToPixelsY(10620));
     const QSize minimum(platform::TwipsToPixelsX(4635), platform::TwipsToPixelsY(5000));
-    EXPECT_EQ(w->size(), design);
+    // The designed size, on a screen with room for it (Windows' minimal test platform has a small
+    // screen, where the window opens shrunk to its work area).
+    const QRect area = w->screen()->availableGeometry();
+    if (area.width() > design.width() + 100 && area.height() > design.height() + 100)
+        EXPECT_EQ(w->size(), design);
     auto* top = w->findChild<QWidget*>("pnlTop1");
     auto* list = w->findChild<QWidget*>("pnlList");
     grid::SpreadGrid* sp = spMain(*w);

@@ -4,12 +4,17 @@
 
 #include "platform/AppError.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const QRect& r) {
+    return os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+}
+inline void PrintTo(const QRect& r, std::ostream* os) { *os << r; }
 QT_END_NAMESPACE
 
 namespace support {

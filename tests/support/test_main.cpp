@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/UiService.h"
+#include "platform/ui/AccessibleValues.h"
 #include "platform/ui/Busy.h"
 #include "platform/ui/QtUiService.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     support::TestEnvironment environment;
     QApplication app(argc, argv);
     environment.applicationMade();
+    platform::InstallAccessibleValues();
     platform::QtUiService screen;
     platform::setUi(&screen);
     platform::Busy busy;

@@ -1,6 +1,7 @@
 #include "platform/ui/QtUiService.h"
 
 #include "platform/AppInfo.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -72,6 +73,7 @@ int QtUiService::msgBox(const QString& text, int style, const QString& title) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    KeepInWorkArea(&box);
     const int pressed = box.exec();
     if (!yesNo)
         return kAnswerOk;
@@ -91,6 +93,7 @@ std::optional<QString> QtUiService::inputBox(const QString& prompt, const QStrin
         if (!completions.isEmpty())
             OfferCompletions(*edit, completions);
     }
+    KeepInWorkArea(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -1,6 +1,7 @@
 #include "platform/ui/WaitNotice.h"
 
 #include "platform/ui/Busy.h"
+#include "platform/ui/WorkArea.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -28,6 +29,7 @@ WaitNotice::WaitNotice(QWidget* window) : QObject(window) {
     if (ownWindow_) {
         frame->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
         frame->setWindowTitle(QCoreApplication::applicationName());
+        KeepInWorkArea(frame);
     } else {
         frame->setFrameShape(QFrame::StyledPanel);
     }
