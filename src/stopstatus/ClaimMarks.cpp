@@ -101,6 +101,8 @@ std::pair<int, int> ClaimMarks::rowsOnScreen() const {
 void ClaimMarks::look() {
     if (stopped_ || failed_ || !grid_)
         return;
+    // The user did not ask for this look: what they type meanwhile must reach the window after it.
+    const platform::Busy::Background background;
     const StopListRows rows(*grid_->spreadModel());
     const auto [first, last] = rowsOnScreen();
     std::vector<StopKey> keys;

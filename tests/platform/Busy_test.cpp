@@ -165,6 +165,37 @@ TEST(BusyWait, TheNoticesCancelWorksInsideLongWorkWhileTheWindowPaintsAndTakesNo
     EXPECT_EQ(w.notice.label()->text(), WaitNotice::CancelledText(QStringLiteral("10.0.0.1")));
 }
 
+// A refresh the user did not ask for holds the window for its wait like any other, but keeps what
+// the user types then and delivers it after, in order; Escape does not cancel it.
+TEST(BusyWait, InputDuringBackgroundWorkReachesTheWindowAfterItAndEscapeLeavesItAlone) {
+    Windows w;
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QTest::keyClick(w.button, Qt::Key_Space);
+        QTest::keyClick(w.button, Qt::Key_Escape);
+        QTest::keyClick(w.button, Qt::Key_Space);
+    });
+    user.start(50);
+    bool sawCancel = false;
+    int clicksDuring = -1;
+    {
+        const Busy::Background background;
+        platform::RunServerWait({.server = QStringLiteral("10.0.0.1"), .cancellable = true, .uiStep = {}}, [&] {
+            QElapsedTimer limit;
+            limit.start();
+            while (!platform::WaitCancelled() && limit.elapsed() < 400)
+                sleepMs(5);
+            sawCancel = platform::WaitCancelled();
+        });
+        clicksDuring = w.clicks;
+    }
+    EXPECT_FALSE(sawCancel) << "Escape cancelled work the user did not start";
+    EXPECT_EQ(clicksDuring, 0) << "input reached the window during the wait";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.clicks, 2) << "the keys typed during the wait were lost";
+}
+
 // The long steps on the UI thread: slices in the service's loop, the window painting between two,
 // an error of a slice reaching the caller.
 TEST(BusyRun, SlicesRunInTheLoopWhileTheWindowPaintsAndAnErrorReachesTheCaller) {

@@ -787,8 +787,9 @@ TEST_F(FrmMainTest, ControlsNeverOverlapAtAnySize) {
     // The designed size, on a screen with room for it (Windows' minimal test platform has a small
     // screen, where the window opens shrunk to its work area).
     const QRect area = w->screen()->availableGeometry();
-    if (area.width() > design.width() + 100 && area.height() > design.height() + 100)
+    if (area.width() > design.width() + 100 && area.height() > design.height() + 100) {
         EXPECT_EQ(w->size(), design);
+    }
     auto* top = w->findChild<QWidget*>("pnlTop1");
     auto* list = w->findChild<QWidget*>("pnlList");
     grid::SpreadGrid* sp = spMain(*w);

@@ -50,6 +50,19 @@ Busy* setBusy(Busy* service) { return std::exchange(g_busy, service); }
 
 // --- Holds ---
 
+Busy::Background::Background() : busy_(busy()) { ++busy_.background_; }
+
+Busy::Background::~Background() {
+    if (--busy_.background_ > 0)
+        return;
+    // Posted, so that each reaches its receiver as if it came now, through this filter again.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
+    kept.swap(busy_.keptInput_);
+    for (auto& [receiver, event] : kept)
+        if (receiver)
+            QCoreApplication::postEvent(receiver, event.release());
+}
+
 Busy::Hold::Hold(QWidget& window, QStatusBar* statusBar, int showAfterMs)
     : busy_(busy()), statusBar_(statusBar), showAfterMs_(showAfterMs) {
     windows_.emplace_back(window.window());
@@ -331,6 +344,10 @@ bool Busy::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     QWidget* window = widget->window();
     if (heldByWait(window)) {
+        if (background_ > 0 && type != QEvent::Close) {
+            keptInput_.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        }
         if (type == QEvent::Close) {
             // Closing a waiting window gives up the wait; the window closes once it has ended.
             if (window == watched) {

@@ -25,11 +25,13 @@
 #include "platform/ServerWait.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QProgressBar;
@@ -83,6 +85,20 @@ public:
         QPointer<QProgressBar> bar_;
     };
 
+    // Marks work the user did not ask for (a refresh that a timer started): input that reaches a
+    // window while one of its waits runs is kept and delivered after the work, in order, where
+    // the user's own waits drop it; Escape does not cancel it. Closing a window still does.
+    class Background {
+    public:
+        Background();
+        ~Background();
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+
+    private:
+        Busy& busy_;
+    };
+
     // Whether the loop runs now (a wait or a long step in progress).
     bool looping() const { return looping_; }
 
@@ -126,6 +142,8 @@ private:
     void idleLater();
 
     bool looping_ = false;
+    int background_ = 0;  // Background objects alive
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> keptInput_;
     struct Pending {
         QPointer<QObject> owner;
         std::function<void()> fn;
