@@ -8,13 +8,13 @@
 #include "db/cMySQL.h"
 #include "platform/AppInfo.h"
 #include "platform/Settings.h"
+#include "support/ReplicaLog.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -51,24 +51,6 @@ long long replicaPid() {
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
 }
 
-// Every statement a server's sessions run, in its table mysql.general_log (the replica's applier
-// writes nothing there); the count leaves out the test's own statements (as root).
-void logStatements(const QString& host) {
-    support::TestDb root(host);
-    root.exec(QStringLiteral("SET sql_log_bin = 0"));
-    root.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-    root.exec(QStringLiteral("SET GLOBAL general_log = 1"));
-    root.exec(QStringLiteral("TRUNCATE mysql.general_log"));
-}
-int statementsSeen(const QString& host, const QString& part) {
-    support::TestDb root(host);
-    return root
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Query' AND "
-                               "CONVERT(argument USING utf8mb4) LIKE '%%1%' AND user_host NOT LIKE 'root%'")
-                    .arg(part))
-        .toInt();
-}
-
 const QString kName = QStringLiteral("SELECT app_name FROM app WHERE app_id = 1");
 
 class Replica : public ::testing::Test {
@@ -89,8 +71,8 @@ protected:
         primary.exec(QStringLiteral("DELETE FROM app_admin.app"));
         primary.exec(QStringLiteral("INSERT INTO app_admin.app VALUES (1, 'before'), (2, 'stock')"));
         waitForReplica();
-        logStatements(kPrimary);
-        logStatements(kReplica);
+        support::logStatements(kPrimary);
+        support::logStatements(kReplica);
     }
     void TearDown() override {
         dropSetting("ReplicaWaitMs");
@@ -99,13 +81,8 @@ protected:
     // The replica replicates (both threads: its I/O thread connects a moment after START SLAVE) and
     // has applied all the primary has.
     static void waitForReplica() {
+        support::waitUntilReplicating(kReplica);
         support::TestDb replica(kReplica);
-        for (int i = 0;
-             i < 200 && replica.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema."
-                                                      "GLOBAL_STATUS WHERE VARIABLE_NAME = "
-                                                      "'SLAVE_RUNNING'")) != QLatin1String("ON");
-             ++i)
-            QThread::msleep(50);
         support::TestDb primary(kPrimary);
         const QString pos = primary.scalar(QStringLiteral("SELECT @@gtid_binlog_pos"));
         ASSERT_EQ(replica.scalar(QStringLiteral("SELECT MASTER_GTID_WAIT('%1', 30)").arg(pos)),
@@ -166,21 +143,21 @@ TEST_F(Replica, ListAndTrendReadOnTheReplicaAndTheEditWritesOnThePrimary) {
     init();
     EXPECT_EQ(listNames(), (QStringList{QStringLiteral("before"), QStringLiteral("stock")}));
     EXPECT_EQ(nameNow(), QStringLiteral("before"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 1);
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app WHERE")), 1);
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app")), 0) << "no read on the licensing server";
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 0) << "no write: no wait";
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 1);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app WHERE")), 1);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app")), 0) << "no read on the licensing server";
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 0) << "no write: no wait";
 
     rename(QStringLiteral("after"));
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("UPDATE app SET")), 1);
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("UPDATE app SET")), 0);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("UPDATE app SET")), 1);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("UPDATE app SET")), 0);
     // Right after it the replica may not have it yet: the read waits for it there.
     EXPECT_EQ(listNames().value(0), QStringLiteral("after"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 1);
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app")), 0);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 1);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app")), 0);
     // Seen applied once: the reads after it wait no more.
     EXPECT_EQ(nameNow(), QStringLiteral("after"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 1);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 1);
     EXPECT_EQ(db::DBReadNote(), QString());
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -197,8 +174,8 @@ TEST_F(Replica, AReadAfterAnEditShowsItWhileTheReplicaLags) {
     init();
     rename(QStringLiteral("waited"));
     EXPECT_EQ(listNames().value(0), QStringLiteral("waited"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 1);
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app ORDER BY")), 0);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 1);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app ORDER BY")), 0);
     EXPECT_EQ(db::DBReadNote(), QString());
 
     // A bound shorter than the lag: the read goes to the licensing server, and says why.
@@ -206,7 +183,7 @@ TEST_F(Replica, AReadAfterAnEditShowsItWhileTheReplicaLags) {
     init();
     rename(QStringLiteral("fell back"));
     EXPECT_EQ(listNames().value(0), QStringLiteral("fell back"));
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app ORDER BY")), 1);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app ORDER BY")), 1);
     EXPECT_TRUE(db::DBReadNote().contains(kReplica));
     const QStringList slow = fallbackNotes();
     ASSERT_EQ(slow.size(), 1);
@@ -214,10 +191,10 @@ TEST_F(Replica, AReadAfterAnEditShowsItWhileTheReplicaLags) {
     EXPECT_TRUE(slow[0].contains(QStringLiteral("gave -1"))) << slow[0].toStdString();
     // The trend after that F5 goes to the licensing server at once; the next F5 tries the replica.
     EXPECT_EQ(nameNow(), QStringLiteral("fell back"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 2);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("MASTER_GTID_WAIT")), 2);
     waitForReplica();
     EXPECT_EQ(listNames().value(0), QStringLiteral("fell back"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 2);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 2);
     EXPECT_EQ(db::DBReadNote(), QString()) << "the replica serves again";
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -231,7 +208,7 @@ TEST_F(Replica, AReplicaThatRefusesTheConnectionFromTheStartShowsNoBox) {
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(listNames(), (QStringList{QStringLiteral("before"), QStringLiteral("stock")}));
     EXPECT_EQ(nameNow(), QStringLiteral("before"));
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app")), 2);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app")), 2);
     EXPECT_EQ(db::DBReadNote(),
               QStringLiteral("읽기 서버 127.0.0.8 대신 인증서버에서 읽었습니다 (응답 없음)"));
     const QStringList notes = fallbackNotes();
@@ -263,7 +240,7 @@ TEST_P(ReplicaFails, ReadsGoToThePrimaryWithANoteAndNoBox) {
     GetParam().breakIt();
     EXPECT_EQ(listNames().value(0), QStringLiteral("edited"));
     EXPECT_EQ(nameNow(), QStringLiteral("edited"));
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app")), 2);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app")), 2);
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
     EXPECT_TRUE(db::DBReadNote().startsWith(QStringLiteral("읽기 서버 ") + kReplica))
         << db::DBReadNote().toStdString();
@@ -272,10 +249,10 @@ TEST_P(ReplicaFails, ReadsGoToThePrimaryWithANoteAndNoBox) {
     EXPECT_TRUE(slow[0].contains(QLatin1String(GetParam().logged))) << slow[0].toStdString();
 
     GetParam().mendIt();
-    logStatements(kReplica);
+    support::logStatements(kReplica);
     waitForReplica();
     EXPECT_EQ(listNames().value(0), QStringLiteral("edited"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 1);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app ORDER BY")), 1);
     EXPECT_EQ(db::DBReadNote(), QString());
     EXPECT_TRUE(ui.boxes.empty());
 }

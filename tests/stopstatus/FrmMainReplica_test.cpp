@@ -12,12 +12,12 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "support/ReplicaLog.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 #include "support/TestDb.h"
 
 #include <QLabel>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -35,37 +35,11 @@ void replicaSql(const QString& sql) {
     r.exec(sql);
 }
 
-// Until the replica's both threads run (its I/O thread connects a moment after START SLAVE).
-void waitReplicating() {
-    support::TestDb r(kReplica);
-    for (int i = 0;
-         i < 200 && r.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                            "WHERE VARIABLE_NAME = 'SLAVE_RUNNING'")) != QLatin1String("ON");
-         ++i)
-        QThread::msleep(50);
-}
-
-void logStatements(const QString& host) {
-    support::TestDb root(host);
-    root.exec(QStringLiteral("SET sql_log_bin = 0"));
-    root.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-    root.exec(QStringLiteral("SET GLOBAL general_log = 1"));
-    root.exec(QStringLiteral("TRUNCATE mysql.general_log"));
-}
-int statementsSeen(const QString& host, const QString& part) {
-    support::TestDb root(host);
-    return root
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Query' AND "
-                               "CONVERT(argument USING utf8mb4) LIKE '%%1%' AND user_host NOT LIKE 'root%'")
-                    .arg(part))
-        .toInt();
-}
-
 class FrmMainOnReplica : public ::testing::Test {
 protected:
     void SetUp() override {
         replicaSql(QStringLiteral("START SLAVE"));
-        waitReplicating();
+        support::waitUntilReplicating(kReplica);
         platform::SaveSetting(platform::AppInfo::title(), QStringLiteral("Config"),
                               QStringLiteral("ReadReplicaHost"), kReplica);
         platform::SetNowSource([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); });
@@ -79,8 +53,8 @@ protected:
         ASSERT_EQ(replica.scalar(QStringLiteral("SELECT MASTER_GTID_WAIT('%1', 30)")
                                      .arg(primary.scalar(QStringLiteral("SELECT @@gtid_binlog_pos")))),
                   QStringLiteral("0"));
-        logStatements(kPrimary);
-        logStatements(kReplica);
+        support::logStatements(kPrimary);
+        support::logStatements(kReplica);
     }
     void TearDown() override {
         platform::DeleteSetting(platform::AppInfo::title(), QStringLiteral("Config"),
@@ -114,20 +88,20 @@ TEST_F(FrmMainOnReplica, F5ReadsOnTheReplicaAndShowsAnEditWhileItsApplierIsHeldB
     auto w = load();
     w->cmdQuery_Click();
     EXPECT_EQ(reasonShown(*w), QStringLiteral("연락두절"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app a, app_user u, app_priv p")), 1);
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app a, app_user u, app_priv p")), 0);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app a, app_user u, app_priv p")), 1);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app a, app_user u, app_priv p")), 0);
     ASSERT_NE(note(*w), nullptr);
     EXPECT_FALSE(note(*w)->isVisible());
 
     replicaSql(QStringLiteral("STOP SLAVE SQL_THREAD"));
     ui.answerInput(QStringLiteral("재계약 안함"));
     w->spMain_DblClick(kColStopReason, 1);
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("UPDATE app_priv SET stop_reason")), 1);
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("UPDATE app_priv")), 0);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("UPDATE app_priv SET stop_reason")), 1);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("UPDATE app_priv")), 0);
 
     w->cmdQuery_Click();
     EXPECT_EQ(reasonShown(*w), QStringLiteral("재계약 안함"));
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("FROM app a, app_user u, app_priv p")), 1);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("FROM app a, app_user u, app_priv p")), 1);
     EXPECT_TRUE(note(*w)->isVisible());
     EXPECT_EQ(note(*w)->text(),
               QStringLiteral("읽기 서버 %1 대신 인증서버에서 읽었습니다 (복제 중지)").arg(kReplica));
@@ -135,10 +109,10 @@ TEST_F(FrmMainOnReplica, F5ReadsOnTheReplicaAndShowsAnEditWhileItsApplierIsHeldB
 
     // The replica replicates again: the next F5 is its own, and the note goes.
     replicaSql(QStringLiteral("START SLAVE SQL_THREAD"));
-    waitReplicating();
+    support::waitUntilReplicating(kReplica);
     w->cmdQuery_Click();
     EXPECT_EQ(reasonShown(*w), QStringLiteral("재계약 안함"));
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("FROM app a, app_user u, app_priv p")), 2);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("FROM app a, app_user u, app_priv p")), 2);
     EXPECT_FALSE(note(*w)->isVisible());
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -155,8 +129,8 @@ TEST_F(FrmMainOnReplica, TheTrendReadOnItsOwnSaysSoToo) {
     ASSERT_NE(b, nullptr);
     b->showTrend();
     ASSERT_TRUE(b->trend().has_value());
-    EXPECT_EQ(statementsSeen(kPrimary, QStringLiteral("GROUP BY LEFT(p.limitdate, 7)")), 1);
-    EXPECT_EQ(statementsSeen(kReplica, QStringLiteral("GROUP BY LEFT(p.limitdate, 7)")), 0);
+    EXPECT_EQ(support::statementsSeen(kPrimary, QStringLiteral("GROUP BY LEFT(p.limitdate, 7)")), 1);
+    EXPECT_EQ(support::statementsSeen(kReplica, QStringLiteral("GROUP BY LEFT(p.limitdate, 7)")), 0);
     EXPECT_TRUE(note(*w)->isVisible());
     EXPECT_EQ(note(*w)->text(),
               QStringLiteral("읽기 서버 %1 대신 인증서버에서 읽었습니다 (복제 중지)").arg(kReplica));
