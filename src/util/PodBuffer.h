@@ -5,6 +5,9 @@
 // (mremap), so a column filled with 200,000 rows is written, and its pages faulted in, once. The
 // C library's realloc would do that only above its mmap threshold, which it raises as the
 // program frees large blocks, after which every doubling copies the column to new pages.
+// Those pages are faulted in a few at a time just ahead of the values written
+// (MADV_POPULATE_WRITE): one trap into the kernel for several pages instead of one a page, which
+// halves what a session's first fill pays for its new memory on a virtual machine.
 // Elsewhere it grows with realloc.
 #pragma once
 
@@ -28,6 +31,9 @@
 #define UTIL_PODBUFFER_OWN_PAGES 1
 #include <sys/mman.h>
 #include <unistd.h>
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it with EINVAL
+#endif
 #endif
 
 namespace util {
@@ -41,6 +47,9 @@ public:
     // behind in the heap at the change was faulted in for nothing once the heap gives it back;
     // large enough that the grid's many short columns and the little tables stay in the heap.
     static constexpr size_t kMappedBytes = size_t(64) << 10;
+    // How far ahead of its values a buffer with pages of its own faults them in. A few pages
+    // already take most of the saving; at most this much per buffer is faulted in unused.
+    static constexpr size_t kPopulateAheadBytes = size_t(32) << 10;
 
     PodBuffer() = default;
     ~PodBuffer() { release(); }
@@ -49,12 +58,14 @@ public:
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
           capacity_(std::exchange(other.capacity_, 0)),
-          mappedBytes_(std::exchange(other.mappedBytes_, 0)) {}
+          mappedBytes_(std::exchange(other.mappedBytes_, 0)),
+          populatedBytes_(std::exchange(other.populatedBytes_, kNoPopulate)) {}
     PodBuffer& operator=(PodBuffer other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
         std::swap(mappedBytes_, other.mappedBytes_);
+        std::swap(populatedBytes_, other.populatedBytes_);
         return *this;
     }
 
@@ -94,6 +105,10 @@ public:
             reserve(std::max({size_ + n, size_ * 2, size_t(16)}));
         T* at = data_ + size_;
         size_ += n;
+#if defined(UTIL_PODBUFFER_OWN_PAGES)
+        if (size_ * sizeof(T) > populatedBytes_)
+            populateAhead();
+#endif
         return at;
     }
     void push_back(T value) { *grow(1) = value; }
@@ -111,6 +126,7 @@ public:
             data_ = nullptr;
             capacity_ = 0;
             mappedBytes_ = 0;
+            populatedBytes_ = kNoPopulate;
         } else if (capacity_ > size_) {
 #if defined(UTIL_PODBUFFER_OWN_PAGES)
             if (mappedBytes_ != 0) {
@@ -148,6 +164,10 @@ private:
     size_t size_ = 0;
     size_t capacity_ = 0;
     size_t mappedBytes_ = 0;  // the length of the pages of a buffer that has its own, else 0
+    // Of those pages, how many bytes from the start are faulted in; kNoPopulate for a buffer in
+    // the heap, or where the kernel can't populate (before Linux 5.14).
+    static constexpr size_t kNoPopulate = SIZE_MAX;
+    size_t populatedBytes_ = kNoPopulate;
 
     void release() noexcept {
 #if defined(UTIL_PODBUFFER_OWN_PAGES)
@@ -162,25 +182,52 @@ private:
 #if defined(UTIL_PODBUFFER_OWN_PAGES)
     // Gives the buffer pages of its own of at least `bytes`: new ones (the values so far copied
     // in once) or its own pages remapped, which moves no value.
-    void remapTo(size_t bytes) {
+    static size_t pageSize() {
         static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        return page;
+    }
+    void remapTo(size_t bytes) {
+        const size_t page = pageSize();
         const size_t length = (bytes + page - 1) / page * page;
         void* p;
         if (mappedBytes_ == 0) {
             p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED)
                 throw std::bad_alloc();
+            T* old = data_;
+            data_ = static_cast<T*>(p);
+            mappedBytes_ = length;
+            populatedBytes_ = 0;
+            populateAhead();  // before the copy, which would otherwise fault page by page
             if (size_ > 0)
-                std::memcpy(p, data_, size_ * sizeof(T));
-            std::free(data_);
+                std::memcpy(p, old, size_ * sizeof(T));
+            std::free(old);
         } else {
             p = mremap(data_, mappedBytes_, length, MREMAP_MAYMOVE);
             if (p == MAP_FAILED)
                 throw std::bad_alloc();
+            data_ = static_cast<T*>(p);
+            mappedBytes_ = length;
+            if (populatedBytes_ != kNoPopulate)
+                populatedBytes_ = std::min(populatedBytes_, length);
         }
-        data_ = static_cast<T*>(p);
-        mappedBytes_ = length;
         capacity_ = length / sizeof(T);
+    }
+    // Faults in the pages under the values and kPopulateAheadBytes beyond them, within the
+    // buffer's own pages. A kernel that can't stops the buffer from trying again: its pages are
+    // then faulted in one by one as they are written, which is only slower.
+    void populateAhead() noexcept {
+        const size_t page = pageSize();
+        const size_t wanted = (size_ * sizeof(T) + page - 1) / page * page + kPopulateAheadBytes;
+        const size_t end = std::min(wanted, mappedBytes_);
+        if (end <= populatedBytes_)
+            return;
+        if (madvise(reinterpret_cast<char*>(data_) + populatedBytes_, end - populatedBytes_,
+                    MADV_POPULATE_WRITE) != 0) {
+            populatedBytes_ = kNoPopulate;
+            return;
+        }
+        populatedBytes_ = end;
     }
 #endif
 };

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #if defined(UTIL_PODBUFFER_OWN_PAGES)
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -84,6 +88,36 @@ TEST(PodBuffer, ColumnsGrowingSideBySideFaultTheirPagesInOnce) {
     for (const Buffer& column : columns)
         EXPECT_TRUE(counts(column, column.size()));
     EXPECT_LT(faulted, pages + pages / 8) << "pages faulted in for " << pages << " pages of values";
+}
+
+// Which of the pages from `from` for `bytes` are in memory ('1') or not yet ('0').
+std::string residentPages(const void* from, size_t bytes) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(from) / page * page;
+    const size_t count = (reinterpret_cast<uintptr_t>(from) + bytes - start + page - 1) / page;
+    std::vector<unsigned char> in(count);
+    if (mincore(reinterpret_cast<void*>(start), count * page, in.data()) != 0)
+        return "mincore failed";
+    std::string shown;
+    for (unsigned char c : in)
+        shown += (c & 1) ? '1' : '0';
+    return shown;
+}
+
+// A large buffer's pages are faulted in a few at a time ahead of its values, not one trap a page,
+// and no further ahead than the step: the room doubling leaves beyond stays untouched.
+TEST(PodBuffer, FaultsItsPagesInJustAheadOfItsValues) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t ahead = Buffer::kPopulateAheadBytes / page;
+    Buffer b;
+    appendCounting(b, (size_t(1) << 20) / sizeof(uint32_t));  // 1 MB, then a value that doubles it
+    appendCounting(b, 1);
+    ASSERT_GT(b.capacity() * sizeof(uint32_t), (size_t(1) << 20) + Buffer::kPopulateAheadBytes + page)
+        << "the buffer has no room left beyond the step to check";
+    // From the page of the last value: it, the step beyond it, then untouched room.
+    const std::string pages = residentPages(&b.back(), (ahead + 3) * page);
+    EXPECT_EQ(pages, std::string(ahead + 1, '1') + std::string(2, '0'))
+        << "1 = in memory before any value was written there";
 }
 #endif
 
