@@ -47,4 +47,15 @@ int SocketWaitEnded() {
 #endif
 }
 
+void RouteSocketWaitsToIoWait(my_socket socket) {
+#ifdef _WIN32
+    // Non-blocking: a read with nothing to read fails with WSAEWOULDBLOCK, which the library
+    // answers by waiting through MARIADB_OPT_IO_WAIT, as it does on Linux.
+    u_long nonBlocking = 1;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
+#else
+    (void)socket;  // already so: the library reads and writes with MSG_DONTWAIT
+#endif
+}
+
 }  // namespace db

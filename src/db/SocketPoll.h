@@ -15,4 +15,10 @@ int PollSocket(my_socket socket, bool forReading, int ms);
 // there takes any answer but an error as connected.
 int SocketWaitEnded();
 
+// Makes the client library's reads and writes on a connected socket come to its wait function
+// (MARIADB_OPT_IO_WAIT), where a cancel and the attempt's limit end them. The library leaves the
+// socket blocking once connected: on Linux it reads with MSG_DONTWAIT all the same, but on
+// Windows a read would block inside the system until the socket's own time limit, deaf to both.
+void RouteSocketWaitsToIoWait(my_socket socket);
+
 }  // namespace db

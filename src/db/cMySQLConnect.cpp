@@ -84,6 +84,22 @@ int waitOnSocket(my_socket socket, my_bool forReading, int timeoutMs) {
     }
 }
 
+#ifdef _WIN32
+// On Windows the library reads the server's greeting on a blocking socket, limited by the connect
+// timeout (which it sets as the socket's read limit) and not through waitOnSocket: the connect
+// timeout is bounded by what is left of the attempt, so that a stopped server's greeting ends
+// with the attempt. A cancel during the greeting waits for that limit; after it, every wait is
+// ours again (RouteSocketWaitsToIoWait).
+unsigned greetingLimitSeconds(unsigned connectTimeout) {
+    if (!t_attempt)
+        return connectTimeout;
+    const long long msLeft =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t_attempt->deadline - SteadyClock::now()).count();
+    const unsigned left = static_cast<unsigned>(std::max(1LL, (msLeft + 999) / 1000));
+    return connectTimeout == 0 ? left : std::min(connectTimeout, left);
+}
+#endif
+
 }  // namespace
 
 bool NeedsSetNamesCheck(const QString& serverVersion) {
@@ -127,7 +143,11 @@ bool cMySQL::connectNow(const ConnectOptions& o) {
         if (connected_ || mysql_errno(mysql_) != 0 || mysql_get_server_info(mysql_) != nullptr)
             resetConnection();
 
-        mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
+        unsigned connectTimeout = connectTimeout_;
+#ifdef _WIN32
+        connectTimeout = greetingLimitSeconds(connectTimeout_);
+#endif
+        mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
         mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout_);
         mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout_);
         mysql_optionsv(mysql_, MARIADB_OPT_IO_WAIT, waitOnSocket);
@@ -147,6 +167,7 @@ bool cMySQL::connectNow(const ConnectOptions& o) {
             throw platform::AppError(static_cast<long>(number), QStringLiteral("cMysql::real_connect"),
                                      PtrToStr(mysql_error(mysql_)) + kCrLf + kCrLf + connectMessage(number));
         }
+        RouteSocketWaitsToIoWait(mysql_get_socket(mysql_));
         connected_ = true;
         writeLpid();
         applyCharacterSet();

@@ -11,6 +11,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QScrollBar>
 
 namespace stopstatus {
@@ -21,6 +22,18 @@ QString keyText(const StopKey& key) { return key.appId + QChar(0x1f) + key.userI
 
 const QColor kClaimedBack(255, 196, 120);
 const QColor kClaimedText(128, 0, 0);
+
+// A bar at the left of the row number. The Windows style draws header sections with the system's
+// theme and takes no background colour from the model, so the background alone would show
+// nothing there; the bar shows under every style, and the header's fixed width doesn't move.
+QPixmap claimedBar() {
+    static const QPixmap bar = [] {
+        QPixmap p(6, 12);
+        p.fill(QColor(240, 160, 60));
+        return p;
+    }();
+    return bar;
+}
 
 }  // namespace
 
@@ -45,6 +58,7 @@ ClaimMarks::ClaimMarks(QWidget& window, grid::SpreadGrid& grid, StopListSource& 
         switch (role) {
         case Qt::BackgroundRole: return QBrush(kClaimedBack);
         case Qt::ForegroundRole: return QBrush(kClaimedText);
+        case Qt::DecorationRole: return claimedBar();
         case Qt::ToolTipRole: return kTip;
         default: return QVariant();
         }

@@ -26,7 +26,7 @@ def inhouse_connections(h):
     return int(h.db_rows("SELECT COUNT(*) FROM information_schema.processlist WHERE user = 'qv_inhouse'")[0][0])
 
 
-def start_staff(h, second, top):
+def start_staff(h, second, top, others=()):
     before = inhouse_connections(h)
     prog = h.launch(second=second)
     login = h.wait_window("^로그인$", program=prog)
@@ -36,10 +36,13 @@ def start_staff(h, second, top):
     h.wait_painted(login, what="the login window")
     h.type_text(login, DEMO_PASSWORD)
     h.key(login, "Return")
-    main = h.wait_window("^Veltorin v", program=prog)
+    main = h.wait_window("^Veltorin v", program=prog, exclude=others)
     h.x("windowmove", "--sync", main, 0, top)
     h.x("windowsize", "--sync", main, 1560, 470)
     empty = h.wait_painted(main, rows=GRID_ROWS, what="the main window")
+    # Under Wine the X focus alone leaves the other staff's window the active one, which would
+    # take the key.
+    h.activate(main)
     h.key(main, "F5")
     h.wait_painted(main, changed_from=empty, condition=lambda: grid_shown(h, main), rows=GRID_ROWS,
                    what="the rows of F5")
@@ -73,7 +76,7 @@ def scenario():
         keys = [(r[1], r[2]) for r in listed_rows(h)]
         check(len(keys) >= 2, "only %d listed privileges" % len(keys))
         prog_a, a = start_staff(h, False, 0)
-        prog_b, b = start_staff(h, True, 500)
+        prog_b, b = start_staff(h, True, 500, others=[a])
         h.screenshot("both-after-f5")
         cells, visible, _ = grid_cells(h, a)
         row = visible - 1
@@ -101,7 +104,8 @@ def scenario():
             return bool(watch.mapped)
         h.wait_for(message_shown, 10, "B's floating message")
         h.screenshot("b-refused")
-        check(not h.windows("^자료 수정$", pid=None if h.on_wine else prog_b.pid),
+        # Under Wine windows can't be told apart by process: A's own box is the one to leave out.
+        check(not [w for w in h.windows("^자료 수정$", pid=None if h.on_wine else prog_b.pid) if w != box_a],
               "B's input box opened on a row A works on")
         h.wait_for(lambda: watch.came_and_went(), 10, "B's floating message to close itself")
         watch.close()
@@ -109,6 +113,7 @@ def scenario():
                         % key) == before, "B's refused edit changed the row")
 
         # A cancels: the claim goes, and with it B's mark.
+        h.activate(box_a)  # B's window was the active one since B's click
         h.key(box_a, "Escape")
         h.wait_for(lambda: not h.windows("^자료 수정$"), 10, "A's box to close")
         h.wait_for(lambda: not claimed_keys(h, keys), 10, "A's claim to be released")

@@ -338,9 +338,11 @@ class Harness:
                 found.append(w)
         return found
 
-    def wait_window(self, title_regex, pid=None, timeout=30, program=None):
+    def wait_window(self, title_regex, pid=None, timeout=30, program=None, exclude=()):
         """The first visible window whose title matches, of the process `pid` (by default the
-        program's, if given); fails after the timeout or when the program ends first."""
+        program's, if given), other than those in `exclude` (under Wine, where windows can't be
+        told apart by process, another instance's); fails after the timeout or when the program
+        ends first."""
         if pid is None and program is not None:
             pid = program.pid
         found = []
@@ -349,7 +351,7 @@ class Harness:
             if program is not None and not program.running():
                 raise E2EFailure("program ended (exit %s) while waiting for window %r; log:\n%s"
                                  % (program.popen.returncode, title_regex, open(program.log_path).read()))
-            found[:] = self.windows(title_regex, pid)
+            found[:] = [w for w in self.windows(title_regex, pid) if w not in exclude]
             return bool(found)
 
         self._wait_for(look, timeout, "window %r" % title_regex)
